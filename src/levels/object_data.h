@@ -1,0 +1,14 @@
+#pragma once
+// One placed object (or the ball) of a level, in world units.
+#include <cstdint>
+#include <string>
+
+#include "platform/math.h"
+
+struct ObjectData {
+  std::string objectType;          // lower-cased object name; the template to instantiate
+  Vec2 position;                   // centre of the rotated box, world units
+  Vec2 size;                       // width and height of the box, world units
+  float rotation = 0.0f;           // degrees, counter-clockwise
+  std::int32_t waypointIndex = 0;  // number of the moving path that carries it; 0 when not given
+};

@@ -1,0 +1,41 @@
+#include "platform/camera.h"
+
+#include "platform/component_registry.h"
+#include "platform/world.h"
+
+Camera* Camera::Main() {
+  World& world = World::Current();
+  Camera* first = nullptr;
+  for (Camera* c : world.FindObjectsOfType<Camera>()) {
+    if (!c->IsActiveAndEnabled()) continue;
+    if (c->gameObject()->CompareTag("MainCamera")) return c;
+    if (first == nullptr) first = c;
+  }
+  return first;
+}
+
+float Camera::HalfWidth() const {
+  const float h = static_cast<float>(Screen::Height());
+  return h > 0 ? orthographicSize * static_cast<float>(Screen::Width()) / h : orthographicSize;
+}
+
+Vec2 Camera::ScreenToWorldPoint(Vec2 screen) const {
+  const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+  const Vec3 centre = gameObject()->Position();
+  if (w <= 0 || h <= 0) return centre.xy();
+  const float unitsPerPixel = 2.0f * orthographicSize / h;
+  return {centre.x + (screen.x - w * 0.5f) * unitsPerPixel, centre.y + (h * 0.5f - screen.y) * unitsPerPixel};
+}
+
+Vec2 Camera::WorldToScreenPoint(Vec2 world) const {
+  const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+  const Vec3 centre = gameObject()->Position();
+  if (orthographicSize <= 0) return {w * 0.5f, h * 0.5f};
+  const float pixelsPerUnit = h / (2.0f * orthographicSize);
+  return {w * 0.5f + (world.x - centre.x) * pixelsPerUnit, h * 0.5f - (world.y - centre.y) * pixelsPerUnit};
+}
+
+void Camera::ReadFields(FieldReader& reader) {
+  reader.Read("orthographicSize", orthographicSize);
+  reader.Read("backgroundColor", backgroundColor);
+}

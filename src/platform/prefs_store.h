@@ -1,0 +1,81 @@
+#pragma once
+// The persistent key-value store: integers and texts under text keys, kept in SQLite as
+// <data dir>/prefs.sqlite3 with one table a player can read in the sqlite3 shell:
+//   prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT)
+// An integer entry has int_value set and text_value NULL; a text entry the other way round.
+// WAL journal with synchronous=FULL: an acknowledged write survives a crash and a power cut.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class PrefsStore {
+ public:
+  static constexpr const char* kFileName = "prefs.sqlite3";
+  /// Stored in PRAGMA user_version; a file with a higher number was written by a newer game.
+  static constexpr int kFormatVersion = 1;
+
+  /// Opens or creates <dir>/prefs.sqlite3. Never fails: a damaged file or one of a newer format is
+  /// kept beside it as prefs.sqlite3.damaged-N and a fresh store is made; when the directory cannot
+  /// hold a store, an empty store in memory is returned. Either fallback writes one error line.
+  static std::unique_ptr<PrefsStore> Open(const std::string& dir);
+  /// An empty store that lives only as long as the object.
+  static std::unique_ptr<PrefsStore> OpenInMemory();
+
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  /// Setters return false (after one error line) when SQLite fails; the old entry then stays.
+  bool SetInt(std::string_view key, int32_t value);
+  bool SetString(std::string_view key, std::string_view value);
+  /// 0 when the key is absent or holds no 32-bit integer.
+  int32_t GetInt(std::string_view key) const;
+  /// "" when the key is absent or holds no text.
+  std::string GetString(std::string_view key) const;
+  bool HasKey(std::string_view key) const;
+  /// True also when the key was absent; false when SQLite fails.
+  bool DeleteKey(std::string_view key);
+
+  /// Groups writes into one SQLite transaction: all of them reach the file, or none. Nestable: only
+  /// the outermost scope commits, and a failure anywhere inside makes every level fail and roll back.
+  /// A scope left without Commit() rolls back.
+  class Transaction {
+   public:
+    explicit Transaction(PrefsStore& store);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    /// True when every write inside succeeded and (outermost scope) the commit reached the file.
+    bool Commit();
+
+   private:
+    PrefsStore& store_;
+    bool done_ = false;
+  };
+
+  /// True when the store is the in-memory fallback (or made by OpenInMemory): nothing is saved.
+  bool InMemory() const { return path_.empty(); }
+  /// Path of the database file; "" in memory.
+  const std::string& Path() const { return path_; }
+
+ private:
+  enum Statement { kSetInt, kSetText, kGet, kDelete, kStatementCount };
+
+  PrefsStore(sqlite3* db, std::string path);
+  bool Prepare(std::string& error);
+  bool BeginTransaction();
+  bool EndTransaction(bool commit);
+  /// Runs a write statement (already bound); false and one error line on failure.
+  bool RunWrite(Statement which, std::string_view key);
+  void Fail(std::string_view what, std::string_view key) const;
+
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  sqlite3_stmt* statements_[kStatementCount] = {};
+  int depth_ = 0;             // open Transaction scopes
+  bool transactionFailed_ = false;
+};

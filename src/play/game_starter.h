@@ -1,0 +1,8 @@
+#pragma once
+#include "platform/component.h"
+
+/// The start scene's only job: hop to the splash screen.
+class GameStarter : public Component {
+ public:
+  void Start() override;
+};

@@ -1,0 +1,93 @@
+#include "storage/data_manager.h"
+
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/component_registry.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "storage/player_prefs_x.h"
+
+namespace {
+// Money saturates instead of wrapping round to a large negative amount.
+int32_t SaturatingAdd(int32_t a, int64_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(sum);
+}
+}  // namespace
+
+void DataManager::LoadDataAtStartGame() {
+  LoadPlayerData();
+  LoadListSkin();
+}
+
+void DataManager::LoadPlayerData() {
+  if (!PlayerPrefsX::HasKey(kPlayerDataKey)) {
+    playerData = PlayerData{};
+    SavePlayerData();
+    return;
+  }
+  const std::string text = PlayerPrefsX::GetString(kPlayerDataKey, "");
+  std::string error;
+  std::optional<PlayerData> loaded = PlayerData::FromJson(text, error);
+  if (loaded) {
+    playerData = std::move(*loaded);
+    return;
+  }
+  Log::Error(std::string("The stored player data ") +
+             (text.empty() ? "failed its integrity check" : "cannot be read (" + error + ")") +
+             "; a fresh record is used");
+  playerData = PlayerData{};
+  SavePlayerData();
+}
+
+void DataManager::LoadListSkin() {
+  listSpecial = ListSkinData{};
+  std::optional<nlohmann::json> doc = Resources::LoadJson(jsonSkinSpecial);
+  if (!doc) {
+    Log::Error("The skin catalogue " + jsonSkinSpecial + " cannot be read; the shop has no special skins");
+  } else {
+    std::string error;
+    std::optional<ListSkinData> list = ListSkinData::FromJson(*doc, error);
+    if (list) {
+      listSpecial = std::move(*list);
+    } else {
+      Log::Error("The skin catalogue " + jsonSkinSpecial + " is not a skin list (" + error +
+                 "); the shop has no special skins");
+    }
+  }
+  CheckStateSkin();
+}
+
+void DataManager::CheckStateSkin() {
+  for (const ListSkinData* group : {&listCountry, &listOrgazination, &listSpecial})
+    for (const SkinData& skin : group->listSkin)
+      if (skin.Unlock && !playerData.HasSkin(skin)) playerData.UnlockSkin(skin);
+}
+
+bool DataManager::SavePlayerData() { return PlayerPrefsX::SetString(kPlayerDataKey, playerData.ToJson()); }
+
+void DataManager::UseMoney(int32_t amount) {
+  playerData.Money = SaturatingAdd(playerData.Money, -static_cast<int64_t>(amount));
+  SavePlayerData();
+}
+
+void DataManager::AddMoney(int32_t amount) {
+  playerData.Money = SaturatingAdd(playerData.Money, amount);
+  SavePlayerData();
+}
+
+void DataManager::ReadFields(FieldReader& reader) {
+  reader.Read("jsonSkinSpecial", jsonSkinSpecial);
+  for (auto [key, group] : {std::pair{"listCountry", &listCountry}, std::pair{"listOrgazination", &listOrgazination}}) {
+    const nlohmann::json* raw = reader.Raw(key);
+    if (raw == nullptr) continue;
+    std::string error;
+    std::optional<ListSkinData> list = ListSkinData::FromJson(*raw, error);
+    if (list) *group = std::move(*list);
+    else reader.Fail(key, error);
+  }
+}

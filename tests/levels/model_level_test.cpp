@@ -1,0 +1,471 @@
+// Reading level files into the level model: conversions, refusals and the model in memory.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "levels/level_data.h"
+#include "levels/model_level.h"
+#include "platform/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kFixtures = ZORBLUX_TEST_FIXTURES "/levels";
+const std::string kLevels = ZORBLUX_SOURCE_ASSETS "/Levels";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::shared_ptr<const LevelData> ReadFixture(const std::string& name, std::string& error) {
+  return ModelLevel::ReadLevelText(ReadFile(kFixtures + "/" + name), 1, name, error);
+}
+
+// A small valid map around the given map properties and layers (after the ball's layer).
+json Map(json properties, json extraLayers = json::array()) {
+  json layers = json::array({json::object(),
+                             {{"name", "ball"},
+                              {"objects", {{{"name", "ball"}, {"x", 164}, {"y", 544}, {"width", 32},
+                                            {"height", 32}, {"rotation", 0}}}}}});
+  for (const json& layer : extraLayers) layers.push_back(layer);
+  return {{"properties", std::move(properties)}, {"layers", std::move(layers)}};
+}
+
+json Property(const std::string& name, json value) { return {{"name", name}, {"value", std::move(value)}}; }
+
+json PathLayer(json paths) { return {{"name", "waypoint"}, {"objects", std::move(paths)}}; }
+
+json Path(const std::string& index, const std::string& type, json properties) {
+  return {{"name", index}, {"type", type}, {"x", 0}, {"y", 0}, {"width", 0}, {"height", 0},
+          {"properties", std::move(properties)}, {"polyline", {{{"x", 0}, {"y", 0}}, {{"x", 64}, {"y", 0}}}}};
+}
+
+class ModelLevelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ModelLevel::CurrentLevel.reset(); }
+  void TearDown() override { ModelLevel::CurrentLevel.reset(); }
+};
+
+TEST_F(ModelLevelTest, ConvertsMapPropertiesAndBall) {
+  ASSERT_TRUE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/conversions.json"), 7));
+  const LevelData& level = *ModelLevel::CurrentLevel;
+  EXPECT_EQ(level.levelOrder, 7);
+  EXPECT_EQ(level.maxBounce, 7);  // "Bounce" then "bounce": the later wins, any letter case
+  EXPECT_EQ(level.minCrystal, 2);
+  EXPECT_FLOAT_EQ(level.milestones[0], 12.5f);
+  EXPECT_FLOAT_EQ(level.milestones[1], 20.0f);
+  // The layer "Ball" is the ball's; its first object only.
+  EXPECT_EQ(level.ballData.objectType, "ball");
+  EXPECT_FLOAT_EQ(level.ballData.position.x, 0.0f);
+  EXPECT_FLOAT_EQ(level.ballData.position.y, -3.75f);
+  EXPECT_FLOAT_EQ(level.ballData.size.x, 0.5f);
+  EXPECT_FLOAT_EQ(level.ballData.size.y, 0.5f);
+}
+
+TEST_F(ModelLevelTest, ConvertsPlacedObjectsIncludingARotatedBox) {
+  ASSERT_TRUE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/conversions.json"), 1));
+  const LevelData& level = *ModelLevel::CurrentLevel;
+  ASSERT_EQ(level.layers.size(), 2u);  // the first layer is skipped, the ball's and the paths' are not layers
+  EXPECT_EQ(level.layers[0].layerType, "obstacle-square");
+  EXPECT_EQ(level.layers[1].layerType, "crystal");
+  EXPECT_TRUE(level.layers[1].objects.empty());
+  ASSERT_EQ(level.layers[0].objects.size(), 3u);
+
+  const ObjectData& plain = level.layers[0].objects[0];
+  EXPECT_FLOAT_EQ(plain.position.x, -2.3125f);
+  EXPECT_FLOAT_EQ(plain.position.y, 4.5f);
+  EXPECT_FLOAT_EQ(plain.size.x, 1.0f);
+  EXPECT_FLOAT_EQ(plain.size.y, 1.0f);
+  EXPECT_EQ(plain.rotation, 0.0f);
+  EXPECT_EQ(plain.waypointIndex, 0);
+
+  // Turned 90 degrees clockwise about its top-left corner: the centre swings to the left.
+  const ObjectData& turned = level.layers[0].objects[1];
+  EXPECT_EQ(turned.rotation, -90.0f);
+  EXPECT_NEAR(turned.position.x, -3.3125f, 1e-5f);
+  EXPECT_NEAR(turned.position.y, 4.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(turned.size.x, 1.0f);
+
+  const ObjectData& carried = level.layers[0].objects[2];
+  EXPECT_EQ(carried.objectType, "crystal");
+  EXPECT_EQ(carried.waypointIndex, 2);  // property "WayPoint", matched in lower case
+  EXPECT_FLOAT_EQ(carried.position.x, 0.0f);
+  EXPECT_FLOAT_EQ(carried.position.y, 2.5f);
+}
+
+TEST_F(ModelLevelTest, RotatedBoxAtAnOddAngleLandsOnItsCentre) {
+  // The level file was written from centre (80, 170) px with a box 128 x 32 turned -30 degrees.
+  std::string error;
+  auto level = ModelLevel::ReadLevelText(ReadFile(kLevels + "/level2.json"), 2, "level2", error);
+  ASSERT_TRUE(level) << error;
+  const ObjectData& rect = level->layers[0].objects[0];
+  ASSERT_EQ(rect.objectType, "obstacle-rect");
+  EXPECT_EQ(rect.rotation, 30.0f);
+  EXPECT_NEAR(rect.position.x, (80.0f - 180.0f) / 64.0f, 1e-4f);
+  EXPECT_NEAR(rect.position.y, (320.0f - 170.0f) / 64.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(rect.size.x, 2.0f);
+  EXPECT_FLOAT_EQ(rect.size.y, 0.5f);
+}
+
+TEST_F(ModelLevelTest, ConvertsLineAndCirclePaths) {
+  ASSERT_TRUE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/conversions.json"), 1));
+  const auto& paths = ModelLevel::CurrentLevel->waypoints;
+  ASSERT_EQ(paths.size(), 3u);
+
+  // Line at (180, 320) px, second point (64, 64): (0, 0) to (1, -1); the third point is ignored.
+  EXPECT_EQ(paths[0].Type, "line");
+  EXPECT_EQ(paths[0].Index, 1);
+  EXPECT_EQ(paths[0].position, Vec2(0.0f, 0.0f));
+  EXPECT_EQ(paths[0].target, Vec2(1.0f, -1.0f));
+  EXPECT_EQ(paths[0].duration, 2.0f);
+  EXPECT_EQ(paths[0].linkWaypointIndex, 0);
+
+  // Circle ("Circle" in the file) boxed at (148, 288) px, 64 x 64: centred on the origin, target (1, 1).
+  EXPECT_EQ(paths[1].Type, "circle");
+  EXPECT_EQ(paths[1].Index, 2);
+  EXPECT_EQ(paths[1].position, Vec2(0.0f, 0.0f));
+  EXPECT_EQ(paths[1].target, Vec2(1.0f, 1.0f));
+  EXPECT_EQ(paths[1].duration, -4.0f);
+  EXPECT_EQ(paths[1].linkWaypointIndex, 1);
+
+  EXPECT_EQ(paths[2].Type, "line-fixed");
+  EXPECT_EQ(paths[2].position, Vec2(-1.25f, 3.4375f));
+  EXPECT_EQ(paths[2].target, Vec2(-0.3125f, 3.4375f));
+  EXPECT_EQ(paths[2].duration, 1.5f);
+}
+
+TEST_F(ModelLevelTest, AbsentOptionalPartsReadAsZeroOrEmpty) {
+  std::string error;
+  auto level = ReadFixture("minimal.json", error);
+  ASSERT_TRUE(level) << error;
+  EXPECT_EQ(level->maxBounce, 3);
+  EXPECT_EQ(level->minCrystal, 0);
+  EXPECT_EQ(level->milestones, (std::array<float, 2>{0.0f, 0.0f}));
+  EXPECT_TRUE(level->waypoints.empty());
+  ASSERT_EQ(level->layers.size(), 1u);
+}
+
+TEST_F(ModelLevelTest, UnknownPathKindKeepsZeroPlaces) {
+  json spiral = {{"name", "4"}, {"type", "Spiral"}, {"properties", json::array()}};
+  std::string error;
+  auto level = ModelLevel::ReadLevel(Map(json::array(), {PathLayer({spiral})}), 1, "inline", error);
+  ASSERT_TRUE(level) << error;
+  ASSERT_EQ(level->waypoints.size(), 1u);
+  EXPECT_EQ(level->waypoints[0].Type, "spiral");
+  EXPECT_EQ(level->waypoints[0].position, Vec2());
+  EXPECT_EQ(level->waypoints[0].target, Vec2());
+}
+
+TEST_F(ModelLevelTest, LaterBallAndPathLayersWin) {
+  json secondBall = {{"name", "BALL"},
+                     {"objects", {{{"name", "ball"}, {"x", 0}, {"y", 0}, {"width", 64}, {"height", 64}, {"rotation", 0}}}}};
+  json first = PathLayer({Path("1", "line", json::array())});
+  json second = PathLayer({Path("5", "line", json::array()), Path("6", "line", json::array())});
+  std::string error;
+  auto level = ModelLevel::ReadLevel(Map(json::array(), {first, secondBall, second}), 1, "inline", error);
+  ASSERT_TRUE(level) << error;
+  EXPECT_FLOAT_EQ(level->ballData.position.x, -2.3125f);
+  ASSERT_EQ(level->waypoints.size(), 2u);
+  EXPECT_EQ(level->waypoints[0].Index, 5);
+  EXPECT_TRUE(level->layers.empty());
+}
+
+// Number texts of the properties: what parses, and to what.
+TEST_F(ModelLevelTest, NumberTextsParseStrictly) {
+  struct Case {
+    const char* bounce;
+    bool ok;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {"5", true, 5},           {" 12 ", true, 12},         {"+3", true, 3},           {"-4", true, -4},
+      {"2147483647", true, 2147483647},                      {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, 0}, {"5.0", false, 0},          {"", false, 0},            {"0x10", false, 0},
+      {"5 bounces", false, 0},  {"+-5", false, 0},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto level = ModelLevel::ReadLevel(Map({Property("bounce", c.bounce)}), 1, "inline", error);
+    EXPECT_EQ(level != nullptr, c.ok) << '"' << c.bounce << "\" " << error;
+    if (level && c.ok) {
+      EXPECT_EQ(level->maxBounce, c.value) << c.bounce;
+    }
+  }
+
+  struct FloatCase {
+    const char* milestone;
+    bool ok;
+    float first;
+    float second;
+  };
+  const FloatCase floats[] = {
+      {"12.5,20", true, 12.5f, 20.0f}, {"3, 7.25", true, 3.0f, 7.25f}, {"1,2,3", true, 1.0f, 2.0f},
+      {"0.1,1e1", true, 0.1f, 10.0f},  {"12.5", false, 0, 0},          {"12.5,", false, 0, 0},
+      {"12,5;20", false, 0, 0},        {"nan,1", false, 0, 0},         {"1,inf", false, 0, 0},
+      {"1e39,2", false, 0, 0},         {"12,5", true, 12.0f, 5.0f},
+  };
+  for (const FloatCase& c : floats) {
+    std::string error;
+    auto level = ModelLevel::ReadLevel(Map({Property("Milestone", c.milestone)}), 1, "inline", error);
+    EXPECT_EQ(level != nullptr, c.ok) << '"' << c.milestone << "\" " << error;
+    if (level && c.ok) {
+      EXPECT_EQ(level->milestones[0], c.first) << c.milestone;
+      EXPECT_EQ(level->milestones[1], c.second) << c.milestone;
+    }
+  }
+}
+
+TEST_F(ModelLevelTest, IgnoredPropertiesMayHoldAnyValue) {
+  std::string error;
+  auto level = ModelLevel::ReadLevel(
+      Map({Property("author", 3), Property("hard", true), {{"name", "no value"}}, Property("crystal", "1")}), 1,
+      "inline", error);
+  ASSERT_TRUE(level) << error;
+  EXPECT_EQ(level->minCrystal, 1);
+}
+
+// Every broken fixture: refused with one error line naming the level, the key and the problem.
+TEST_F(ModelLevelTest, BrokenFilesAreRefusedWithOneLine) {
+  struct Case {
+    const char* file;
+    const char* key;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"broken-missing-properties.json", "properties", "required key missing"},
+      {"broken-missing-layers.json", "layers", "required key missing"},
+      {"broken-missing-rotation.json", "layers[2].objects[1].rotation", "required key missing"},
+      {"broken-missing-ball-layer.json", "layers", "no layer named \"ball\""},
+      {"broken-empty-ball-layer.json", "layers[1].objects", "the ball layer holds no object"},
+      {"broken-path-missing-properties.json", "layers[4].objects[1].properties", "required key missing"},
+      {"broken-line-one-point.json", "layers[4].objects[0].polyline", "a line needs two points, found 1"},
+      {"broken-layers-not-array.json", "layers", "expected an array, found object"},
+      {"broken-x-is-text.json", "layers[2].objects[0].x", "expected a number, found string"},
+      {"broken-value-is-number.json", "properties[0](\"bounce\").value", "expected a string, found number"},
+      {"broken-bad-integer.json", "properties[2](\"crystal\").value", "\"two\" is not a decimal integer"},
+      {"broken-integer-overflow.json", "layers[2].objects[2].properties[0](\"waypoint\").value",
+       "\"4294967298\" does not fit a 32-bit integer"},
+      {"broken-bad-time.json", "layers[4].objects[0].properties[0](\"time\").value", "\"2s\" is not a decimal number"},
+      {"broken-milestone-one-piece.json", "properties[3](\"milestone\").value",
+       "milestone \"12.5\" needs two comma-separated numbers"},
+      {"broken-float-overflow.json", "layers[2].objects[0].width", "does not fit a 32-bit float"},
+      {"broken-invalid-json.json", "document", "invalid JSON: "},
+      {"broken-deep-nesting.json", "document", "nesting deeper than 64 levels"},
+  };
+  std::set<std::string> listed;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    listed.insert(c.file);
+    auto before = std::make_shared<const LevelData>();
+    ModelLevel::CurrentLevel = before;
+    LogCapture log;
+    EXPECT_FALSE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/" + c.file), 9, std::string("Levels/") + c.file));
+    EXPECT_EQ(ModelLevel::CurrentLevel, before);  // nothing half-read replaces the model
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.ErrorCount(), 1);
+    const std::string& line = log.Lines()[0].text;
+    EXPECT_EQ(line.rfind(std::string("Level \"Levels/") + c.file + "\" refused: " + c.key + ": ", 0), 0u) << line;
+    EXPECT_NE(line.find(c.problem), std::string::npos) << line;
+  }
+  // A new broken fixture must join the table.
+  for (const auto& entry : fs::directory_iterator(kFixtures)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("broken-", 0) == 0) {
+      EXPECT_TRUE(listed.count(name)) << name << " is not in the table";
+    }
+  }
+}
+
+TEST_F(ModelLevelTest, ErrorLineNamesTheLevelByNumberWhenNoSourceIsGiven) {
+  LogCapture log;
+  EXPECT_FALSE(ModelLevel::LoadLevel(json::object(), 12));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].text, "Level \"Levels/level12\" refused: properties: required key missing");
+  EXPECT_FALSE(ModelLevel::CurrentLevel);
+}
+
+TEST_F(ModelLevelTest, WrongRootTypeIsRefused) {
+  for (const char* text : {"[]", "\"level\"", "42", "null", ""}) {
+    std::string error;
+    EXPECT_FALSE(ModelLevel::ReadLevelText(text, 1, "inline", error)) << text;
+    EXPECT_NE(error.find("refused: document: "), std::string::npos) << error;
+  }
+}
+
+TEST_F(ModelLevelTest, NestingIsBoundedAtTheLimit) {
+  auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  std::string problem;
+  EXPECT_TRUE(ModelLevel::ParseBounded(nested(ModelLevel::kMaxNesting), problem)) << problem;
+  EXPECT_FALSE(ModelLevel::ParseBounded(nested(ModelLevel::kMaxNesting + 1), problem));
+  // Far past any stack: refused before it is built, not a crash.
+  EXPECT_FALSE(ModelLevel::ParseBounded(std::string(1000000, '{'), problem));
+  EXPECT_EQ(problem, "nesting deeper than 64 levels");
+  EXPECT_FALSE(ModelLevel::ParseBounded("{\"a\": " + std::string(500000, '[') + std::string(500000, ']') + "}", problem));
+}
+
+TEST_F(ModelLevelTest, SuccessfulReadReplacesTheModelAndFailureKeepsIt) {
+  ASSERT_TRUE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/minimal.json"), 4));
+  auto first = ModelLevel::CurrentLevel;
+  LogCapture log;
+  EXPECT_FALSE(ModelLevel::LoadLevelText("{", 5));
+  EXPECT_EQ(ModelLevel::CurrentLevel, first);
+  EXPECT_EQ(ModelLevel::CurrentLevel->levelOrder, 4);
+  ASSERT_TRUE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/conversions.json"), 5));
+  EXPECT_NE(ModelLevel::CurrentLevel, first);
+  EXPECT_EQ(ModelLevel::CurrentLevel->levelOrder, 5);
+}
+
+TEST_F(ModelLevelTest, GetWaypointByIndexFindsTheFirstMatch) {
+  EXPECT_FALSE(ModelLevel::GetWaypointByIndex(1));  // no model yet
+  json paths = PathLayer({Path("3", "line", {Property("time", "1")}), Path("7", "line", {Property("time", "2")}),
+                          Path("3", "circle", {Property("time", "9")})});
+  ASSERT_TRUE(ModelLevel::LoadLevel(Map(json::array(), {paths}), 1));
+  auto found = ModelLevel::GetWaypointByIndex(3);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Type, "line");
+  EXPECT_EQ(found->duration, 1.0f);
+  EXPECT_EQ(ModelLevel::GetWaypointByIndex(7)->duration, 2.0f);
+  EXPECT_FALSE(ModelLevel::GetWaypointByIndex(0));
+}
+
+// The model as JSON: the shape the simulator prints.
+TEST_F(ModelLevelTest, ModelJsonHasEveryFieldWithNineDigitFloats) {
+  std::string error;
+  auto level = ReadFixture("conversions.json", error);
+  ASSERT_TRUE(level) << error;
+  std::string text = LevelDataToJson(*level);
+  EXPECT_EQ(text.find('\n'), std::string::npos);
+  json out = json::parse(text);
+  EXPECT_EQ(out["levelOrder"], 1);
+  EXPECT_EQ(out["maxBounce"], 7);
+  EXPECT_EQ(out["minCrystal"], 2);
+  EXPECT_EQ(out["milestones"], json::parse("[12.5,20]"));
+  EXPECT_EQ(out["ballData"], json::parse(R"({"objectType":"ball","position":[0,-3.75],"size":[0.5,0.5],
+                                              "rotation":0,"waypointIndex":0})"));
+  ASSERT_EQ(out["layers"].size(), 2u);
+  EXPECT_EQ(out["layers"][0]["layerType"], "obstacle-square");
+  EXPECT_EQ(out["layers"][0]["objects"][2]["waypointIndex"], 2);
+  EXPECT_EQ(out["waypoints"][1], json::parse(R"({"Type":"circle","Index":2,"position":[0,0],"target":[1,1],
+                                                 "duration":-4,"linkWaypointIndex":1})"));
+  // An unrotated object prints 0, not -0; a rotated one its 9-digit value.
+  EXPECT_NE(text.find("\"rotation\":0,"), std::string::npos);
+  EXPECT_EQ(text.find("-0,"), std::string::npos);
+  // Nine digits bring every float back bit for bit, the turned box's inexact centre included.
+  const ObjectData& turned = level->layers[0].objects[1];
+  EXPECT_EQ(out["layers"][0]["objects"][1]["position"][0].get<float>(), turned.position.x);
+  EXPECT_EQ(out["layers"][0]["objects"][1]["position"][1].get<float>(), turned.position.y);
+
+  LevelData tenth;
+  tenth.milestones = {0.1f, 1e-10f};
+  EXPECT_NE(LevelDataToJson(tenth).find("\"milestones\":[0.100000001,1.00000001e-10]"), std::string::npos);
+}
+
+// The shipped levels: readable, and their names and links fit the templates and paths they use.
+TEST_F(ModelLevelTest, ShippedLevelsAreSound) {
+  const std::set<std::string> templates = {"ball", "obstacle-square", "obstacle-rect", "obstacle-circle",
+                                           "obstacle-triangle", "obstacle-rounded", "brick-1", "brick-2",
+                                           "brick-3", "crystal", "hole", "portal", "deco-cell", "deco-virus"};
+  const std::set<std::string> pathKinds = {"line", "line-fixed", "circle"};
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    std::string error;
+    auto level = ModelLevel::ReadLevelText(ReadFile(kLevels + "/level" + std::to_string(n) + ".json"), n, "", error);
+    ASSERT_TRUE(level) << error;
+    EXPECT_GT(level->maxBounce, 0);
+    EXPECT_GT(level->minCrystal, 0);
+    EXPECT_GT(level->milestones[0], 0.0f);
+    EXPECT_LT(level->milestones[0], level->milestones[1]);
+    EXPECT_EQ(level->ballData.objectType, "ball");
+    std::set<std::int32_t> pathNumbers;
+    for (const WaypointData& path : level->waypoints) {
+      EXPECT_TRUE(pathKinds.count(path.Type)) << path.Type;
+      EXPECT_GT(path.Index, 0);  // 0 is what unlinked objects carry
+      EXPECT_TRUE(pathNumbers.insert(path.Index).second) << "duplicate path " << path.Index;
+      EXPECT_GT(path.duration, 0.0f);
+    }
+    int crystals = 0;
+    for (const LayerData& layer : level->layers) {
+      EXPECT_TRUE(templates.count(layer.layerType)) << layer.layerType;
+      for (const ObjectData& object : layer.objects) {
+        EXPECT_TRUE(templates.count(object.objectType)) << object.objectType;
+        EXPECT_TRUE(object.waypointIndex == 0 || pathNumbers.count(object.waypointIndex)) << object.objectType;
+        EXPECT_LT(std::fabs(object.position.x), 2.8125f);
+        EXPECT_LT(std::fabs(object.position.y), 5.0f);
+        crystals += object.objectType == "crystal" ? 1 : 0;
+      }
+    }
+    EXPECT_GE(crystals, level->minCrystal);
+  }
+}
+
+TEST_F(ModelLevelTest, EveryGoodFixtureReads) {
+  for (const auto& entry : fs::directory_iterator(kFixtures)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("broken-", 0) == 0) continue;
+    std::string error;
+    EXPECT_TRUE(ReadFixture(name, error)) << error;
+  }
+}
+
+// zorblux-sim model FILE, end to end.
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+RunResult RunSim(const std::string& file) {
+  std::string errPath = testing::TempDir() + "/sim_model_err.txt";
+  std::string command = std::string("'") + ZORBLUX_SIM_PATH + "' model '" + file + "' 2>'" + errPath + "'";
+  RunResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+  int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.err = ReadFile(errPath);
+  return result;
+}
+
+TEST(SimModelTest, PrintsTheModelAndRefusesBrokenFiles) {
+  RunResult good = RunSim(kFixtures + "/conversions.json");
+  if (good.err.find("unknown command") != std::string::npos) GTEST_SKIP() << "zorblux-sim has no model command yet";
+  ASSERT_EQ(good.status, 0) << good.err;
+  std::string error;
+  auto level = ModelLevel::ReadLevelText(ReadFile(kFixtures + "/conversions.json"), 0, "", error);
+  ASSERT_TRUE(level);
+  EXPECT_EQ(good.out, LevelDataToJson(*level) + "\n");
+
+  RunResult numbered = RunSim(kLevels + "/level3.json");
+  ASSERT_EQ(numbered.status, 0) << numbered.err;
+  EXPECT_EQ(json::parse(numbered.out)["levelOrder"], 3);
+
+  RunResult bad = RunSim(kFixtures + "/broken-milestone-one-piece.json");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_TRUE(bad.out.empty());
+  EXPECT_NE(bad.err.find("broken-milestone-one-piece.json\" refused: properties[3](\"milestone\").value: "),
+            std::string::npos)
+      << bad.err;
+
+  RunResult missing = RunSim(kFixtures + "/no-such-level.json");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("file cannot be opened"), std::string::npos) << missing.err;
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+#pragma once
+// Each subcommand of zorblux-sim: argv[0] is the command's own name.
+int RunSceneCommand(int argc, char** argv);
+int RunModelCommand(int argc, char** argv);

@@ -1,0 +1,35 @@
+// zorblux-sim: the game headless, for tests, tools and level design.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "sim_commands.h"
+
+namespace {
+struct Command {
+  const char* name;
+  int (*run)(int argc, char** argv);
+  const char* help;
+};
+
+const Command kCommands[] = {
+    {"run", RunSceneCommand, "run --scene NAME [--frames N] [--data-dir DIR] [--seed S]: runs a scene, prints its log"},
+};
+
+void PrintUsage() {
+  std::printf("Usage: zorblux-sim COMMAND [options]\n");
+  for (const Command& c : kCommands) std::printf("  %s\n", c.help);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    PrintUsage();
+    return argc < 2 ? 2 : 0;
+  }
+  for (const Command& c : kCommands)
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+  std::fprintf(stderr, "zorblux-sim: unknown command %s\n", argv[1]);
+  PrintUsage();
+  return 2;
+}
