@@ -1,14 +1,20 @@
 #include "game_setup.h"
 
+#include "paths/path_components.h"
 #include "platform/camera.h"
 #include "platform/component_registry.h"
 #include "platform/physics2d.h"
+#include "platform/ui_components.h"
 #include "platform/world.h"
 #include "play/game_starter.h"
 #include "play/object_dont_destroy.h"
+#include "playfield/playfield_components.h"
 
 void RegisterGameComponents() {
   RegisterPhysicsComponents();
+  RegisterUiComponents();
+  RegisterPathComponents();
+  RegisterPlayfieldComponents();
   ComponentRegistry::Register<Camera>("Camera");
   ComponentRegistry::Register<ObjectDontDestroy>("ObjectDontDestroy");
   ComponentRegistry::Register<GameStarter>("GameStarter");

@@ -2,3 +2,4 @@
 // Each subcommand of zorblux-sim: argv[0] is the command's own name.
 int RunSceneCommand(int argc, char** argv);
 int RunModelCommand(int argc, char** argv);
+int RunPrefsCommand(int argc, char** argv);

@@ -5,10 +5,14 @@
 //   their object or a parent are parts of an implicit static body.
 // - Colliders follow their object's world position, rotation and scale. An object that code moves (a
 //   path carrying an obstacle) has its body moved before the next step, so contacts happen where it is.
-// - Reports are recorded during the Box2D step and delivered after it, in order: collision-enter to both
-//   sides (contact points and a unit normal from the other collider toward the receiver), trigger enter
-//   and exit to the trigger's owner and to the object that entered it.
-// - A collider on a hidden (inactive) or destroyed object, or a disabled collider, goes quiet at once.
+// - Kinematic bodies touch everything (static, kinematic and dynamic colliders alike) and are reported,
+//   but never push nor get pushed: their contacts carry no response. Dynamic bodies are simulated.
+// - Reports are recorded during the Box2D step and delivered after it, in the order they happened:
+//   collision-enter to both sides (contact points and a unit normal from the other collider toward the
+//   receiver), trigger enter and exit to the trigger's owner and to the object that entered it.
+// - A collider on a hidden (inactive) or destroyed object, or a disabled collider, goes quiet at once:
+//   it receives nothing more, and colliders that were touching it get a trigger exit.
+#include <cstdint>
 #include <vector>
 
 #include "platform/component.h"
@@ -34,13 +38,14 @@ struct Collision2D {
 
 class Rigidbody2D : public Component {
  public:
-  BodyType bodyType = BodyType::Dynamic;
+  BodyType bodyType = BodyType::Dynamic;  // read when the body is enabled
 
   /// Body position in world units (the object's position once the body has been stepped).
   Vec2 Position() const;
-  /// Moves the body to `p` during the coming fixed step (contacts on the way are detected).
+  /// Moves the body to `p` during the coming fixed step: kinematic and static bodies are there when the
+  /// step looks for contacts; a dynamic body is given the velocity that takes it there.
   void MovePosition(Vec2 p);
-  /// Places the body at `p` at once, without sweeping through what lies between.
+  /// Places the body (and its object) at `p` at once, without sweeping through what lies between.
   void SetPosition(Vec2 p);
 
   void ReadFields(FieldReader& reader) override;  // "bodyType": "static" | "kinematic" | "dynamic"
@@ -59,18 +64,18 @@ class Collider2D : public Component {
 
   /// The body this collider belongs to, if it is not static-implicit.
   Rigidbody2D* AttachedRigidbody() const;
-  /// Whether a world point lies inside the collider as it is now.
+  /// Whether a world point lies inside the collider as it is now (false while it is quiet).
   bool OverlapPoint(Vec2 world) const;
 
   void ReadFields(FieldReader& reader) override;  // "isTrigger", "offset"
   void OnEnable() override;
   void OnDisable() override;
 
- protected:
-  friend class PhysicsWorld;
-  /// Appends the collider's outline in the object's local space (before scale is applied by the world).
   enum class Shape { Box, Circle, Polygon };
   virtual Shape ShapeKind() const = 0;
+
+ protected:
+  friend class PhysicsWorld;
   struct ColliderState* state_ = nullptr;  // owned by the physics world
 };
 
@@ -78,7 +83,6 @@ class BoxCollider2D : public Collider2D {
  public:
   Vec2 size{1, 1};  // local units
   void ReadFields(FieldReader& reader) override;  // + "size"
- protected:
   Shape ShapeKind() const override { return Shape::Box; }
 };
 
@@ -86,15 +90,13 @@ class CircleCollider2D : public Collider2D {
  public:
   float radius = 0.5f;  // local units; scaled by the larger of the world scale's x and y
   void ReadFields(FieldReader& reader) override;  // + "radius"
- protected:
   Shape ShapeKind() const override { return Shape::Circle; }
 };
 
 class PolygonCollider2D : public Collider2D {
  public:
-  std::vector<Vec2> points;  // local units, convex, 3 to 8 points, counter-clockwise
+  std::vector<Vec2> points;  // local units, convex, 3 to 8 points (any winding)
   void ReadFields(FieldReader& reader) override;  // + "points": [[x, y], ...]
- protected:
   Shape ShapeKind() const override { return Shape::Polygon; }
 };
 
@@ -103,11 +105,17 @@ class PhysicsWorld : public WorldSystem, public PointerHitTester {
  public:
   explicit PhysicsWorld(World& world);
   ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  /// Whether objects on layers a and b can touch (default: every pair can).
+  /// Whether objects on layers a and b (0 to 31) can touch (default: every pair can). Other layer
+  /// numbers always touch.
   void SetLayerCollision(int a, int b, bool collide);
+  bool LayersCollide(int a, int b) const;
   /// Steps taken so far.
   uint64_t StepCount() const;
+  /// Brings every body and fixture up to date with its object's transform now (done before each step).
+  void SyncTransforms();
 
   // WorldSystem
   void FixedStep(float dt) override;
@@ -120,6 +128,9 @@ class PhysicsWorld : public WorldSystem, public PointerHitTester {
   Impl& impl() { return *impl_; }
 
  private:
+  friend class Rigidbody2D;
+  friend class Collider2D;
+  World& world_;
   Impl* impl_;
 };
 

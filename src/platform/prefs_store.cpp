@@ -228,8 +228,8 @@ PrefsStore::~PrefsStore() {
     stmt = nullptr;
   }
   if (db_ != nullptr && sqlite3_get_autocommit(db_) == 0) RunSql(db_, "ROLLBACK");
-  if (db_ != nullptr && sqlite3_close(db_) != SQLITE_OK)
-    Log::Error(std::string("Closing the preferences store failed: ") + sqlite3_errmsg(db_));
+  // close_v2 cannot fail on a valid handle; this may run during static destruction, when logging is gone.
+  if (db_ != nullptr) sqlite3_close_v2(db_);
 }
 
 bool PrefsStore::Prepare(std::string& error) {

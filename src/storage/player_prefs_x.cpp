@@ -8,7 +8,6 @@
 #include "platform/crypto.h"
 #include "platform/log.h"
 #include "platform/prefs_store.h"
-#include "platform/random.h"
 #include "platform/resources.h"
 #include "storage/utilities.h"
 
@@ -54,6 +53,17 @@ bool IsVisibleAscii(char c) { return c > ' ' && c < 0x7f; }
 
 // The store in use; opened at first use.
 std::unique_ptr<PrefsStore> store_;
+
+// Picks the key-table entry of each write. Kept apart from the game's Random so that saving never
+// shifts the game's own sequence of draws (a run must not depend on what the store held).
+uint64_t g_keyPickState = 0x2545F4914F6CDD1DULL;
+int PickKeyIndex(size_t tableSize) {
+  uint64_t z = (g_keyPickState += 0x9e3779b97f4a7c15ULL);  // splitmix64
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  z ^= z >> 31;
+  return static_cast<int>(z % tableSize);
+}
 
 // Components per element of each array type (Float, Int32, Bool, String, Vector2, Vector3, Quaternion, Color).
 constexpr int kComponents[] = {1, 1, 1, 1, 2, 3, 4, 4};
@@ -138,7 +148,7 @@ std::string PlayerPrefsX::Hash(std::string_view tag, std::string_view value, int
 
 bool PlayerPrefsX::SaveEncryption(PrefsStore& store, std::string_view key, std::string_view tag,
                                   std::string_view value) {
-  const int index = Random::Range(0, static_cast<int>(keys.size()));
+  const int index = PickKeyIndex(keys.size());
   const std::string hash = Hash(tag, value, index);
   if (hash.empty()) return false;
   if (!store.SetString(Join(key, kHashSuffix), hash)) return false;

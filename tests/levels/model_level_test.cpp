@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@ using nlohmann::json;
 
 const std::string kFixtures = ZORBLUX_TEST_FIXTURES "/levels";
 const std::string kLevels = ZORBLUX_SOURCE_ASSETS "/Levels";
+constexpr float kRounding = 1e-6f;  // a few float steps at the frame's scale
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -70,8 +72,9 @@ TEST_F(ModelLevelTest, ConvertsMapPropertiesAndBall) {
   EXPECT_FLOAT_EQ(level.milestones[1], 20.0f);
   // The layer "Ball" is the ball's; its first object only.
   EXPECT_EQ(level.ballData.objectType, "ball");
-  EXPECT_FLOAT_EQ(level.ballData.position.x, 0.0f);
-  EXPECT_FLOAT_EQ(level.ballData.position.y, -3.75f);
+  // Centres come through cos and sin of the box's diagonal, so they land within float rounding.
+  EXPECT_NEAR(level.ballData.position.x, 0.0f, kRounding);
+  EXPECT_NEAR(level.ballData.position.y, -3.75f, kRounding);
   EXPECT_FLOAT_EQ(level.ballData.size.x, 0.5f);
   EXPECT_FLOAT_EQ(level.ballData.size.y, 0.5f);
 }
@@ -86,8 +89,8 @@ TEST_F(ModelLevelTest, ConvertsPlacedObjectsIncludingARotatedBox) {
   ASSERT_EQ(level.layers[0].objects.size(), 3u);
 
   const ObjectData& plain = level.layers[0].objects[0];
-  EXPECT_FLOAT_EQ(plain.position.x, -2.3125f);
-  EXPECT_FLOAT_EQ(plain.position.y, 4.5f);
+  EXPECT_NEAR(plain.position.x, -2.3125f, kRounding);
+  EXPECT_NEAR(plain.position.y, 4.5f, kRounding);
   EXPECT_FLOAT_EQ(plain.size.x, 1.0f);
   EXPECT_FLOAT_EQ(plain.size.y, 1.0f);
   EXPECT_EQ(plain.rotation, 0.0f);
@@ -96,15 +99,15 @@ TEST_F(ModelLevelTest, ConvertsPlacedObjectsIncludingARotatedBox) {
   // Turned 90 degrees clockwise about its top-left corner: the centre swings to the left.
   const ObjectData& turned = level.layers[0].objects[1];
   EXPECT_EQ(turned.rotation, -90.0f);
-  EXPECT_NEAR(turned.position.x, -3.3125f, 1e-5f);
-  EXPECT_NEAR(turned.position.y, 4.5f, 1e-5f);
+  EXPECT_NEAR(turned.position.x, -3.3125f, kRounding);
+  EXPECT_NEAR(turned.position.y, 4.5f, kRounding);
   EXPECT_FLOAT_EQ(turned.size.x, 1.0f);
 
   const ObjectData& carried = level.layers[0].objects[2];
   EXPECT_EQ(carried.objectType, "crystal");
   EXPECT_EQ(carried.waypointIndex, 2);  // property "WayPoint", matched in lower case
-  EXPECT_FLOAT_EQ(carried.position.x, 0.0f);
-  EXPECT_FLOAT_EQ(carried.position.y, 2.5f);
+  EXPECT_NEAR(carried.position.x, 0.0f, kRounding);
+  EXPECT_NEAR(carried.position.y, 2.5f, kRounding);
 }
 
 TEST_F(ModelLevelTest, RotatedBoxAtAnOddAngleLandsOnItsCentre) {
@@ -312,9 +315,13 @@ TEST_F(ModelLevelTest, NestingIsBoundedAtTheLimit) {
   EXPECT_TRUE(ModelLevel::ParseBounded(nested(ModelLevel::kMaxNesting), problem)) << problem;
   EXPECT_FALSE(ModelLevel::ParseBounded(nested(ModelLevel::kMaxNesting + 1), problem));
   // Far past any stack: refused before it is built, not a crash.
-  EXPECT_FALSE(ModelLevel::ParseBounded(std::string(1000000, '{'), problem));
+  EXPECT_FALSE(ModelLevel::ParseBounded(std::string(1000000, '['), problem));
   EXPECT_EQ(problem, "nesting deeper than 64 levels");
-  EXPECT_FALSE(ModelLevel::ParseBounded("{\"a\": " + std::string(500000, '[') + std::string(500000, ']') + "}", problem));
+  std::string objects;
+  for (int i = 0; i < 200000; ++i) objects += "{\"a\":";
+  problem.clear();
+  EXPECT_FALSE(ModelLevel::ParseBounded(objects + "1" + std::string(200000, '}'), problem));
+  EXPECT_EQ(problem, "nesting deeper than 64 levels");
 }
 
 TEST_F(ModelLevelTest, SuccessfulReadReplacesTheModelAndFailureKeepsIt) {
@@ -354,8 +361,12 @@ TEST_F(ModelLevelTest, ModelJsonHasEveryFieldWithNineDigitFloats) {
   EXPECT_EQ(out["maxBounce"], 7);
   EXPECT_EQ(out["minCrystal"], 2);
   EXPECT_EQ(out["milestones"], json::parse("[12.5,20]"));
-  EXPECT_EQ(out["ballData"], json::parse(R"({"objectType":"ball","position":[0,-3.75],"size":[0.5,0.5],
-                                              "rotation":0,"waypointIndex":0})"));
+  EXPECT_EQ(out["ballData"]["objectType"], "ball");
+  EXPECT_NEAR(out["ballData"]["position"][0].get<double>(), 0.0, kRounding);
+  EXPECT_EQ(out["ballData"]["position"][1], -3.75);
+  EXPECT_EQ(out["ballData"]["size"], json::parse("[0.5,0.5]"));
+  EXPECT_EQ(out["ballData"]["rotation"], 0);
+  EXPECT_EQ(out["ballData"]["waypointIndex"], 0);
   ASSERT_EQ(out["layers"].size(), 2u);
   EXPECT_EQ(out["layers"][0]["layerType"], "obstacle-square");
   EXPECT_EQ(out["layers"][0]["objects"][2]["waypointIndex"], 2);

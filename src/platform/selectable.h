@@ -1,0 +1,29 @@
+#pragma once
+// Base of the UI controls that take the pointer. A click is a press and a release on the same
+// control: the release must land over it again (nothing else on top), and the control must be
+// interactable at both ends. A control that is not interactable still takes presses over it, so they
+// do not fall through to the playfield, but does nothing with them.
+#include "platform/component.h"
+#include "platform/math.h"
+
+class Selectable : public Component {
+ public:
+  bool interactable = true;
+
+  /// Pressed and not yet released.
+  bool IsPressed() const { return pressed_; }
+
+  bool WantsPointer() const override { return true; }
+  void OnPointerDown(const PointerEvent& e) override;
+  void OnPointerUp(const PointerEvent& e) override;
+  void OnDisable() override { pressed_ = false; }
+
+ protected:
+  /// A completed click.
+  virtual void OnClicked() {}
+  /// Whether the UI's topmost control at `screen` (pixels, y down) is this control's object.
+  bool IsOverSelf(Vec2 screen) const;
+
+ private:
+  bool pressed_ = false;
+};

@@ -1,0 +1,85 @@
+#include "platform/ui_system.h"
+
+#include <algorithm>
+
+#include "platform/canvas.h"
+#include "platform/game_object.h"
+#include "platform/rect_transform.h"
+#include "platform/ui_graphic.h"
+
+namespace {
+bool WantsPointerNow(const GameObject& node) {
+  for (Component* c : node.AllComponents())
+    if (c->WantsPointer() && c->IsActiveAndEnabled()) return true;
+  return false;
+}
+
+bool IsRaycastTarget(const GameObject& node) {
+  for (Component* c : node.AllComponents()) {
+    if (!c->IsActiveAndEnabled()) continue;
+    if (c->WantsPointer()) return true;
+    if (auto* g = dynamic_cast<Graphic*>(c); g != nullptr && g->raycastTarget) return true;
+  }
+  return false;
+}
+
+// The topmost raycast target under `p` (canvas units) in the subtree of `node`, whose frame is given.
+GameObject* HitNode(GameObject& node, const UiFrame& frame, Vec2 p) {
+  if (!node.ActiveInHierarchy()) return nullptr;
+  const auto& children = node.Children();
+  for (size_t i = children.size(); i-- > 0;) {
+    GameObject& child = *children[i];
+    if (!child.ActiveInHierarchy()) continue;
+    if (GameObject* hit = HitNode(child, frame.Child(child), p)) return hit;
+  }
+  return IsRaycastTarget(node) && RectContains(frame.CanvasRect(), p) ? &node : nullptr;
+}
+}  // namespace
+
+UiSystem::UiSystem(World& world) : world_(world) { world_.AddPointerHitTester(this); }
+
+UiSystem::~UiSystem() { world_.RemovePointerHitTester(this); }
+
+std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : world_.FindObjectsOfType<Canvas>())
+    if (c->Enabled() && c->IsRootCanvas()) canvases.push_back(c);
+  // Creation order breaks ties: a later canvas lies over an earlier one of the same order.
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return canvases;
+}
+
+GameObject* UiSystem::HitTest(Vec2 screen) {
+  const std::vector<Canvas*> canvases = CanvasesInDrawOrder();
+  for (size_t i = canvases.size(); i-- > 0;) {
+    Canvas& canvas = *canvases[i];
+    GameObject& root = *canvas.gameObject();
+    const Vec2 p = canvas.ScreenToCanvas(screen);
+    UiFrame frame;
+    frame.rect = canvas.CanvasRectangle();
+    GameObject* hit = HitNode(root, frame, p);
+    if (hit == nullptr) continue;
+    for (GameObject* o = hit; o != nullptr; o = o == &root ? nullptr : o->Parent())
+      if (WantsPointerNow(*o)) return o;
+    return hit;  // a blocker: the press ends here
+  }
+  return nullptr;
+}
+
+void UiSystem::AddGuiLabel(GuiLabel label) {
+  if (guiFrame_ != world_.Clock().frameCount) {
+    guiLabels_.clear();
+    guiFrame_ = world_.Clock().frameCount;
+  }
+  guiLabels_.push_back(std::move(label));
+}
+
+const std::vector<GuiLabel>& UiSystem::GuiLabels() const {
+  static const std::vector<GuiLabel> kNone;
+  return guiFrame_ == world_.Clock().frameCount ? guiLabels_ : kNone;
+}
+
+void Gui::Label(Rect rect, std::string text, int fontSize, TextAnchor alignment, Color color) {
+  World::Current().System<UiSystem>().AddGuiLabel({rect, std::move(text), fontSize, alignment, color});
+}

@@ -1,0 +1,37 @@
+#include "playfield/playfield_components.h"
+
+#include "platform/animator.h"
+#include "platform/audio_source.h"
+#include "platform/component_registry.h"
+#include "platform/particle_effect.h"
+#include "platform/sprite_renderer.h"
+#include "playfield/brick.h"
+#include "playfield/cell_animation_speed.h"
+#include "playfield/crystal.h"
+#include "playfield/effect_controller.h"
+#include "playfield/entity.h"
+#include "playfield/fake_entity.h"
+#include "playfield/ground_scroll.h"
+#include "playfield/obstacle.h"
+#include "playfield/shake_object.h"
+#include "playfield/virus_anim_speed.h"
+#include "playfield/wall.h"
+
+void RegisterPlayfieldComponents() {
+  ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
+  ComponentRegistry::Register<ParticleEffect>("ParticleEffect");
+  ComponentRegistry::Register<Animator>("Animator");
+  ComponentRegistry::Register<AudioSource>("AudioSource");
+
+  ComponentRegistry::Register<Entity>("Entity");
+  ComponentRegistry::Register<Obstacle>("Obstacle");
+  ComponentRegistry::Register<Brick>("Brick");
+  ComponentRegistry::Register<Crystal>("Crystal");
+  ComponentRegistry::Register<FakeEntity>("FakeEntity");
+  ComponentRegistry::Register<Wall>("Wall");
+  ComponentRegistry::Register<CellAnimationSpeed>("CellAnimationSpeed");
+  ComponentRegistry::Register<VirusAnimSpeed>("VirusAnimSpeed");
+  ComponentRegistry::Register<EffectController>("EffectController");
+  ComponentRegistry::Register<ShakeObject>("ShakeObject");
+  ComponentRegistry::Register<GroundScroll>("GroundScroll");
+}

@@ -1,0 +1,17 @@
+#include "playfield/virus_anim_speed.h"
+
+#include "platform/animator.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/random.h"
+
+void VirusAnimSpeed::Start() { Invoke(Random::Range(0.0f, kMaxDelay), [this] { StartAnim(); }); }
+
+void VirusAnimSpeed::StartAnim() {
+  Animator* animator = GetComponent<Animator>();
+  if (animator == nullptr) {
+    Log::Error("VirusAnimSpeed on " + gameObject()->Name() + " finds no Animator");
+    return;
+  }
+  animator->SetEnabled(true);
+}

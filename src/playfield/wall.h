@@ -1,0 +1,30 @@
+#pragma once
+// One of the four border walls. The ball's own border arithmetic keeps it inside; the wall only shows
+// a hit look when the ball reaches its border.
+#include <string>
+
+#include "platform/component.h"
+#include "platform/sprite_renderer.h"
+
+class Wall : public Component {
+ public:
+  static constexpr float kHitSeconds = 0.2f;  // game time
+
+  std::string normalSprite;      // normal look
+  std::string colisionSprite;    // hit look
+  Ref<SpriteRenderer> mSprite;   // shows the wall; the object's own renderer when the scene sets none
+
+  void Awake() override;
+  /// Shows the hit look until 0.2 s after the last call.
+  void OnColision();
+  bool IsShowingHit() const;
+
+  /// "normalSprite", "colisionSprite", "mSprite" (child path).
+  void ReadFields(FieldReader& reader) override;
+
+ private:
+  void ReturnNormal();
+  void Show(const std::string& look);
+
+  TimerId returnTimer_;
+};

@@ -1,0 +1,128 @@
+// Every object and effect template the levels use instantiates cleanly and carries what its kind needs.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "game_setup.h"
+#include "platform/log.h"
+#include "platform/particle_effect.h"
+#include "platform/sprite_renderer.h"
+#include "playfield/brick.h"
+#include "playfield/crystal.h"
+#include "playfield/entity.h"
+#include "playfield/fake_entity.h"
+#include "playfield/hole.h"
+#include "playfield/obstacle.h"
+#include "playfield/portal.h"
+#include "playfield_test_support.h"
+
+namespace {
+using namespace playfield_test;
+
+class TemplatesTest : public PlayfieldTest {
+ protected:
+  void SetUp() override {
+    PlayfieldTest::SetUp();
+    RegisterGameComponents();
+  }
+  static std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZORBLUX_SOURCE_ASSETS) + "/" + folder))
+      if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(TemplatesTest, EveryObjectAndEffectTemplateInstantiatesWithoutError) {
+  World world;
+  LogCapture log;
+  int count = 0;
+  for (const char* folder : {"Prefabs/Objects", "Prefabs/Effects"}) {
+    for (const std::string& name : Names(folder)) {
+      const std::string path = std::string(folder) + "/" + name;
+      auto tmpl = Resources::LoadTemplate(path);
+      ASSERT_NE(tmpl, nullptr) << path;
+      EXPECT_NE(Instantiate(*tmpl, {0, 0, 0}), nullptr) << path;
+      ++count;
+    }
+  }
+  EXPECT_GE(count, 19);
+  // Their starts run too (bricks copy their bursts, decorations drop their entity).
+  for (int i = 0; i < 3; ++i) world.RunFrame(kFrame);
+  EXPECT_EQ(log.ErrorCount(), 0) << (log.Lines().empty() ? "" : log.Lines().front().text);
+}
+
+TEST_F(TemplatesTest, EachKindCarriesItsColliderEntityAndLooks) {
+  enum class Kind { Obstacle, Brick, Crystal, Hole, Portal, Deco };
+  const std::map<std::string, Kind> kinds = {
+      {"obstacle-square", Kind::Obstacle}, {"obstacle-rect", Kind::Obstacle},
+      {"obstacle-circle", Kind::Obstacle}, {"obstacle-triangle", Kind::Obstacle},
+      {"obstacle-rounded", Kind::Obstacle}, {"brick-1", Kind::Brick},
+      {"brick-2", Kind::Brick},           {"brick-3", Kind::Brick},
+      {"crystal", Kind::Crystal},          {"hole", Kind::Hole},
+      {"portal", Kind::Portal},            {"deco-cell", Kind::Deco},
+      {"deco-virus", Kind::Deco},
+  };
+  for (const auto& [name, kind] : kinds) {
+    World world;
+    GameObject* o = Spawn(name);
+    ASSERT_NE(o, nullptr) << name;
+    auto* entity = o->GetComponent<Entity>();
+    ASSERT_NE(entity, nullptr) << name;
+    EXPECT_NE(entity->defaultSize.x, 0.0f) << name;
+    EXPECT_NE(entity->defaultSize.y, 0.0f) << name;
+    auto* look = o->GetComponent<SpriteRenderer>();
+    ASSERT_NE(look, nullptr) << name;
+    EXPECT_FALSE(look->sprite.empty()) << name;
+    EXPECT_EQ(look->size, entity->defaultSize) << name << ": drawn at its natural size";
+    auto* collider = o->GetComponent<Collider2D>();
+    switch (kind) {
+      case Kind::Obstacle:
+      case Kind::Brick: {
+        ASSERT_NE(collider, nullptr) << name;
+        EXPECT_FALSE(collider->isTrigger) << name;
+        auto* obstacle = o->GetComponent<Obstacle>();
+        ASSERT_NE(obstacle, nullptr) << name;
+        EXPECT_EQ(obstacle->spriteOrigin, look->sprite) << name;
+        EXPECT_FALSE(obstacle->glowSprite.empty()) << name;
+        EXPECT_EQ(obstacle->sprite.Get(), look) << name;
+        if (kind == Kind::Brick) {
+          auto* brick = o->GetComponent<Brick>();
+          ASSERT_NE(brick, nullptr) << name;
+          EXPECT_EQ(brick->durability, name.back() - '0') << name;
+        }
+        break;
+      }
+      case Kind::Crystal:
+      case Kind::Hole:
+      case Kind::Portal:
+        ASSERT_NE(collider, nullptr) << name;
+        EXPECT_TRUE(collider->isTrigger) << name;
+        EXPECT_NE(kind == Kind::Crystal ? static_cast<Entity*>(o->GetComponent<Crystal>())
+                  : kind == Kind::Hole  ? static_cast<Entity*>(o->GetComponent<Hole>())
+                                        : static_cast<Entity*>(o->GetComponent<Portal>()),
+                  nullptr)
+            << name;
+        EXPECT_EQ(o->CompareTag("portal"), kind == Kind::Portal) << name;
+        break;
+      case Kind::Deco:
+        EXPECT_EQ(collider, nullptr) << name;
+        EXPECT_NE(o->GetComponent<FakeEntity>(), nullptr) << name;
+        break;
+    }
+  }
+}
+
+TEST_F(TemplatesTest, EffectTemplatesCarryAParticleEffect) {
+  World world;
+  for (const std::string& name : Names("Prefabs/Effects")) {
+    GameObject* o = Spawn("Prefabs/Effects/" + name);
+    ASSERT_NE(o, nullptr) << name;
+    auto* effect = o->GetComponent<ParticleEffect>();
+    ASSERT_NE(effect, nullptr) << name;
+    EXPECT_GT(effect->burstCount, 0) << name;
+    EXPECT_GT(effect->lifetime, 0.0f) << name;
+  }
+}
+}  // namespace
