@@ -8,6 +8,7 @@
 #include "platform/world.h"
 #include "play/game_starter.h"
 #include "play/object_dont_destroy.h"
+#include "play/play_components.h"
 #include "playfield/playfield_components.h"
 
 void RegisterGameComponents() {
@@ -15,6 +16,7 @@ void RegisterGameComponents() {
   RegisterUiComponents();
   RegisterPathComponents();
   RegisterPlayfieldComponents();
+  RegisterPlayComponents();
   ComponentRegistry::Register<Camera>("Camera");
   ComponentRegistry::Register<ObjectDontDestroy>("ObjectDontDestroy");
   ComponentRegistry::Register<GameStarter>("GameStarter");

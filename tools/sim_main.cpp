@@ -14,6 +14,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"run", RunSceneCommand, "run --scene NAME [--frames N] [--data-dir DIR] [--seed S]: runs a scene, prints its log"},
+    {"model", RunModelCommand, "model FILE: prints the level model as one JSON object"},
     {"prefs", RunPrefsCommand, "prefs [--data-dir DIR] OP ...: reads or writes the protected preferences (OP list: prefs --help)"},
 };
 

@@ -41,7 +41,10 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Text from the file in JSON quotes, escaped so that the error stays one line.
+std::string Quoted(std::string_view text) {
+  return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 [[noreturn]] void WrongType(const json& value, const std::string& key, const char* expected) {
   Fail(key, std::string("expected ") + expected + ", found " + value.type_name());

@@ -15,7 +15,8 @@ class AnalyticsClient {
  public:
   virtual ~AnalyticsClient() = default;
   /// Checks (and fixes what it can of) the SDK's dependencies. `done` runs once with the answer, on
-  /// another thread: it must touch no game state (collection switch and log lines only).
+  /// another thread: it must touch no game state (collection switch and log lines only). The client
+  /// answers every check before it is destroyed.
   virtual void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) = 0;
   /// Whether events are collected. Any thread.
   virtual void SetCollectionEnabled(bool enabled) = 0;

@@ -81,7 +81,8 @@ OpenResult Damaged(sqlite3* db, std::string reason) {
 // Opens `path` (":memory:" for a store in memory), checks what is in it and readies it for use.
 OpenResult TryOpen(const std::string& path) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // Main thread only: no SQLite mutexes needed.
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return Fail(db, rc, "cannot open");
   const bool inMemory = path == ":memory:";
 
@@ -326,37 +327,40 @@ int Lookup(sqlite3_stmt* stmt, std::string_view key, RowFn&& onRow) {
 }
 }  // namespace
 
-int32_t PrefsStore::GetInt(std::string_view key) const {
-  if (db_ == nullptr) return 0;
-  int64_t value = 0;
+std::optional<PrefsStore::Value> PrefsStore::Find(std::string_view key) const {
+  if (db_ == nullptr) return std::nullopt;
+  std::optional<Value> found;
   const int rc = Lookup(statements_[kGet], key, [&](sqlite3_stmt* s) {
-    if (sqlite3_column_type(s, 0) == SQLITE_INTEGER) value = sqlite3_column_int64(s, 0);
+    Value& v = found.emplace();
+    if (sqlite3_column_type(s, 0) == SQLITE_INTEGER) {
+      // A hand-edited value beyond 32 bits is no integer entry of ours.
+      const int64_t n = sqlite3_column_int64(s, 0);
+      if (n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max())
+        v.intValue = static_cast<int32_t>(n);
+    }
+    if (sqlite3_column_type(s, 1) == SQLITE_TEXT) {
+      const unsigned char* text = sqlite3_column_text(s, 1);
+      v.textValue.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+    }
   });
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("reading", key);
-  // A hand-edited value beyond 32 bits is no integer entry of ours.
-  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return 0;
-  return static_cast<int32_t>(value);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    Fail("reading", key);
+    return std::nullopt;
+  }
+  return found;
+}
+
+int32_t PrefsStore::GetInt(std::string_view key) const {
+  const std::optional<Value> v = Find(key);
+  return v ? v->intValue : 0;
 }
 
 std::string PrefsStore::GetString(std::string_view key) const {
-  if (db_ == nullptr) return {};
-  std::string value;
-  const int rc = Lookup(statements_[kGet], key, [&](sqlite3_stmt* s) {
-    if (sqlite3_column_type(s, 1) == SQLITE_TEXT) {
-      const unsigned char* text = sqlite3_column_text(s, 1);
-      value.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(s, 1)));
-    }
-  });
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("reading", key);
-  return value;
+  std::optional<Value> v = Find(key);
+  return v ? std::move(v->textValue) : std::string();
 }
 
-bool PrefsStore::HasKey(std::string_view key) const {
-  if (db_ == nullptr) return false;
-  const int rc = Lookup(statements_[kGet], key, [](sqlite3_stmt*) {});
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("looking up", key);
-  return rc == SQLITE_ROW;
-}
+bool PrefsStore::HasKey(std::string_view key) const { return Find(key).has_value(); }
 
 bool PrefsStore::BeginTransaction() {
   if (depth_++ > 0) return !transactionFailed_;

@@ -6,6 +6,7 @@
 // WAL journal with synchronous=FULL: an acknowledged write survives a crash and a power cut.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,13 @@ class PrefsStore {
   /// Setters return false (after one error line) when SQLite fails; the old entry then stays.
   bool SetInt(std::string_view key, int32_t value);
   bool SetString(std::string_view key, std::string_view value);
+  /// One entry as the getters below read it.
+  struct Value {
+    int32_t intValue = 0;   // 0 unless the entry holds a 32-bit integer
+    std::string textValue;  // "" unless the entry holds a text
+  };
+  /// The entry under `key`, or nullopt when there is none: HasKey and a get in one look-up.
+  std::optional<Value> Find(std::string_view key) const;
   /// 0 when the key is absent or holds no 32-bit integer.
   int32_t GetInt(std::string_view key) const;
   /// "" when the key is absent or holds no text.

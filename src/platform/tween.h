@@ -98,10 +98,14 @@ class TweenSystem : public WorldSystem {
   Ref<GameObject> runner_;
 };
 
-/// The tween package on the current world.
+/// The tween package on the current world; each call is the TweenSystem call of the same name.
+///
+///   Tween::Scale(hand, {1.5f, 1.5f, 1.5f}, 1.0f).SetPingPong();
+///   Tween::Value(stamp, 0, 1, 0.5f, [image](float a) { image->SetAlpha(a); });
 class Tween {
  public:
-  static TweenHandle Value(GameObject* owner, float from, float to, float duration, std::function<void(float)> onUpdate);
+  static TweenHandle Value(GameObject* owner, float from, float to, float duration,
+                           std::function<void(float)> onUpdate);
   static TweenHandle Scale(GameObject* target, Vec3 to, float duration);
   static TweenHandle MoveLocal(GameObject* target, Vec3 to, float duration);
   static TweenHandle MoveLocalY(GameObject* target, float y, float duration);

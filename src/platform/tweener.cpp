@@ -6,7 +6,10 @@
 void Tweener::Apply(float progress) {
   progress_ = progress;
   const float e = EaseValue(ease, progress);
-  const Vec3 v = e == 1.0f ? to : Vec3{mathf::Lerp(from.x, to.x, e), mathf::Lerp(from.y, to.y, e), mathf::Lerp(from.z, to.z, e)};
+  // The end lands exactly on `to`, whatever the rounding of from + (to - from).
+  const Vec3 v = e == 1.0f ? to
+                           : Vec3{mathf::Lerp(from.x, to.x, e), mathf::Lerp(from.y, to.y, e),
+                                  mathf::Lerp(from.z, to.z, e)};
   if (kind == TweenerKind::Scale)
     gameObject()->SetLocalScale(v);
   else

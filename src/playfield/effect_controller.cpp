@@ -12,10 +12,7 @@
 #include "platform/world.h"
 #include "play/constants.h"
 #include "play/game_value.h"
-#if __has_include("playfield/ball_controller.h")
 #include "playfield/ball_controller.h"
-#define PLAYFIELD_HAS_BALL 1
-#endif
 
 namespace {
 // The copies go where the template itself places its root.
@@ -97,13 +94,11 @@ void EffectController::PlayCrystalEffect(Vec3 pos) {
 }
 
 void EffectController::PlayCrushEffect() {
-#ifdef PLAYFIELD_HAS_BALL
   ParticleEffect* effect = m_CrushEffect.Get();
   BallController* ball = GameValue::Ball.Get();
   if (effect == nullptr || ball == nullptr) return;
   effect->gameObject()->SetPosition(ball->gameObject()->Position());
   effect->Play();
-#endif
 }
 
 ParticleEffect* EffectController::HitEffect(std::int32_t i) const {

@@ -12,7 +12,9 @@
 #include "playfield/entity.h"
 #include "playfield/fake_entity.h"
 #include "playfield/ground_scroll.h"
+#include "playfield/hole.h"
 #include "playfield/obstacle.h"
+#include "playfield/portal.h"
 #include "playfield/shake_object.h"
 #include "playfield/virus_anim_speed.h"
 #include "playfield/wall.h"
@@ -27,6 +29,8 @@ void RegisterPlayfieldComponents() {
   ComponentRegistry::Register<Obstacle>("Obstacle");
   ComponentRegistry::Register<Brick>("Brick");
   ComponentRegistry::Register<Crystal>("Crystal");
+  ComponentRegistry::Register<Hole>("Hole");
+  ComponentRegistry::Register<Portal>("Portal");
   ComponentRegistry::Register<FakeEntity>("FakeEntity");
   ComponentRegistry::Register<Wall>("Wall");
   ComponentRegistry::Register<CellAnimationSpeed>("CellAnimationSpeed");

@@ -153,20 +153,20 @@ bool PlayerPrefsX::SaveEncryption(PrefsStore& store, std::string_view key, std::
   if (hash.empty()) return false;
   if (!store.SetString(Join(key, kHashSuffix), hash)) return false;
   if (!store.SetInt(Join(key, kUsedKeySuffix), index)) return false;
-  std::vector<std::string> index_entries = SplitBar(store.GetString(keyString));
-  if (std::find(index_entries.begin(), index_entries.end(), key) != index_entries.end()) return true;
-  index_entries.emplace_back(key);
-  return store.SetString(keyString, JoinBar(index_entries));
+  std::vector<std::string> entries = SplitBar(store.GetString(keyString));
+  if (std::find(entries.begin(), entries.end(), key) != entries.end()) return true;
+  entries.emplace_back(key);
+  return store.SetString(keyString, JoinBar(entries));
 }
 
 bool PlayerPrefsX::CheckEncryption(PrefsStore& store, std::string_view key, std::string_view tag,
                                    std::string_view value) {
   const int index = store.GetInt(Join(key, kUsedKeySuffix));
   if (index < 0 || static_cast<size_t>(index) >= kKeyTableSize) return false;
-  const std::string hashKey = Join(key, kHashSuffix);
-  if (!store.HasKey(hashKey)) return false;
+  const std::optional<PrefsStore::Value> stored = store.Find(Join(key, kHashSuffix));
+  if (!stored) return false;
   const std::string expected = Hash(tag, value, index);
-  return !expected.empty() && store.GetString(hashKey) == expected;
+  return !expected.empty() && stored->textValue == expected;
 }
 
 bool PlayerPrefsX::HasKey(std::string_view key) { return Store().HasKey(key); }
@@ -214,23 +214,34 @@ bool PlayerPrefsX::SetString(std::string_view key, std::string_view value) {
 
 int32_t PlayerPrefsX::GetInt(std::string_view key, int32_t defaultValue) {
   PrefsStore& store = Store();
-  if (!store.HasKey(key)) return defaultValue;
-  const int32_t value = store.GetInt(key);
+  const std::optional<PrefsStore::Value> stored = store.Find(key);
+  if (!stored) return defaultValue;
+  const int32_t value = stored->intValue;
   return CheckEncryption(store, key, "int", std::to_string(value)) ? value : defaultValue;
 }
 
 bool PlayerPrefsX::GetBool(std::string_view key, bool defaultValue) {
   PrefsStore& store = Store();
-  if (!store.HasKey(key)) return defaultValue;
-  const bool value = store.GetInt(key) == 1;
+  const std::optional<PrefsStore::Value> stored = store.Find(key);
+  if (!stored) return defaultValue;
+  const bool value = stored->intValue == 1;
   return CheckEncryption(store, key, "bool", value ? "True" : "False") ? value : defaultValue;
+}
+
+std::optional<std::string> PlayerPrefsX::ReadString(std::string_view key) {
+  PrefsStore& store = Store();
+  std::optional<PrefsStore::Value> stored = store.Find(key);
+  if (!stored) return std::nullopt;
+  if (!CheckEncryption(store, key, "string", stored->textValue)) return std::string();
+  return std::move(stored->textValue);
 }
 
 std::string PlayerPrefsX::GetString(std::string_view key, std::string_view defaultValue) {
   PrefsStore& store = Store();
-  if (!store.HasKey(key)) return std::string(defaultValue);
-  std::string value = store.GetString(key);
-  return CheckEncryption(store, key, "string", value) ? value : std::string(defaultValue);
+  std::optional<PrefsStore::Value> stored = store.Find(key);
+  if (!stored) return std::string(defaultValue);
+  if (!CheckEncryption(store, key, "string", stored->textValue)) return std::string(defaultValue);
+  return std::move(stored->textValue);
 }
 
 bool PlayerPrefsX::SetFloatArray(std::string_view key, std::span<const float> values) {
@@ -249,19 +260,20 @@ bool PlayerPrefsX::SetFloatArray(std::string_view key, std::span<const float> va
   return SetString(key, Crypto::Base64Encode(bytes));
 }
 
-std::vector<float> PlayerPrefsX::GetArray(std::string_view key, ArrayType type) {
-  if (!HasKey(key)) return {};
-  const std::string text = GetString(key);
+std::optional<std::vector<float>> PlayerPrefsX::ReadArray(std::string_view key, ArrayType type) {
+  // A failed check reads as empty text, which then takes the damaged-text path below.
+  const std::optional<std::string> text = ReadString(key);
+  if (!text) return std::nullopt;
   // Text that is not Base64 counts as damaged, like a buffer of the wrong length.
-  std::vector<uint8_t> bytes = Crypto::Base64Decode(text).value_or(std::vector<uint8_t>{});
+  std::vector<uint8_t> bytes = Crypto::Base64Decode(*text).value_or(std::vector<uint8_t>{});
   const size_t stride = 4 * static_cast<size_t>(kComponents[static_cast<size_t>(type)]);
   if (bytes.empty() || (bytes.size() - 1) % stride != 0) {
     Log::Error("Corrupt preference file for " + std::string(key));
-    return {};
+    return std::vector<float>{};
   }
   if (bytes[0] != static_cast<uint8_t>(type)) {
     Log::Error(std::string(key) + " is not a " + ArrayTypeName(type) + " array");
-    return {};
+    return std::vector<float>{};
   }
   std::vector<float> values((bytes.size() - 1) / 4);
   for (size_t i = 0; i < values.size(); ++i) {
@@ -272,27 +284,32 @@ std::vector<float> PlayerPrefsX::GetArray(std::string_view key, ArrayType type) 
   return values;
 }
 
-std::vector<float> PlayerPrefsX::GetFloatArray(std::string_view key) { return GetArray(key, ArrayType::Float); }
+std::vector<float> PlayerPrefsX::GetFloatArray(std::string_view key) {
+  return ReadArray(key, ArrayType::Float).value_or(std::vector<float>{});
+}
 
 bool PlayerPrefsX::SetVector3(std::string_view key, Vec3 value) {
   const float components[] = {value.x, value.y, value.z};
   return SetFloatArray(key, components);
 }
 
-Vec3 PlayerPrefsX::GetVector3(std::string_view key) {
-  const std::vector<float> values = GetFloatArray(key);
+namespace {
+Vec3 ToVector3(const std::vector<float>& values) {
   return values.size() > 2 ? Vec3{values[0], values[1], values[2]} : Vec3{};
 }
+Vec2 ToVector2(const std::vector<float>& values) { return values.size() > 1 ? Vec2{values[0], values[1]} : Vec2{}; }
+}  // namespace
+
+Vec3 PlayerPrefsX::GetVector3(std::string_view key) { return ToVector3(GetFloatArray(key)); }
 
 Vec3 PlayerPrefsX::GetVector3(std::string_view key, Vec3 defaultValue) {
-  return HasKey(key) ? GetVector3(key) : defaultValue;
+  const std::optional<std::vector<float>> values = ReadArray(key, ArrayType::Float);
+  return values ? ToVector3(*values) : defaultValue;
 }
 
-Vec2 PlayerPrefsX::GetVector2(std::string_view key) {
-  const std::vector<float> values = GetFloatArray(key);
-  return values.size() > 1 ? Vec2{values[0], values[1]} : Vec2{};
-}
+Vec2 PlayerPrefsX::GetVector2(std::string_view key) { return ToVector2(GetFloatArray(key)); }
 
 Vec2 PlayerPrefsX::GetVector2(std::string_view key, Vec2 defaultValue) {
-  return HasKey(key) ? GetVector2(key) : defaultValue;
+  const std::optional<std::vector<float>> values = ReadArray(key, ArrayType::Float);
+  return values ? ToVector2(*values) : defaultValue;
 }

@@ -11,6 +11,7 @@
 // Without them nothing can be checked: setters return false and reads give their defaults.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,7 +77,10 @@ class PlayerPrefsX {
   static bool SaveEncryption(PrefsStore& store, std::string_view key, std::string_view tag, std::string_view value);
   static bool CheckEncryption(PrefsStore& store, std::string_view key, std::string_view tag, std::string_view value);
   static bool SetProtectedInt(std::string_view key, int32_t stored, std::string_view tag, std::string_view text);
-  static std::vector<float> GetArray(std::string_view key, ArrayType type);
+  /// Checked text: nullopt when absent, "" when the check fails.
+  static std::optional<std::string> ReadString(std::string_view key);
+  /// nullopt when absent; empty (and logged) when damaged.
+  static std::optional<std::vector<float>> ReadArray(std::string_view key, ArrayType type);
 
   static inline bool secretsTried_ = false;
   static inline bool secretsOk_ = false;

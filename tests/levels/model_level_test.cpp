@@ -232,6 +232,12 @@ TEST_F(ModelLevelTest, NumberTextsParseStrictly) {
   }
 }
 
+TEST_F(ModelLevelTest, ErrorStaysOneLineWhateverTheFileHolds) {
+  std::string error;
+  EXPECT_FALSE(ModelLevel::ReadLevel(Map({Property("bounce", "1\n2\"")}), 1, "inline", error));
+  EXPECT_EQ(error, R"(Level "inline" refused: properties[0]("bounce").value: "1\n2\"" is not a decimal integer)");
+}
+
 TEST_F(ModelLevelTest, IgnoredPropertiesMayHoldAnyValue) {
   std::string error;
   auto level = ModelLevel::ReadLevel(

@@ -2,10 +2,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "game_setup.h"
 #include "platform/log.h"
 #include "platform/particle_effect.h"
+#include "platform/trail_renderer.h"
+#include "playfield/ball_controller.h"
 #include "platform/sprite_renderer.h"
 #include "playfield/brick.h"
 #include "playfield/crystal.h"
@@ -35,22 +38,30 @@ class TemplatesTest : public PlayfieldTest {
 };
 
 TEST_F(TemplatesTest, EveryObjectAndEffectTemplateInstantiatesWithoutError) {
-  World world;
-  LogCapture log;
-  int count = 0;
+  std::set<std::string> found;
   for (const char* folder : {"Prefabs/Objects", "Prefabs/Effects"}) {
     for (const std::string& name : Names(folder)) {
       const std::string path = std::string(folder) + "/" + name;
+      World world;
+      LogCapture log;
       auto tmpl = Resources::LoadTemplate(path);
       ASSERT_NE(tmpl, nullptr) << path;
       EXPECT_NE(Instantiate(*tmpl, {0, 0, 0}), nullptr) << path;
-      ++count;
+      // Their starts run too (bricks copy their bursts, decorations drop their entity). The ball's
+      // start reads the player's data, which is not this test's business.
+      if (name != "ball")
+        for (int i = 0; i < 3; ++i) world.RunFrame(kFrame);
+      for (const LogLine& l : log.Lines())
+        if (l.level == LogLevel::Error) ADD_FAILURE() << path << ": " << l.text;
+      found.insert(path);
     }
   }
-  EXPECT_GE(count, 19);
-  // Their starts run too (bricks copy their bursts, decorations drop their entity).
-  for (int i = 0; i < 3; ++i) world.RunFrame(kFrame);
-  EXPECT_EQ(log.ErrorCount(), 0) << (log.Lines().empty() ? "" : log.Lines().front().text);
+  for (const char* name : {"ball", "obstacle-square", "obstacle-rect", "obstacle-circle", "obstacle-triangle",
+                           "obstacle-rounded", "brick-1", "brick-2", "brick-3", "crystal", "hole", "portal",
+                           "deco-cell", "deco-virus"})
+    EXPECT_EQ(found.count(std::string("Prefabs/Objects/") + name), 1u) << name;
+  for (const char* name : {"ball-effect", "hit", "crystal-effect"})
+    EXPECT_EQ(found.count(std::string("Prefabs/Effects/") + name), 1u) << name;
 }
 
 TEST_F(TemplatesTest, EachKindCarriesItsColliderEntityAndLooks) {
@@ -112,6 +123,20 @@ TEST_F(TemplatesTest, EachKindCarriesItsColliderEntityAndLooks) {
         break;
     }
   }
+}
+
+TEST_F(TemplatesTest, TheBallTemplateLinksItsTrailSpinAndLook) {
+  World world;
+  GameObject* o = Spawn("ball", {0, -4, 0});
+  ASSERT_NE(o, nullptr);
+  auto* ball = o->GetComponent<BallController>();
+  ASSERT_NE(ball, nullptr);
+  EXPECT_NE(o->GetComponent<Rigidbody2D>(), nullptr);
+  EXPECT_NE(o->GetComponent<CircleCollider2D>(), nullptr);
+  EXPECT_TRUE(ball->Trail);
+  EXPECT_EQ(ball->bounder.Get(), o->FindChild("Bounder"));
+  ASSERT_TRUE(ball->spriteBall);
+  EXPECT_EQ(ball->spriteBall->sprite, ball->spriteBallDefault);
 }
 
 TEST_F(TemplatesTest, EffectTemplatesCarryAParticleEffect) {

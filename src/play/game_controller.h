@@ -1,0 +1,111 @@
+#pragma once
+// The controller of the game scene: it has the level built, holds the phase, drives the moving paths
+// and the ball from the physics step, watches for the win and the loss every frame, counts bounces and
+// fills the loading overlay of a freshly entered level.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/mono_singleton.h"
+#include "platform/object_ref.h"
+#include "platform/routine.h"
+#include "play/game_state.h"
+
+class AudioSource;
+class Button;
+class Collider2D;
+class LevelLoader;
+class Slider;
+class Text;
+class Tweener;
+class Wall;
+
+class GameController : public MonoSingleton<GameController> {
+ public:
+  /// When set, the next start of a game scene skips the loading overlay.
+  static inline bool isRestart = false;
+
+  static constexpr float kLoadingFillPerSecond = 0.5f;  // bar units per second of frame time
+
+  // Set with the scene.
+  Ref<GameObject> winObject;
+  Ref<GameObject> loseObject;
+  Ref<GameObject> fireWorkd;
+  Ref<GameObject> tutObj;
+  Ref<Text> m_BounceLb;  // the bounce counter; carries the tweener played at each counted bounce
+  Ref<Text> lbMoney;
+  std::vector<std::string> m_AudioBounce;  // the first two are played
+  std::string m_AudioCrush;
+  Ref<Button> watchAdLose;
+  Ref<Button> watchAdWin;
+  Ref<Wall> botWall;
+  Ref<Wall> rightWall;
+  Ref<Wall> leftWall;
+  Ref<Wall> topWall;
+  Ref<GameObject> groupButtonWin;
+  Ref<GameObject> loadingObj;
+  Ref<Slider> fillImage;  // the loading bar, 0 to 1
+  Ref<Text> lblBonusMoney;
+  bool canRevive = false;
+
+  GameController();
+  ~GameController() override;
+
+  /// Creates the level builder, which reads the level file.
+  void Awake() override;
+  /// Sizes the camera, builds the level and enters Loading or Begin.
+  void Start() override;
+  /// Adds the frame time while running and tests the win before the loss.
+  void Update() override;
+  /// Every physics step: the moving paths, then (while running) the ball.
+  void FixedUpdate() override;
+
+  GameState CurrentState() const { return gameState; }
+  /// Phase Running; activates the ball and clears its slow-motion flag.
+  void Begin();
+  /// Counts one bounce at a world position (ignored in phase Begin): label, hit effect, sound.
+  void Bounce(Vec3 position);
+  /// Starts the lose sequence when running; otherwise nothing.
+  void IntoTheHole();
+  /// Time scale 0 (the input pauses).
+  void Pause();
+  /// Time scale 1 (the input resumes).
+  void UnPause();
+  /// Shows the loading overlay and fills its bar over about two seconds, then phase Begin.
+  void ShowLoading();
+  /// The win sequence; its first step sets the phase to Win.
+  void Win();
+  /// The lose sequence; its first step sets the phase to Lose.
+  void Lose();
+  /// True when a snapshot exists and a replay of it was asked for.
+  bool IsReplay() const;
+
+  /// Camera half-height for a screen of `width` by `height` pixels.
+  static float CameraHalfHeight(int width, int height);
+
+  /// The bounce counter's text (the label's, or the one held when the scene has no label).
+  const std::string& BounceText() const;
+  std::int32_t bonusMoney = 0;
+  bool canBonusMoney = false;
+
+  /// "winObject", "loseObject", "fireWorkd", "tutObj", "m_BounceLb", "lbMoney", "m_AudioBounce",
+  /// "m_AudioCrush", "watchAdLose", "watchAdWin", "botWall", "rightWall", "leftWall", "topWall",
+  /// "groupButtonWin", "loadingObj", "fillImage", "lblBonusMoney".
+  void ReadFields(FieldReader& reader) override;
+
+ private:
+  Routine LoadingRoutine();
+  Routine WinRoutine();
+  Routine LoseRoutine();
+  void SetBounceText(std::string text);
+
+  GameState gameState = GameState::Begin;
+  Ref<Collider2D> m_Collider;
+  Ref<AudioSource> m_Audio;
+  std::unique_ptr<LevelLoader> levelLoader;
+  Ref<Tweener> bounceTween;
+  std::string bounceText_;  // held when the scene has no bounce label
+  bool levelReady_ = false;  // the level file was read when the controller was created
+};

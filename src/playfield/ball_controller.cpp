@@ -1,0 +1,236 @@
+#include "playfield/ball_controller.h"
+
+#include <charconv>
+
+#include "platform/component_registry.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics2d.h"
+#include "platform/random.h"
+#include "platform/sprite_renderer.h"
+#include "platform/trail_renderer.h"
+#include "platform/world.h"
+#include "play/constants.h"
+#include "play/game_controller.h"
+#include "play/game_value.h"
+#include "playfield/crystal.h"
+#include "playfield/wall.h"
+#include "storage/data_manager.h"
+
+namespace {
+constexpr int kTrailColorIndex = 3;
+
+/// A float as the log shows it: the shortest text that reads back as the same float.
+std::string FloatText(float v) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
+void Flash(const Ref<Wall>& wall) {
+  if (Wall* w = wall.Get()) w->OnColision();
+}
+
+// Only a controller that exists: asking the singleton for one would build a level from the ball.
+GameController* Controller() { return GameController::HasInstance() ? GameController::Instance() : nullptr; }
+
+void RestoreNormalTime() {
+  Time::SetTimeScale(1.0f);
+  Time::SetFixedDeltaTime(BallController::kNormalFixedStep);
+}
+}  // namespace
+
+void BallController::Start() {
+  m_Rigid = GetComponent<Rigidbody2D>();
+  Velocity = {0, 0};
+  prePosition = BodyPosition();
+  isActivated = false;
+  SetSkin();
+}
+
+Vec2 BallController::BodyPosition() const {
+  if (Rigidbody2D* body = m_Rigid.Get()) return body->Position();
+  return gameObject()->Position().xy();
+}
+
+void BallController::UpdateMovement(float delta) {
+  if (!isActivated) return;
+  const Vec2 current = BodyPosition();
+
+  // Direction repair: a displacement by the physics engine bends the direction.
+  Velocity = (Velocity + (current - prePosition)).Normalized();
+
+  CheckSlowMotion(current);
+
+  Vec2 p = current + Velocity * Speed * delta;
+  prePosition = p;
+  const float r = m_Radius;
+  const Vec2 b = m_Border;
+
+  // Pull the ball back along its path onto the border it would cross. A direction parallel to that
+  // border (only possible when the ball already sits outside it) just clamps.
+  float c = 0.0f;
+  bool correct = false;
+  if (p.x + r > b.x) {
+    c = p.x + r - b.x;
+    correct = true;
+  } else if (p.x - r < -b.x) {
+    c = p.x - r + b.x;
+    correct = true;
+  }
+  if (correct) {
+    p.x = p.x - c;
+    if (Velocity.x != 0.0f) p.y = p.y - Velocity.y * (c / Velocity.x);
+    prePosition = p;
+  }
+  correct = false;
+  if (p.y + r > b.y) {
+    c = p.y + r - b.y;
+    correct = true;
+  } else if (p.y - r < -b.y) {
+    c = p.y - r + b.y;
+    correct = true;
+  }
+  if (correct) {
+    if (Velocity.y != 0.0f) p.x = p.x - Velocity.x * (c / Velocity.y);
+    p.y = p.y - c;
+    prePosition = p;
+  }
+
+  if (GameObject* visual = bounder.Get()) visual->Rotate(-(Speed * speedRotate * Time::DeltaTime()));
+
+  BounceWithWall();
+
+  if (Rigidbody2D* body = m_Rigid.Get())
+    body->MovePosition(prePosition);
+  else
+    gameObject()->SetPosition({prePosition, gameObject()->Position().z});
+}
+
+void BallController::BounceWithWall() {
+  const float r = m_Radius;
+  const Vec2 b = m_Border;
+  float hx = 0.0f, hy = 0.0f;
+  GameController* controller = Controller();
+
+  const bool right = mathf::Approximately(prePosition.x + r, b.x);
+  const bool left = mathf::Approximately(prePosition.x - r, -b.x);
+  if (right || left) {
+    Velocity.x = -Velocity.x;
+    hx = (r + Constants::BOUNCE_POSITION_FACTOR) * (Velocity.x < 0.0f ? 1.0f : -1.0f);
+    if (controller != nullptr) Flash(right ? controller->rightWall : controller->leftWall);
+  }
+  const bool top = mathf::Approximately(prePosition.y + r, b.y);
+  const bool bottom = mathf::Approximately(prePosition.y - r, -b.y);
+  if (top || bottom) {
+    Velocity.y = -Velocity.y;
+    hy = (r + Constants::BOUNCE_POSITION_FACTOR) * (Velocity.y < 0.0f ? 1.0f : -1.0f);
+    if (controller != nullptr) Flash(top ? controller->topWall : controller->botWall);
+  }
+  if ((hx != 0.0f || hy != 0.0f) && controller != nullptr)
+    controller->Bounce({prePosition.x + hx, prePosition.y + hy, 0.0f});
+}
+
+void BallController::OnCollisionEnter2D(const Collision2D& collision) {
+  GameController* controller = Controller();
+  if (controller == nullptr || controller->CurrentState() != GameState::Running) return;
+  if (collision.contacts.empty()) return;
+  const ContactPoint2D& contact = collision.contacts.front();
+  const Vec2 n = contact.normal;
+  // Already moving away from the surface on both axes.
+  if (Velocity.x * n.x > 0.0f && Velocity.y * n.y > 0.0f) return;
+  const float twice = 2.0f * Vec2::Dot(Velocity, n);
+  Velocity = {Velocity.x - twice * n.x, Velocity.y - twice * n.y};
+  controller->Bounce({contact.point.x, contact.point.y, 0.0f});
+}
+
+void BallController::CheckSlowMotion(Vec2 bodyPosition) {
+  const std::vector<Crystal*>& crystals = GameValue::GetCrystals();
+  const bool replaying = GameValue::replayData != nullptr && GameValue::replayData->isReplaying;
+  if (crystals.size() != 1 || !(Speed > GameValue::IGNORE_SPEED_UNDER) || replaying) return;
+  const Vec2 crystal = crystals.front()->gameObject()->Position().xy();
+  if (!(Vec2::Distance(bodyPosition, crystal) <= GameValue::SLOW_MOTION_DISTANCE) || _slowmotionFlag) return;
+  _slowmotionFlag = true;
+
+  const int draw = Random::Range(0, 100);
+  if (draw < 100 - static_cast<int>(GameValue::SLOW_MOTION_CHANCE)) return;
+  Log::Debug(std::to_string(draw) + " - " + (replaying ? "True" : "False") + " - " + FloatText(Speed));
+  Time::SetTimeScale(kSlowTimeScale);
+  Time::SetFixedDeltaTime(kSlowTimeScale * kNormalFixedStep);
+  // Not tied to the ball: the normal clock must come back even if the ball is gone within 0.1 s.
+  world().AddTimer(nullptr, kSlowSeconds, -1.0, RestoreNormalTime);
+}
+
+void BallController::ResetTimeScale() { RestoreNormalTime(); }
+
+void BallController::EnterPortal(Vec3 pos) {
+  const Vec2 to{pos.x, pos.y};
+  if (Rigidbody2D* body = m_Rigid.Get())
+    body->SetPosition(to);
+  else
+    gameObject()->SetPosition({to, gameObject()->Position().z});
+  prePosition = to;
+  Velocity = -Velocity;
+  if (reEnable) StopRoutine(reEnable);
+  reEnable = StartRoutine(ReEnableTrail());
+}
+
+Routine BallController::ReEnableTrail() {
+  co_await WaitForSeconds{kTrailHiddenSeconds};
+  if (TrailRenderer* trail = Trail.Get()) trail->SetEnabled(true);
+}
+
+void BallController::Activate() {
+  isActivated = true;
+  _slowmotionFlag = false;
+}
+
+void BallController::DeActive() { isActivated = false; }
+
+void BallController::SetSkin() {
+  if (TrailRenderer* trail = Trail.Get()) {
+    if (randomColorTrail.size() > static_cast<size_t>(kTrailColorIndex)) {
+      trail->startColor = randomColorTrail[kTrailColorIndex];
+      trail->endColor = randomColorTrail[kTrailColorIndex];
+    } else {
+      Log::Error("The ball needs four trail colours; the trail keeps its own");
+    }
+  }
+  SpriteRenderer* look = spriteBall.Get();
+  if (look == nullptr) return;
+  const std::optional<SkinData> skin = EquippedSkin();
+  if (!skin || skin->NameOrEmpty().empty()) {
+    look->sprite = spriteBallDefault;
+    look->gameObject()->SetLocalScale({1.0f, 1.0f, 1.0f});
+    return;
+  }
+  if (skin->Type && *skin->Type == "special") {
+    look->sprite = SpecialSkinSprite(*skin->Name);
+    look->gameObject()->SetLocalScale({kSpecialSkinScale, kSpecialSkinScale, kSpecialSkinScale});
+  }
+}
+
+std::optional<SkinData> BallController::EquippedSkin() {
+  DataManager* data = DataManager::Instance();
+  return data != nullptr ? data->playerData.currentSkin : std::nullopt;
+}
+
+std::string BallController::SpecialSkinSprite(const std::string& name) {
+  // The special-skin atlas holds its sprites under their skin names.
+  return "SkinSpecial/" + name;
+}
+
+void BallController::ReadFields(FieldReader& reader) {
+  reader.Read("m_Radius", m_Radius);
+  reader.Read("m_Border", m_Border);
+  reader.Read("Trail", Trail);
+  reader.Read("bounder", bounder);
+  reader.Read("speedRotate", speedRotate);
+  reader.Read("spriteBall", spriteBall);
+  reader.Read("spriteBallDefault", spriteBallDefault);
+  reader.Read("randomColorTrail", randomColorTrail);
+  if (!(m_Radius > 0.0f)) reader.Fail("m_Radius", "must be positive");
+  if (!(m_Border.x > m_Radius && m_Border.y > m_Radius)) reader.Fail("m_Border", "must be larger than the radius");
+  if (randomColorTrail.size() <= static_cast<size_t>(kTrailColorIndex))
+    reader.Fail("randomColorTrail", "needs at least four colours");
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Keeps one rewarded video of the ad network ready for the whole run. A caller checks HasReward(),
+// then ShowRewardAd(kind); when the video closes after a full watch the reward goes to whoever asked
+// for it, exactly once, and a new video is requested one second later.
+#include <functional>
+#include <memory>
+
+#include "platform/ad_network.h"
+#include "platform/mono_singleton.h"
+#include "services/type_reward.h"
+
+class AdManager : public MonoSingleton<AdManager> {
+ public:
+  /// Settings key of the test-device id sent with every request (32 hexadecimal digits).
+  static constexpr const char* kTestDeviceSetting = "ADMOB_TEST_DEVICE_ID";
+
+  std::shared_ptr<RewardedAd> rewardedAd;  // loading, loaded or shown; replaced by every request
+  bool isWatched = false;                  // the player earned the reward in the current showing
+  TypeReward typeReward = TypeReward::None;  // reward waiting for the current showing
+
+  /// Where a granted reward goes. Empty: the game's own receivers (GameController::BonusMoney and
+  /// BonusBounce, the shop's UnlockSkin). Tools and tests may route grants to themselves.
+  std::function<void(TypeReward)> rewardRoute;
+
+  /// Registers the manager, keeps its object across scene loads and attaches the service pump.
+  void Awake() override;
+
+  /// Start-up: no reward pending, then the first request.
+  void RequestAdsAtStartGame();
+  /// Starts loading a new rewarded video; the previous handle is dropped.
+  void RequestRewardVideo();
+  /// The current video is loaded and ready to show.
+  bool HasReward() const;
+  /// Shows the loaded video for a reward of kind `type`; nothing when no video is loaded.
+  void ShowRewardAd(TypeReward type);
+
+  // The network's notifications, delivered on the main thread.
+  void RewardAd_OnAdLoaded();
+  void RewardAd_OnAdFail();
+  void RewardAd_OnAdOpening();
+  void RewardAd_OnAdClick();
+  void RewardAd_OnEarnReward();
+  void RewardAd_OnAdClosed();
+
+ private:
+  void GrantReward(TypeReward type);
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the online services' component types for templates and scenes.
+void RegisterServiceComponents();

@@ -1,0 +1,32 @@
+#pragma once
+// A bare ball for playfield tests: a kinematic body, a circle collider, a trail and the ball component,
+// published as GameValue.Ball.
+#include "platform/physics2d.h"
+#include "platform/trail_renderer.h"
+#include "platform/world.h"
+#include "play/game_value.h"
+#include "playfield/ball_controller.h"
+
+namespace playfield_test {
+
+struct TestBall {
+  BallController* ball = nullptr;
+  Rigidbody2D* body = nullptr;
+  TrailRenderer* trail = nullptr;
+
+  explicit TestBall(World& world, Vec2 at) {
+    GameObject* o = world.CreateGameObject("ball");
+    o->SetPosition({at, 0});
+    body = o->AddComponent<Rigidbody2D>();
+    body->bodyType = BodyType::Kinematic;
+    o->AddComponent<CircleCollider2D>()->radius = 0.25f;
+    trail = o->AddComponent<TrailRenderer>();
+    ball = o->AddComponent<BallController>();
+    ball->Trail = trail;
+    ball->randomColorTrail = {Color::White(), Color::White(), Color::White(), Color::White()};
+    GameValue::Ball = ball;
+  }
+  Vec2 Position() const { return body->Position(); }
+};
+
+}  // namespace playfield_test
