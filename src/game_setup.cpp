@@ -1,5 +1,6 @@
 #include "game_setup.h"
 
+#include "input/input_components.h"
 #include "paths/path_components.h"
 #include "platform/camera.h"
 #include "platform/component_registry.h"
@@ -17,6 +18,7 @@ void RegisterGameComponents() {
   RegisterPathComponents();
   RegisterPlayfieldComponents();
   RegisterPlayComponents();
+  RegisterInputComponents();
   ComponentRegistry::Register<Camera>("Camera");
   ComponentRegistry::Register<ObjectDontDestroy>("ObjectDontDestroy");
   ComponentRegistry::Register<GameStarter>("GameStarter");

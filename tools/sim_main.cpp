@@ -15,6 +15,7 @@ struct Command {
 const Command kCommands[] = {
     {"run", RunSceneCommand, "run --scene NAME [--frames N] [--data-dir DIR] [--seed S]: runs a scene, prints its log"},
     {"model", RunModelCommand, "model FILE: prints the level model as one JSON object"},
+    {"build", RunBuildCommand, "build FILE [--steps N]: builds a level headless, steps its paths N times, prints the placed level"},
     {"prefs", RunPrefsCommand, "prefs [--data-dir DIR] OP ...: reads or writes the protected preferences (OP list: prefs --help)"},
 };
 

@@ -36,6 +36,7 @@ struct ColliderGeometry {
 
 /// The collider's own fields as last seen, to notice edits made by code.
 struct ColliderParams {
+  Collider2D::Shape kind = Collider2D::Shape::Box;
   bool isTrigger = false;
   Vec2 offset;
   Vec2 size;
@@ -51,6 +52,7 @@ struct ColliderState {
   bool ownsBody = false;            // the implicit static body is this collider's own
   b2Fixture* fixture = nullptr;
   uint64_t version = 0;             // object transform version the geometry was computed from
+  Vec3 scale;                       // the object's world scale the geometry was computed with
   ColliderParams params;
   ColliderGeometry geometry;
   uint64_t serial = 0;              // enable order, breaks ties in pointer hit tests

@@ -22,7 +22,11 @@ ColliderState* StateOf(b2Fixture* fixture) {
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 /// Close enough that a rebuild would change nothing that matters (rounding from moving a parent).
-bool Near(float a, float b) { return std::fabs(a - b) <= 1e-5f * std::fmax(1.0f, std::fmax(std::fabs(a), std::fabs(b))); }
+bool Near(float a, float b) {
+  const float fa = std::fabs(a), fb = std::fabs(b);
+  const float larger = fa > fb ? (fa > 1.0f ? fa : 1.0f) : (fb > 1.0f ? fb : 1.0f);
+  return std::fabs(a - b) <= 1e-5f * larger;
+}
 bool Near(b2Vec2 a, b2Vec2 b) { return Near(a.x, b.x) && Near(a.y, b.y); }
 
 bool SameGeometry(const ColliderGeometry& a, const ColliderGeometry& b) {
@@ -62,6 +66,7 @@ bool UsablePolygon(const ColliderGeometry& g) {
 
 ColliderParams ParamsOf(const Collider2D& c) {
   ColliderParams p;
+  p.kind = c.ShapeKind();
   p.isTrigger = c.isTrigger;
   p.offset = c.offset;
   switch (c.ShapeKind()) {
@@ -80,7 +85,7 @@ ColliderParams ParamsOf(const Collider2D& c) {
 
 bool ParamsChanged(const ColliderParams& p, const Collider2D& c) {
   if (p.isTrigger != c.isTrigger || !(p.offset == c.offset)) return true;
-  switch (c.ShapeKind()) {
+  switch (p.kind) {  // a collider's kind never changes; the cached one saves a virtual call each step
     case Collider2D::Shape::Box:
       return !(p.size == static_cast<const BoxCollider2D&>(c).size);
     case Collider2D::Shape::Circle:
@@ -103,6 +108,7 @@ ColliderGeometry ComputeGeometry(const ColliderState& cs) {
   const Vec3 scale = object.LossyScale();
   const bool own = &object == &bodyObject;
   b2Transform bodyXf;
+  bodyXf.SetIdentity();
   if (!own) {
     const Vec3 bp = bodyObject.Position();
     bodyXf.Set(b2Vec2(bp.x, bp.y), bodyObject.Rotation() * mathf::kDeg2Rad);
@@ -345,11 +351,16 @@ void PhysicsWorld::Impl::DestroyFixture(ColliderState& cs) {
 void PhysicsWorld::Impl::RefreshFixture(ColliderState& cs, bool force) {
   if (cs.body == nullptr) return;
   cs.version = cs.object->TransformVersion();
-  if (force || ParamsChanged(cs.params, *cs.collider)) cs.params = ParamsOf(*cs.collider);
+  const bool edited = force || ParamsChanged(cs.params, *cs.collider);
+  if (edited) cs.params = ParamsOf(*cs.collider);
   if (cs.object->IsDestroying()) {
     DestroyFixture(cs);
     return;
   }
+  const Vec3 scale = cs.object->LossyScale();
+  // A collider on its body's own object keeps its shape while only the object's place changes.
+  if (!edited && cs.fixture != nullptr && cs.object == cs.body->object && scale == cs.scale) return;
+  cs.scale = scale;
   ColliderGeometry g = ComputeGeometry(cs);
   if (!force && cs.fixture != nullptr && SameGeometry(g, cs.geometry)) return;
   if (!force && cs.fixture == nullptr && !g.valid) return;
@@ -397,8 +408,8 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& cs) {
   BodyState& bs = *cs.body;
   if (!bs.hasMove && bs.object->TransformVersion() != bs.version && !bs.object->IsDestroying())
     PlaceBodyAtObject(bs);
-  if (cs.object->TransformVersion() != cs.version || ParamsChanged(cs.params, *cs.collider) ||
-      (cs.object->IsDestroying() && cs.fixture != nullptr))
+  if (cs.object->TransformVersion() != cs.version || (cs.object->IsDestroying() && cs.fixture != nullptr) ||
+      ParamsChanged(cs.params, *cs.collider))
     RefreshFixture(cs, false);
 }
 
@@ -430,8 +441,8 @@ void PhysicsWorld::Impl::Sync(bool applyMoves) {
   for (auto& owned : colliders) {
     ColliderState& cs = *owned;
     if (cs.body == nullptr) continue;
-    if (cs.object->TransformVersion() != cs.version || ParamsChanged(cs.params, *cs.collider) ||
-        (cs.object->IsDestroying() && cs.fixture != nullptr))
+    if (cs.object->TransformVersion() != cs.version || (cs.object->IsDestroying() && cs.fixture != nullptr) ||
+        ParamsChanged(cs.params, *cs.collider))
       RefreshFixture(cs, false);
   }
 }

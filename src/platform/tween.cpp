@@ -1,6 +1,8 @@
 #include "platform/tween.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/log.h"
 

@@ -28,6 +28,7 @@ class EffectController : public MonoSingleton<EffectController> {
   /// Plays the crush effect at the ball's position; nothing without a ball or an effect.
   void PlayCrushEffect();
 
+  // The pools as built, for the renderer and tests; entries by index, nullptr when out of range.
   std::int32_t HitPoolSize() const { return static_cast<std::int32_t>(m_HitEffects.size()); }
   std::int32_t CrystalPoolSize() const { return static_cast<std::int32_t>(m_CrystalEffects.size()); }
   std::int32_t HitEffectIndex() const { return hitEffectIndex; }

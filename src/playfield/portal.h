@@ -23,6 +23,7 @@ class Portal : public Entity {
   /// Any leave opens the portal again.
   void OnTriggerExit2D(Collider2D& other) override;
 
+  /// The partner found at start; nullptr for a lone portal or once the partner is gone.
   Portal* Linked() const { return m_Linked.Get(); }
 
   /// Every object tagged "portal", found when the first portal starts; shared by all portals.

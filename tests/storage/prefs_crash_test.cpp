@@ -2,6 +2,7 @@
 // random moments. After every kill the store must open cleanly, and every entry must read as a value
 // that was written (the last acknowledged one, or the one in flight), never as its default.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,9 +100,10 @@ TEST(PrefsCrashTest, KilledWritersNeverLeaveAnEntryWithoutItsValue) {
   int64_t next = 2 * kCount;
 
   std::mt19937 rng(20240611);
-  std::uniform_int_distribution<int> delayUs(0, 12000);
+  std::uniform_int_distribution<int> delayUs(0, 8000);
   constexpr int kKills = 220;
   int64_t acknowledged = 0;
+  int roundsWithWrites = 0;
   for (int round = 0; round < kKills; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     PlayerPrefsX::Reset();  // never carry an open connection into the child
@@ -114,6 +116,14 @@ TEST(PrefsCrashTest, KilledWritersNeverLeaveAnEntryWithoutItsValue) {
       RunWriter(dir.Path(), next, fds[1]);
     }
     close(fds[1]);
+    // Most kills land inside the write loop, after the first acknowledged write; every fourth one at
+    // any moment from the start, which also hits the open and its recovery of the journal.
+    std::vector<int64_t> acks;
+    if (round % 4 != 0) {
+      pollfd ready{fds[0], POLLIN, 0};
+      int64_t n = 0;
+      if (poll(&ready, 1, 10000) == 1 && read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) acks.push_back(n);
+    }
     usleep(static_cast<useconds_t>(delayUs(rng)));
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
@@ -125,13 +135,14 @@ TEST(PrefsCrashTest, KilledWritersNeverLeaveAnEntryWithoutItsValue) {
     std::array<int64_t, kEntries.size()> expected = current;
     int64_t last = next - 1;
     int64_t n = 0;
-    ssize_t got;
-    while ((got = read(fds[0], &n, sizeof n)) == static_cast<ssize_t>(sizeof n)) {
-      expected[n % kCount] = n;
-      last = n;
-      ++acknowledged;
-    }
+    while (read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) acks.push_back(n);
     close(fds[0]);
+    for (int64_t a : acks) {
+      expected[a % kCount] = a;
+      last = a;
+    }
+    acknowledged += static_cast<int64_t>(acks.size());
+    roundsWithWrites += acks.empty() ? 0 : 1;
     const int64_t inFlight = last + 1;
 
     LogCapture log;
@@ -149,8 +160,9 @@ TEST(PrefsCrashTest, KilledWritersNeverLeaveAnEntryWithoutItsValue) {
     next = inFlight + 1;
   }
   // The test means little if the writers never got going.
-  EXPECT_GT(acknowledged, kKills);
-  std::printf("[ crash    ] %d kills, %lld acknowledged writes\n", kKills, static_cast<long long>(acknowledged));
+  EXPECT_GE(roundsWithWrites, kKills * 3 / 4);
+  std::printf("[ crash    ] %d kills, %d of them inside the write loop, %lld acknowledged writes\n", kKills,
+              roundsWithWrites, static_cast<long long>(acknowledged));
   PlayerPrefsX::Reset();
   AppPaths::SetAssetDir(savedAssets);
 }

@@ -1,0 +1,217 @@
+// One physics step of a busy level (a flying ball, 60 obstacles, 10 crystals, 4 moving paths), headless,
+// against raw Box2D stepping one circle among 50 static boxes.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "game_setup.h"
+#include "levels/level_data.h"
+#include "levels/model_level.h"
+#include "paths/waypoint.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics2d.h"
+#include "platform/resources.h"
+#include "platform/sprite_renderer.h"
+#include "platform/world.h"
+#include "play/constants.h"
+#include "play/game_controller.h"
+#include "play/game_value.h"
+#include "playfield/ball_controller.h"
+#include "playfield/effect_controller.h"
+#include "playfield/entity.h"
+#include "playfield/wall.h"
+
+namespace {
+
+constexpr int kLevel = 9100;
+constexpr int kCrystalLayer = 8;  // the ball never collects them, so every step sees all ten
+
+/// Runs the level controller's physics-step work (paths, then the ball); the controller itself stays
+/// unstarted because this level is built here rather than from a level file.
+class Driver : public Component {
+ public:
+  Ref<GameController> controller;
+  void FixedUpdate() override {
+    if (GameController* c = controller.Get()) c->FixedUpdate();
+  }
+};
+
+GameObject* Place(const std::string& type, Vec2 at) {
+  auto tmpl = Resources::LoadTemplate(std::string(Constants::PATH_OBJECTS) + type);
+  return tmpl ? Instantiate(*tmpl, {at, 0}) : nullptr;
+}
+
+/// The level, made as the level builder makes one; nullptr when a template is missing.
+GameController* BuildBusyLevel(World& world) {
+  auto level = std::make_shared<LevelData>();
+  level->levelOrder = kLevel;
+  level->maxBounce = 1 << 30;  // never runs out
+  level->minCrystal = 10;
+  level->waypoints = {
+      {"line", 1, {-0.6f, 0.4f}, {0.6f, 0.4f}, 2.0f, 0},
+      {"line", 2, {0.0f, -1.0f}, {0.0f, 1.0f}, 3.0f, 0},
+      {"circle", 3, {0.0f, -2.5f}, {1.2f, 0.8f}, 4.0f, 0},
+      {"circle", 4, {0.5f, 2.5f}, {0.8f, 0.8f}, -3.0f, 0},
+  };
+  ModelLevel::CurrentLevel = level;
+  GameValue::LevelOrder = kLevel;
+  GameValue::BounceRemain = level->maxBounce;
+  GameValue::CrystalRemain = level->minCrystal;
+  GameValue::GameTime = 0.0f;
+  GameValue::Entities.clear();
+  GameValue::replayData.reset();
+
+  world.BeginBatch();
+  GameController* controller = world.CreateGameObject("GameController")->AddComponent<GameController>();
+  controller->SetEnabled(false);
+  world.CreateGameObject("EffectController")->AddComponent<EffectController>();
+  world.CreateGameObject("Driver")->AddComponent<Driver>()->controller = controller;
+  Ref<Wall>* walls[] = {&controller->rightWall, &controller->leftWall, &controller->topWall, &controller->botWall};
+  for (Ref<Wall>* wall : walls) {
+    GameObject* o = world.CreateGameObject("wall");
+    o->AddComponent<SpriteRenderer>();
+    *wall = o->AddComponent<Wall>();
+  }
+  world.EndBatch();
+
+  GameObject* ball = Place("ball", {0.1f, 4.4f});
+  if (ball == nullptr) return nullptr;
+  GameValue::Ball = ball->GetComponent<BallController>();
+
+  std::vector<Ref<Waypoint>> paths;
+  for (const WaypointData& data : level->waypoints) {
+    auto tmpl = Resources::LoadTemplate(std::string(Constants::PATH_WAYPOINTS) + data.Type);
+    GameObject* o = tmpl ? Instantiate(*tmpl, {data.position, 0}) : nullptr;
+    if (o == nullptr) return nullptr;
+    auto* path = o->GetComponent<Waypoint>();
+    path->Index = data.Index;
+    path->Generate();
+    paths.emplace_back(path);
+  }
+
+  const char* kinds[] = {"obstacle-square", "obstacle-rect", "obstacle-circle", "obstacle-triangle",
+                         "obstacle-rounded"};
+  for (int i = 0; i < 60; ++i) {
+    const int col = i % 6, row = i / 6;
+    GameObject* o = Place(kinds[i % 5], {-2.2f + 0.88f * static_cast<float>(col), -4.2f + 0.9f * static_cast<float>(row)});
+    if (o == nullptr) return nullptr;
+    auto* entity = o->GetComponent<Entity>();
+    entity->Scale({0.38f, 0.3f});
+    entity->Rotate(17.0f * static_cast<float>(i));
+    if (i % 15 < 3) paths[static_cast<size_t>(i / 15)]->LinkEntity(o);  // three riders a path
+    GameValue::Entities.emplace_back(entity);
+  }
+  for (int i = 0; i < 10; ++i) {
+    GameObject* o = Place("crystal", {-2.0f + 0.44f * static_cast<float>(i), 0.45f * static_cast<float>(i % 3) - 0.2f});
+    if (o == nullptr) return nullptr;
+    o->SetLayer(kCrystalLayer);
+    o->GetComponent<Entity>()->Scale({0.4f, 0.4f});
+    GameValue::Entities.emplace_back(o->GetComponent<Entity>());
+  }
+  world.System<PhysicsWorld>().SetLayerCollision(0, kCrystalLayer, false);
+
+  GameValue::waypoints = paths;
+  for (const Ref<Waypoint>& path : paths) path->StartTween(false);
+  world.RunFrame(0.0);  // everything starts
+
+  BallController* b = GameValue::Ball.Get();
+  b->Velocity = Vec2{0.37f, -0.93f}.Normalized();
+  b->Speed = 12.0f;
+  controller->Begin();
+  return controller;
+}
+
+void BM_PlayfieldStep(benchmark::State& state) {
+  RegisterGameComponents();
+  Log::SetEcho(false);
+  World world;
+  Time::SetTimeScale(1.0f);
+  Time::SetFixedDeltaTime(0.02f);
+  if (BuildBusyLevel(world) == nullptr) {
+    state.SkipWithError("a template is missing");
+    return;
+  }
+  world.RunFrame(0.02);  // warm: contacts and pools in place
+  for (auto _ : state) world.RunFrame(0.02);  // exactly one physics step a frame
+  state.counters["bounces"] = static_cast<double>((1 << 30) - GameValue::BounceRemain);
+  state.counters["steps"] = static_cast<double>(world.System<PhysicsWorld>().StepCount());
+}
+BENCHMARK(BM_PlayfieldStep);
+
+// The same frame without a physics step: the part of BM_PlayfieldStep that is not the step.
+void BM_PlayfieldFrameWithoutStep(benchmark::State& state) {
+  RegisterGameComponents();
+  Log::SetEcho(false);
+  World world;
+  if (BuildBusyLevel(world) == nullptr) {
+    state.SkipWithError("a template is missing");
+    return;
+  }
+  for (auto _ : state) world.RunFrame(0.0);
+}
+BENCHMARK(BM_PlayfieldFrameWithoutStep);
+
+void BM_GetCrystals(benchmark::State& state) {
+  RegisterGameComponents();
+  Log::SetEcho(false);
+  World world;
+  if (BuildBusyLevel(world) == nullptr) {
+    state.SkipWithError("a template is missing");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(GameValue::GetCrystals().size());
+}
+BENCHMARK(BM_GetCrystals);
+
+// Raw Box2D: one circle bouncing among 50 static boxes inside four walls; the argument is its speed.
+void BM_RawBox2dCircleAmong50Boxes(benchmark::State& state) {
+  b2World world(b2Vec2(0.0f, 0.0f));
+  world.SetAllowSleeping(false);
+  for (int i = 0; i < 50; ++i) {
+    b2BodyDef def;
+    def.position.Set(-2.2f + 0.88f * static_cast<float>(i % 6), -4.2f + 1.0f * static_cast<float>(i / 6));
+    def.angle = 0.3f * static_cast<float>(i);
+    b2PolygonShape box;
+    box.SetAsBox(0.2f, 0.15f);
+    world.CreateBody(&def)->CreateFixture(&box, 0.0f);
+  }
+  const b2Vec2 corners[] = {{-2.8125f, -5}, {2.8125f, -5}, {2.8125f, 5}, {-2.8125f, 5}};
+  for (int i = 0; i < 4; ++i) {
+    b2BodyDef def;
+    b2EdgeShape edge;
+    edge.SetTwoSided(corners[i], corners[(i + 1) % 4]);
+    world.CreateBody(&def)->CreateFixture(&edge, 0.0f);
+  }
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.position.Set(0.1f, 4.4f);
+  def.linearVelocity.Set(0.37f * static_cast<float>(state.range(0)), -0.93f * static_cast<float>(state.range(0)));
+  b2Body* ball = world.CreateBody(&def);
+  b2CircleShape circle;
+  circle.m_radius = 0.25f;
+  b2FixtureDef fd;
+  fd.shape = &circle;
+  fd.density = 1.0f;
+  fd.friction = 0.0f;
+  fd.restitution = 1.0f;
+  ball->CreateFixture(&fd);
+  const float speed = static_cast<float>(state.range(0));
+  for (auto _ : state) {
+    world.Step(0.02f, 8, 3);
+    // Keep it flying at its speed, as the game's ball does (a wedge would otherwise stop it).
+    b2Vec2 v = ball->GetLinearVelocity();
+    if (v.Normalize() < 1e-3f) v.Set(0.6f, 0.8f);
+    ball->SetLinearVelocity(speed * v);
+  }
+  state.counters["speed"] = static_cast<double>(ball->GetLinearVelocity().Length());
+  state.counters["inside"] = std::fabs(ball->GetPosition().x) < 2.8125f && std::fabs(ball->GetPosition().y) < 5.0f;
+}
+BENCHMARK(BM_RawBox2dCircleAmong50Boxes)->Arg(5)->Arg(25);
+
+}  // namespace

@@ -1,0 +1,10 @@
+#include "input/input_components.h"
+
+#include "input/input_controller.h"
+#include "platform/component_registry.h"
+#include "platform/line_renderer.h"
+
+void RegisterInputComponents() {
+  ComponentRegistry::Register<LineRenderer>("LineRenderer");
+  ComponentRegistry::Register<InputController>("InputController");
+}

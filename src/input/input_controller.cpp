@@ -1,0 +1,131 @@
+#include "input/input_controller.h"
+
+#include "platform/camera.h"
+#include "platform/component_registry.h"
+#include "platform/game_object.h"
+#include "platform/line_renderer.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "play/constants.h"
+#include "play/game_controller.h"
+#include "play/game_value.h"
+#include "playfield/ball_controller.h"
+
+namespace {
+// TEMPORARY until the controller's replay calls land: call them when they exist.
+template <class C>
+void CallSaveReplay(C& controller) {
+  if constexpr (requires { controller.SaveReplay(); }) controller.SaveReplay();
+}
+template <class C>
+void CallReplay(C& controller) {
+  if constexpr (requires { controller.Replay(); }) controller.Replay();
+}
+}  // namespace
+
+void InputController::Start() { StartDelay(); }
+
+void InputController::StartDelay() {
+  StopRoutine(delay_);
+  delay_ = StartRoutine(Delay());
+}
+
+Routine InputController::Delay() {
+  co_await WaitForSeconds{kArmDelay};
+  GameController* controller = GameController::Instance();
+  if (controller != nullptr && controller->IsReplay()) {
+    CallReplay(*controller);  // the shot relaunches on its own; the player's aim stays off
+    co_return;
+  }
+  launch = InputState::Enable;
+}
+
+bool InputController::PhaseRefuses(const GameController* controller) {
+  if (controller == nullptr) return true;
+  const GameState phase = controller->CurrentState();
+  return phase == GameState::Loading || phase == GameState::Lose || phase == GameState::Win;
+}
+
+bool InputController::PointerToWorld(Vec2 screen, Vec2& world) {
+  Camera* camera = Camera::Main();
+  if (camera == nullptr) {
+    Log::Error("InputController: no main camera to place the pointer");
+    return false;
+  }
+  world = camera->ScreenToWorldPoint(screen);
+  return true;
+}
+
+void InputController::OnPointerDown(const PointerEvent&) {
+  GameController* controller = GameController::Instance();
+  if (PhaseRefuses(controller) || launch != InputState::Enable || Time::TimeScale() == 0.0f) return;
+  BallController* ball = GameValue::Ball.Get();
+  if (ball == nullptr) {
+    Log::Error("InputController: no ball to aim");
+    return;
+  }
+  if (LineRenderer* line = lineRenderer.Get()) line->SetEnabled(true);
+  launch = InputState::Press;
+  if (GameObject* tutorial = controller->tutObj.Get()) tutorial->SetActive(false);
+  // Aim is measured from the ball, wherever the finger first touched.
+  _ball = ball->gameObject();
+  m_StartPos = _ball->Position().xy();
+}
+
+void InputController::OnPointerDrag(const PointerEvent& event) {
+  if (PhaseRefuses(GameController::Instance())) return;
+  Vec2 point;
+  if (!PointerToWorld(event.screen, point)) return;
+  GameObject* ball = _ball.Get();
+  LineRenderer* line = lineRenderer.Get();
+  if (ball == nullptr || line == nullptr) return;
+  line->SetPosition(0, ball->Position());
+  line->SetPosition(1, {point, 0.0f});
+}
+
+void InputController::OnPointerUp(const PointerEvent& event) {
+  GameController* controller = GameController::Instance();
+  if (PhaseRefuses(controller)) return;
+  if (LineRenderer* line = lineRenderer.Get()) line->SetEnabled(false);
+  // A release while paused keeps the press: the next release after resuming launches from m_StartPos.
+  if (launch != InputState::Press || Time::TimeScale() == 0.0f) return;
+  launch = InputState::Disable;
+
+  BallController* ball = GameValue::Ball.Get();
+  Vec2 point;
+  if (ball == nullptr || !PointerToWorld(event.screen, point)) {
+    if (ball == nullptr) Log::Error("InputController: the ball is gone, nothing to launch");
+    launch = InputState::Enable;
+    return;
+  }
+  m_EndPos = point;
+  m_Velocity = m_EndPos - m_StartPos;
+  distant = m_Velocity.SqrLength();
+  speed = distant * Constants::SPEED_MULTIPILER;
+  if (speed < kCancelBelow) {
+    launch = InputState::Enable;  // too close to the ball: the player may press again
+    return;
+  }
+  if (speed < kMinimumSpeed) speed = kMinimumSpeed;
+  if (speed > MaxSpeed) speed = MaxSpeed;
+  m_Velocity = m_Velocity.Normalized();
+
+  ball->Velocity = m_Velocity;
+  ball->Speed = speed;
+  CallSaveReplay(*controller);
+  controller->Begin();
+}
+
+void InputController::ResetState() {
+  if (LineRenderer* line = lineRenderer.Get()) {
+    line->SetEnabled(true);
+    line->SetPosition(0, {});
+    line->SetPosition(1, {});
+  }
+  StartDelay();
+}
+
+void InputController::ReadFields(FieldReader& reader) {
+  reader.Read("MaxSpeed", MaxSpeed);
+  reader.Read("lineRenderer", lineRenderer);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Aim and launch: a press anywhere on the input area, a drag that draws the aim line from the ball to
+// the finger, and a release that launches the ball toward the release point at a speed that grows with
+// the square of the distance from the ball. Sits on the object whose collider covers the input area.
+#include "input/input_state.h"
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/object_ref.h"
+#include "platform/routine.h"
+
+class GameController;
+class LineRenderer;
+
+class InputController : public Component {
+ public:
+  static constexpr float kArmDelay = 0.1f;       // seconds of game time before a press is accepted
+  static constexpr float kCancelBelow = 0.1f;    // a launch speed under this cancels the press
+  static constexpr float kMinimumSpeed = 1.0f;   // world units per second
+
+  float MaxSpeed = 15.0f;  // highest launch speed, world units per second; set with the scene
+  Vec2 m_StartPos;         // ball centre when the press began, world units
+  Vec2 m_EndPos;           // release point, world units
+  Vec2 m_Velocity;         // release point minus start; unit length once handed to the ball
+  float distant = 0.0f;    // squared length of the release vector, world units squared
+  float speed = 0.0f;      // launch speed, world units per second
+  InputState launch = InputState::Disable;
+  Ref<GameObject> _ball;   // the ball, captured when a press is accepted
+  Ref<LineRenderer> lineRenderer;  // the aim line; set with the scene
+
+  /// Starts the arming routine.
+  void Start() override;
+
+  bool WantsPointer() const override { return true; }
+  /// Press began: accepted only when armed, in phase Begin or Running, and not paused.
+  void OnPointerDown(const PointerEvent& event) override;
+  /// Every frame while held: the aim line from the ball to the pointer.
+  void OnPointerDrag(const PointerEvent& event) override;
+  /// Release: launches, cancels a too-short press, or (while paused) leaves the press pending.
+  void OnPointerUp(const PointerEvent& event) override;
+
+  /// Re-arms after a revive: the line shown with both points at the origin, then the arming delay.
+  void ResetState();
+  /// The game was paused or resumed; the handlers read the time scale themselves, so nothing to do.
+  void Pause() {}
+  void UnPause() {}
+
+  /// "MaxSpeed", "lineRenderer".
+  void ReadFields(FieldReader& reader) override;
+
+ private:
+  /// Waits kArmDelay, then relaunches a pending replay or arms the input.
+  Routine Delay();
+  void StartDelay();
+  /// Pointer in screen pixels to a world point; false when there is no main camera.
+  static bool PointerToWorld(Vec2 screen, Vec2& world);
+  /// The level controller's phase refuses pointer work (Loading, Lose, Win, or no controller).
+  static bool PhaseRefuses(const GameController* controller);
+
+  RoutineId delay_;
+};

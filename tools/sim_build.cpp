@@ -1,0 +1,213 @@
+// zorblux-sim build FILE [--steps N]: builds a level headless, starts its paths from the beginning of
+// their motion, advances them N physics steps of 0.02 s and prints the placed level as one JSON object.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "game_setup.h"
+#include "levels/level_loader.h"
+#include "levels/model_level.h"
+#include "paths/waypoint.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "play/game_value.h"
+#include "playfield/ball_controller.h"
+#include "playfield/brick.h"
+#include "playfield/crystal.h"
+#include "playfield/entity.h"
+#include "playfield/fake_entity.h"
+#include "playfield/hole.h"
+#include "playfield/obstacle.h"
+#include "playfield/portal.h"
+#include "sim_args.h"
+#include "sim_commands.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;  // the game's physics step, seconds
+
+// The level number a file stands for: the digits ending its name ("level12.json" is 12), else 0.
+std::int32_t LevelNumberOf(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  name = name.substr(0, name.find('.'));
+  std::size_t start = name.size();
+  while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
+  const std::string digits = name.substr(start);
+  if (digits.empty() || digits.size() > 9) return 0;
+  return static_cast<std::int32_t>(std::stol(digits));
+}
+
+void Float(std::string& out, float value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char buffer[32];
+  // +0 turns -0 into a plain 0.
+  std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value + 0.0f));
+  out += buffer;
+}
+
+void Vector(std::string& out, float x, float y) {
+  out += '[';
+  Float(out, x);
+  out += ',';
+  Float(out, y);
+  out += ']';
+}
+
+void Text(std::string& out, const std::string& text) {
+  out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The most derived playfield class of an entity.
+const char* KindOf(const Entity& entity) {
+  if (dynamic_cast<const Brick*>(&entity)) return "Brick";
+  if (dynamic_cast<const Obstacle*>(&entity)) return "Obstacle";
+  if (dynamic_cast<const Crystal*>(&entity)) return "Crystal";
+  if (dynamic_cast<const Hole*>(&entity)) return "Hole";
+  if (dynamic_cast<const Portal*>(&entity)) return "Portal";
+  if (dynamic_cast<const FakeEntity*>(&entity)) return "FakeEntity";
+  return "Entity";
+}
+
+// The path that moves `object`: one whose tween writes it (a fixed line), else the nearest path it rides.
+const Waypoint* CarryingPath(const GameObject& object) {
+  if (GameValue::waypoints)
+    for (const Ref<Waypoint>& ref : *GameValue::waypoints)
+      if (const Waypoint* path = ref.Get(); path != nullptr && path->tweener &&
+                                            path->tweener->movedObject.Get() == &object &&
+                                            path->gameObject() != &object)
+        return path;
+  for (const GameObject* o = object.Parent(); o != nullptr; o = o->Parent())
+    if (const Waypoint* path = o->GetComponent<Waypoint>()) return path;
+  return nullptr;
+}
+
+std::string Report(const LevelData& level) {
+  std::string out = "{\"ball\":{\"position\":";
+  if (const BallController* ball = GameValue::Ball.Get()) {
+    const Vec3 p = ball->gameObject()->Position();
+    Vector(out, p.x, p.y);
+  } else {
+    out += "null";
+  }
+  out += "},\"entities\":[";
+  bool first = true;
+  for (const Ref<Entity>& ref : GameValue::Entities) {
+    const Entity* entity = ref.Get();
+    if (entity == nullptr) continue;  // nothing runs frames here, so no entry goes away
+    const GameObject& object = *entity->gameObject();
+    if (!first) out += ',';
+    first = false;
+    out += "{\"name\":";
+    Text(out, object.Name());
+    out += ",\"kind\":\"";
+    out += KindOf(*entity);
+    out += "\",\"position\":";
+    const Vec3 p = object.Position();
+    Vector(out, p.x, p.y);
+    out += ",\"rotation\":";
+    Float(out, object.Rotation());
+    out += ",\"scale\":";
+    const Vec3 s = object.LocalScale();
+    Vector(out, s.x, s.y);
+    out += ",\"path\":";
+    const Waypoint* path = CarryingPath(object);
+    out += path != nullptr ? std::to_string(path->Index) : "null";
+    out += '}';
+  }
+  out += "],\"waypoints\":[";
+  if (GameValue::waypoints) {
+    first = true;
+    for (std::size_t i = 0; i < GameValue::waypoints->size(); ++i) {
+      const Waypoint* path = (*GameValue::waypoints)[i].Get();
+      if (path == nullptr) continue;
+      if (!first) out += ',';
+      first = false;
+      const WaypointState state = path->GetWaypointState();
+      out += "{\"Index\":" + std::to_string(path->Index) + ",\"Type\":";
+      Text(out, i < level.waypoints.size() ? level.waypoints[i].Type : std::string());
+      out += ",\"factor\":";
+      Float(out, state.factor);
+      out += ",\"direction\":" + std::to_string(state.direction) + ",\"position\":";
+      const Vec3 p = path->gameObject()->Position();
+      Vector(out, p.x, p.y);
+      out += ",\"rotation\":";
+      Float(out, path->gameObject()->Rotation());
+      out += '}';
+    }
+  }
+  out += "]}";
+  return out;
+}
+
+}  // namespace
+
+int RunBuildCommand(int argc, char** argv) {
+  if (argc != 2 && argc != 4) {
+    std::fprintf(stderr, "Usage: zorblux-sim build FILE [--steps N]\n");
+    return 1;
+  }
+  std::string path;
+  long long steps = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--steps" && i + 1 < argc) {
+      const auto n = ParseInteger(argv[++i]);
+      if (!n || *n < 0) {
+        std::fprintf(stderr, "zorblux-sim build: --steps needs a whole number, 0 or more\n");
+        return 1;
+      }
+      steps = *n;
+    } else if (path.empty()) {
+      path = argv[i];
+    } else {
+      std::fprintf(stderr, "Usage: zorblux-sim build FILE [--steps N]\n");
+      return 1;
+    }
+  }
+  if (path.empty()) {
+    std::fprintf(stderr, "Usage: zorblux-sim build FILE [--steps N]\n");
+    return 1;
+  }
+
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Error("Level \"" + path + "\" refused: document: file cannot be opened");
+    return 2;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+
+  World world;
+  RegisterGameComponents();
+  // A refused build asks for level select; here that only has to be a scene the world knows.
+  const std::string fallback(LevelLoader::kFallbackScene);
+  if (!world.HasScene(fallback)) world.RegisterScene(fallback, [](World&) {});
+
+  // The model read here is this level's, so the loader reuses it as on a restart.
+  GameValue::LevelOrder = LevelNumberOf(path);
+  if (!ModelLevel::LoadLevelText(text.str(), GameValue::LevelOrder, path)) return 2;
+  LevelLoader loader(path);
+  if (!loader.Ok() || !loader.CreateLevel()) return 2;
+
+  // As the level controller does: start every path, then step them once per physics step.
+  if (GameValue::waypoints)
+    for (const Ref<Waypoint>& ref : *GameValue::waypoints)
+      if (Waypoint* w = ref.Get()) w->StartTween(false);
+  double time = 0.0;
+  for (long long step = 0; step < steps; ++step) {
+    time += kStep;
+    if (GameValue::waypoints)
+      for (const Ref<Waypoint>& ref : *GameValue::waypoints)
+        if (Waypoint* w = ref.Get()) w->UpdateWaypoint(kStep, static_cast<float>(time));
+  }
+
+  std::printf("%s\n", Report(*ModelLevel::CurrentLevel).c_str());
+  return 0;
+}
