@@ -11,6 +11,7 @@
 #include "play/object_dont_destroy.h"
 #include "play/play_components.h"
 #include "playfield/playfield_components.h"
+#include "services/service_components.h"
 
 void RegisterGameComponents() {
   RegisterPhysicsComponents();
@@ -19,6 +20,7 @@ void RegisterGameComponents() {
   RegisterPlayfieldComponents();
   RegisterPlayComponents();
   RegisterInputComponents();
+  RegisterServiceComponents();
   ComponentRegistry::Register<Camera>("Camera");
   ComponentRegistry::Register<ObjectDontDestroy>("ObjectDontDestroy");
   ComponentRegistry::Register<GameStarter>("GameStarter");

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "levels/level_loader.h"
 #include "levels/model_level.h"
 #include "paths/waypoint.h"
 #include "platform/audio_source.h"
@@ -22,15 +23,6 @@
 #include "playfield/effect_controller.h"
 #include "playfield/wall.h"
 
-// TEMPORARY until levels/level_loader.h lands: without it no level is built.
-#if __has_include("levels/level_loader.h")
-#include "levels/level_loader.h"
-#else
-class LevelLoader {
- public:
-  void CreateLevel() {}
-};
-#endif
 
 namespace {
 std::string FloatText(float v) {
@@ -46,8 +38,6 @@ GameController::~GameController() = default;
 void GameController::Awake() {
   MonoSingleton<GameController>::Awake();
   levelLoader = std::make_unique<LevelLoader>();
-  // The builder asked for the level-select scene when the file could not be read.
-  levelReady_ = ModelLevel::CurrentLevel != nullptr && ModelLevel::CurrentLevel->levelOrder == GameValue::LevelOrder;
 }
 
 float GameController::CameraHalfHeight(int width, int height) {
@@ -60,7 +50,8 @@ float GameController::CameraHalfHeight(int width, int height) {
 }
 
 void GameController::Start() {
-  if (!levelReady_) return;
+  // A level file that could not be read has already sent the player back to level select.
+  if (!levelLoader->Ok()) return;
   const int width = Screen::Width(), height = Screen::Height();
   const float ratio = width > 0 ? static_cast<float>(height) / static_cast<float>(width) : 0.0f;
   Log::Debug(std::to_string(width) + " - " + std::to_string(height) + " - " + FloatText(ratio) + " - " +
@@ -73,7 +64,7 @@ void GameController::Start() {
   SetBounceText(std::to_string(ModelLevel::CurrentLevel->maxBounce));
   if (Text* label = m_BounceLb.Get()) bounceTween = label->gameObject()->GetComponent<Tweener>();
 
-  levelLoader->CreateLevel();
+  if (!levelLoader->CreateLevel()) return;  // refused whole; level select is on its way
 
   if (IsReplay()) {
     // The replay starts the paths itself, from the states it stored.

@@ -107,5 +107,4 @@ class GameController : public MonoSingleton<GameController> {
   std::unique_ptr<LevelLoader> levelLoader;
   Ref<Tweener> bounceTween;
   std::string bounceText_;  // held when the scene has no bounce label
-  bool levelReady_ = false;  // the level file was read when the controller was created
 };

@@ -1,0 +1,21 @@
+// Test entry point: every test runs with its own data directory, never the player's.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "platform/app_paths.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("zorblux-tests-" + std::to_string(::getpid()))).string();
+  setenv("ZORBLUX_DATA_DIR", dir.c_str(), 1);
+  AppPaths::SetDataDir(dir);
+  const int status = RUN_ALL_TESTS();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return status;
+}
