@@ -11,6 +11,7 @@
 #include "play/object_dont_destroy.h"
 #include "play/play_components.h"
 #include "playfield/playfield_components.h"
+#include "screens/screen_components.h"
 #include "services/service_components.h"
 
 void RegisterGameComponents() {
@@ -19,6 +20,7 @@ void RegisterGameComponents() {
   RegisterPathComponents();
   RegisterPlayfieldComponents();
   RegisterPlayComponents();
+  RegisterScreenComponents();
   RegisterInputComponents();
   RegisterServiceComponents();
   ComponentRegistry::Register<Camera>("Camera");

@@ -52,7 +52,7 @@ class LocalAdNetwork : public AdNetwork {
   /// Loads started since the network was made.
   int LoadCount() const;
 
-  struct Core;
+  struct Core;  // the network's state; named here only so the videos in the .cpp can share it
 
  private:
   std::shared_ptr<Core> core_;  // shared with the videos, which may outlive the network

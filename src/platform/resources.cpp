@@ -211,7 +211,10 @@ GameObject* Instantiate(const Template& tmpl, Vec3 position, float rotation, Gam
   }
   if (!ok) {
     Log::Error("Template " + tmpl.path + " is unusable: " + error);
-    if (root != nullptr) world.Destroy(root);
+    if (root != nullptr) {
+      root->SetActive(false);  // hidden, the half-built object is not awoken when the batch ends
+      world.Destroy(root);
+    }
     world.EndBatch();
     return nullptr;
   }

@@ -361,6 +361,7 @@ TEST(Physics2D, RemovedBodyHandsItsCollidersToAStaticBody) {
 
 TEST(Physics2D, TemplatesReadTheBridgeFields) {
   RegisterPhysicsComponents();
+  Log::SetEcho(false);
   auto make = [](const char* text) {
     auto t = std::make_shared<Template>();
     t->path = "Test/physics";

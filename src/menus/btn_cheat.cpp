@@ -1,0 +1,27 @@
+#include "menus/btn_cheat.h"
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "storage/player_prefs_x.h"
+
+void BtnCheat::Awake() {
+  if (!Application::DevMode()) {
+    gameObject()->SetActive(false);
+    return;
+  }
+  click_.Bind(*this, [this] { OnClick(); });
+}
+
+void BtnCheat::Start() {
+  if (Application::DevMode()) click_.Bind(*this, [this] { OnClick(); });
+}
+
+void BtnCheat::OnClick() {
+  if (!Application::DevMode()) {
+    Log::Debug("BtnCheat: developer mode is off, no cheat");
+    return;
+  }
+  PlayerPrefsX::SetInt("max-level", kMaxLevel);
+  PlayerPrefsX::SetInt("max-chapter", kMaxChapter);
+}

@@ -1,0 +1,19 @@
+#include "menus/btn_next_level.h"
+
+#include "platform/button.h"
+#include "platform/world.h"
+#include "play/constants.h"
+#include "play/game_controller.h"
+#include "play/game_value.h"
+
+void BtnNextLevel::Start() {
+  BtnInGame::Start();
+  if (GameValue::LevelOrder == Constants::MAX_LEVEL)
+    if (Button* button = GetComponent<Button>()) button->interactable = false;
+}
+
+void BtnNextLevel::OnClick() {
+  GameValue::LevelOrder += 1;
+  GameController::isRestart = false;
+  World::Current().LoadScene("Game");
+}

@@ -1,0 +1,15 @@
+#include "menus/btn_replay.h"
+
+#include "platform/log.h"
+#include "platform/world.h"
+#include "play/game_value.h"
+
+void BtnReplay::OnClick() {
+  Log::Debug("-- BtnReplay.OnClick() --");
+  if (GameValue::replayData == nullptr) {
+    Log::Error("BtnReplay: no launch has been recorded yet, nothing to replay");
+    return;
+  }
+  GameValue::replayData->isPlayReplay = true;
+  World::Current().LoadScene("Game");
+}

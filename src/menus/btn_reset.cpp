@@ -1,0 +1,10 @@
+#include "menus/btn_reset.h"
+
+#include "platform/world.h"
+#include "play/game_controller.h"
+
+void BtnReset::OnClick() {
+  Time::SetTimeScale(1.0f);
+  GameController::isRestart = true;
+  World::Current().LoadScene("Game");
+}

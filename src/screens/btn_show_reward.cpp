@@ -1,0 +1,32 @@
+#include "screens/btn_show_reward.h"
+
+#include "platform/animator.h"
+#include "platform/component_registry.h"
+#include "platform/log.h"
+#include "services/ad_manager.h"
+
+void BtnShowReward::OnClick() {
+  const Animator* pulse = anim.Get();
+  Log::Debug(std::string("BtnShowReward pulse enabled: ") + (pulse != nullptr && pulse->Enabled() ? "True" : "False"));
+  TypeReward kind = TypeReward::None;
+  if (RespondTo == RespondType::Lose)
+    kind = TypeReward::Bounce;
+  else if (RespondTo == RespondType::Win)
+    kind = TypeReward::Money;
+  else
+    return;
+  if (AdManager* ads = AdManager::Instance()) ads->ShowRewardAd(kind);
+}
+
+void BtnShowReward::DisableButton() {
+  if (Animator* pulse = anim.Get()) pulse->SetEnabled(false);
+}
+
+void BtnShowReward::ActiveAnim() {
+  if (Animator* pulse = anim.Get()) pulse->SetEnabled(true);
+}
+
+void BtnShowReward::ReadFields(FieldReader& reader) {
+  BtnInGame::ReadFields(reader);
+  reader.Read("anim", anim);
+}

@@ -1,0 +1,10 @@
+#include "screens/label_level.h"
+
+#include <string>
+
+#include "platform/text.h"
+#include "play/game_value.h"
+
+void LabelLevel::Start() {
+  if (Text* label = GetComponent<Text>()) label->text = "LEVEL " + std::to_string(GameValue::LevelOrder);
+}

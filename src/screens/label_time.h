@@ -1,0 +1,31 @@
+#pragma once
+// The win screen's time: it counts up from 0 to GameValue::GameTime in 40 steps, 0.025 s apart (about
+// a second for any result), then shows the time plus 0.009 s. Seconds and hundredths go to two labels.
+#include <chrono>
+
+#include "platform/component.h"
+#include "platform/object_ref.h"
+#include "platform/routine.h"
+
+class Text;
+
+class LabelTime : public Component {
+ public:
+  static constexpr int kSteps = 40;
+  static constexpr float kStepSeconds = 0.025f;
+
+  Ref<Text> labelSec;                // seconds part, modulo 60, at least two digits
+  Ref<Text> labelMillisec;           // hundredths, two digits
+  std::chrono::milliseconds tSpan{0};  // the time last shown
+
+  /// Starts the count-up.
+  void Start() override;
+  /// Shows a time in seconds on both labels and keeps it in tSpan.
+  void Show(float seconds);
+
+  /// "labelSec", "labelMillisec".
+  void ReadFields(FieldReader& reader) override;
+
+ private:
+  Routine CountUp();
+};

@@ -1,0 +1,11 @@
+#include "screens/result_star.h"
+
+#include "platform/component_registry.h"
+#include "platform/game_object.h"
+#include "play/game_value.h"
+
+void ResultStar::Start() {
+  if (GameValue::GameStar < starValue) gameObject()->SetActive(false);
+}
+
+void ResultStar::ReadFields(FieldReader& reader) { reader.Read("starValue", starValue); }

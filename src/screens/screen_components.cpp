@@ -1,0 +1,49 @@
+#include "screens/screen_components.h"
+
+#include "menus/btn_back_to_level.h"
+#include "menus/btn_back_to_main.h"
+#include "menus/btn_cheat.h"
+#include "menus/btn_in_game.h"
+#include "menus/btn_next_level.h"
+#include "menus/btn_pause.h"
+#include "menus/btn_replay.h"
+#include "menus/btn_reset.h"
+#include "menus/cheat_button.h"
+#include "menus/mask_close.h"
+#include "platform/component_registry.h"
+#include "screens/btn_close_reward.h"
+#include "screens/btn_show_reward.h"
+#include "screens/count_money.h"
+#include "screens/label_level.h"
+#include "screens/label_result.h"
+#include "screens/label_time.h"
+#include "screens/new_record_stamp.h"
+#include "screens/result_star.h"
+#include "screens/star_win.h"
+#include "screens/ui_lose.h"
+
+void RegisterScreenComponents() {
+  // Win screen.
+  ComponentRegistry::Register<NewRecordStamp>("NewRecordStamp");
+  ComponentRegistry::Register<StarWin>("StarWin");
+  ComponentRegistry::Register<ResultStar>("ResultStar");
+  ComponentRegistry::Register<LabelResult>("LabelResult");
+  ComponentRegistry::Register<LabelLevel>("LabelLevel");
+  ComponentRegistry::Register<LabelTime>("LabelTime");
+  ComponentRegistry::Register<CountMoney>("CountMoney");
+  // Lose screen and reward offers.
+  ComponentRegistry::Register<UILose>("UILose");
+  ComponentRegistry::Register<BtnShowReward>("BtnShowReward");
+  ComponentRegistry::Register<BtnCloseReward>("BtnCloseReward");
+  // In-game buttons; the cheats refuse to act outside developer mode.
+  ComponentRegistry::Register<BtnInGame>("BtnInGame");
+  ComponentRegistry::Register<BtnPause>("BtnPause");
+  ComponentRegistry::Register<BtnReset>("BtnReset");
+  ComponentRegistry::Register<BtnReplay>("BtnReplay");
+  ComponentRegistry::Register<BtnNextLevel>("BtnNextLevel");
+  ComponentRegistry::Register<BtnBackToLevel>("BtnBackToLevel");
+  ComponentRegistry::Register<BtnBackToMain>("BtnBackToMain");
+  ComponentRegistry::Register<MaskClose>("MaskClose");
+  ComponentRegistry::Register<BtnCheat>("BtnCheat");
+  ComponentRegistry::Register<CheatButton>("CheatButton");
+}

@@ -1,0 +1,79 @@
+#include "screens/ui_lose.h"
+
+#include "platform/button.h"
+#include "platform/component_registry.h"
+#include "platform/image.h"
+#include "platform/text.h"
+#include "platform/world.h"
+#include "play/game_controller.h"
+#include "screens/btn_show_reward.h"
+#include "services/ad_manager.h"
+
+void UILose::Awake() { BindReward(); }
+
+void UILose::BindReward() {
+  if (rewardBound_) return;
+  if (Button* button = buttonAds.Get()) {
+    button->onClick.AddListener(this, [this] { OnClickReward(); });
+    rewardBound_ = true;
+  }
+}
+
+void UILose::OnEnable() {
+  BindReward();
+  AdManager* ads = AdManager::Instance();
+  const bool videoReady = ads != nullptr && ads->HasReward();
+  // Looked up only if it exists: a stand-in controller would try to load a level.
+  const GameController* controller = GameController::HasInstance() ? GameController::Instance() : nullptr;
+  const bool reviveLeft = controller != nullptr && controller->canRevive;
+  if (videoReady && reviveLeft) {
+    // The watch-video button keeps what the lose sequence gave it.
+    ShowFinal(false);
+  } else {
+    StopCountDown();
+    ShowFinal(true);
+  }
+}
+
+void UILose::OnClickReward() { StopCountDown(); }
+
+void UILose::CountDownForAds() {
+  StopCountDown();
+  countDown_ = StartRoutine(CountDown());
+}
+
+Routine UILose::CountDown() {
+  const float rate = timeWait > 0.0f ? 1.0f / timeWait : 0.0f;
+  for (;;) {
+    Image* ring = waitingIcon.Get();
+    if (ring == nullptr || rate <= 0.0f || ring->FillAmount() >= 1.0f) break;
+    ring->SetFillAmount(ring->FillAmount() + rate * Time::DeltaTime());
+    co_await NextFrame{};
+  }
+  // The offer has run out.
+  ShowFinal(true);
+}
+
+void UILose::StopCountDown() {
+  StopRoutine(countDown_);
+  countDown_ = {};
+}
+
+void UILose::ShowFinal(bool withdraw) {
+  if (Text* label = title.Get()) label->text = kTitle;
+  if (Image* ring = waitingIcon.Get()) ring->SetFillAmount(1.0f);
+  if (GameObject* group = groupButton.Get()) group->SetActive(true);
+  if (!withdraw) return;
+  if (Button* button = buttonAds.Get()) {
+    button->interactable = false;
+    if (BtnShowReward* reward = button->GetComponent<BtnShowReward>()) reward->DisableButton();
+  }
+}
+
+void UILose::ReadFields(FieldReader& reader) {
+  reader.Read("title", title);
+  reader.Read("groupButton", groupButton);
+  reader.Read("buttonAds", buttonAds);
+  reader.Read("timeWait", timeWait);
+  reader.Read("waitingIcon", waitingIcon);
+}
