@@ -89,3 +89,7 @@ class Component : public Object {
   bool started_ = false;
   bool destroying_ = false;
 };
+
+// Component::GetComponent is defined with GameObject; including it here means a file that includes
+// only this header still gets the definition.
+#include "platform/game_object.h"
