@@ -1,5 +1,6 @@
-// One physics step of a busy level (a flying ball, 60 obstacles, 10 crystals, 4 moving paths), headless,
-// against raw Box2D stepping one circle among 50 static boxes.
+// One physics step of a busy level (a flying ball, 60 obstacles, 10 crystals, 4 moving paths), built by
+// the level builder from real templates and run headless, against raw Box2D stepping one circle among
+// 50 static boxes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,14 +13,11 @@
 #include "game_setup.h"
 #include "levels/level_data.h"
 #include "levels/model_level.h"
-#include "paths/waypoint.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
-#include "platform/resources.h"
 #include "platform/sprite_renderer.h"
 #include "platform/world.h"
-#include "play/constants.h"
 #include "play/game_controller.h"
 #include "play/game_value.h"
 #include "playfield/ball_controller.h"
@@ -32,46 +30,59 @@ namespace {
 constexpr int kLevel = 9100;
 constexpr int kCrystalLayer = 8;  // the ball never collects them, so every step sees all ten
 
-/// Runs the level controller's physics-step work (paths, then the ball); the controller itself stays
-/// unstarted because this level is built here rather than from a level file.
-class Driver : public Component {
- public:
-  Ref<GameController> controller;
-  void FixedUpdate() override {
-    if (GameController* c = controller.Get()) c->FixedUpdate();
-  }
-};
-
-GameObject* Place(const std::string& type, Vec2 at) {
-  auto tmpl = Resources::LoadTemplate(std::string(Constants::PATH_OBJECTS) + type);
-  return tmpl ? Instantiate(*tmpl, {at, 0}) : nullptr;
+ObjectData Object(const std::string& type, Vec2 at, Vec2 size, float rotation, int path) {
+  ObjectData o;
+  o.objectType = type;
+  o.position = at;
+  o.size = size;
+  o.rotation = rotation;
+  o.waypointIndex = path;
+  return o;
 }
 
-/// The level, made as the level builder makes one; nullptr when a template is missing.
-GameController* BuildBusyLevel(World& world) {
+/// The level model: 60 obstacles of five shapes (three riding each path), 10 crystals, 4 paths.
+std::shared_ptr<LevelData> BusyLevel() {
   auto level = std::make_shared<LevelData>();
   level->levelOrder = kLevel;
   level->maxBounce = 1 << 30;  // never runs out
   level->minCrystal = 10;
+  level->milestones = {10, 20};
+  level->ballData = Object("ball", {0.1f, 4.4f}, {0.5f, 0.5f}, 0, 0);
   level->waypoints = {
       {"line", 1, {-0.6f, 0.4f}, {0.6f, 0.4f}, 2.0f, 0},
       {"line", 2, {0.0f, -1.0f}, {0.0f, 1.0f}, 3.0f, 0},
       {"circle", 3, {0.0f, -2.5f}, {1.2f, 0.8f}, 4.0f, 0},
       {"circle", 4, {0.5f, 2.5f}, {0.8f, 0.8f}, -3.0f, 0},
   };
-  ModelLevel::CurrentLevel = level;
+  const char* kinds[] = {"obstacle-square", "obstacle-rect", "obstacle-circle", "obstacle-triangle",
+                         "obstacle-rounded"};
+  for (const char* kind : kinds) level->layers.push_back({kind, {}});
+  for (int i = 0; i < 60; ++i) {
+    const int col = i % 6, row = i / 6;
+    const Vec2 at{-2.2f + 0.88f * static_cast<float>(col), -4.2f + 0.9f * static_cast<float>(row)};
+    const int path = i % 15 < 3 ? i / 15 + 1 : 0;  // path 0 does not exist: not carried
+    level->layers[static_cast<size_t>(i % 5)].objects.push_back(
+        Object(kinds[i % 5], at, {0.38f, 0.3f}, 17.0f * static_cast<float>(i), path));
+  }
+  LayerData crystals{"crystal", {}};
+  for (int i = 0; i < 10; ++i)
+    crystals.objects.push_back(Object("crystal", {-2.0f + 0.44f * static_cast<float>(i), 0.45f * static_cast<float>(i % 3) - 0.2f},
+                                      {0.4f, 0.4f}, 0, 0));
+  level->layers.push_back(crystals);
+  return level;
+}
+
+/// The game scene's controller with its walls and effects, building the busy level; nullptr when the
+/// build was refused (a template missing).
+GameController* BuildBusyLevel(World& world) {
+  ModelLevel::CurrentLevel = BusyLevel();
   GameValue::LevelOrder = kLevel;
-  GameValue::BounceRemain = level->maxBounce;
-  GameValue::CrystalRemain = level->minCrystal;
-  GameValue::GameTime = 0.0f;
-  GameValue::Entities.clear();
   GameValue::replayData.reset();
+  GameController::isRestart = true;  // no loading overlay
 
   world.BeginBatch();
-  GameController* controller = world.CreateGameObject("GameController")->AddComponent<GameController>();
-  controller->SetEnabled(false);
   world.CreateGameObject("EffectController")->AddComponent<EffectController>();
-  world.CreateGameObject("Driver")->AddComponent<Driver>()->controller = controller;
+  GameController* controller = world.CreateGameObject("GameController")->AddComponent<GameController>();
   Ref<Wall>* walls[] = {&controller->rightWall, &controller->leftWall, &controller->topWall, &controller->botWall};
   for (Ref<Wall>* wall : walls) {
     GameObject* o = world.CreateGameObject("wall");
@@ -79,50 +90,18 @@ GameController* BuildBusyLevel(World& world) {
     *wall = o->AddComponent<Wall>();
   }
   world.EndBatch();
+  world.RunFrame(0.0);  // the controller builds the level
+  world.RunFrame(0.0);  // what it built starts
+  BallController* ball = GameValue::Ball.Get();
+  if (ball == nullptr || controller->CurrentState() != GameState::Begin) return nullptr;
 
-  GameObject* ball = Place("ball", {0.1f, 4.4f});
-  if (ball == nullptr) return nullptr;
-  GameValue::Ball = ball->GetComponent<BallController>();
-
-  std::vector<Ref<Waypoint>> paths;
-  for (const WaypointData& data : level->waypoints) {
-    auto tmpl = Resources::LoadTemplate(std::string(Constants::PATH_WAYPOINTS) + data.Type);
-    GameObject* o = tmpl ? Instantiate(*tmpl, {data.position, 0}) : nullptr;
-    if (o == nullptr) return nullptr;
-    auto* path = o->GetComponent<Waypoint>();
-    path->Index = data.Index;
-    path->Generate();
-    paths.emplace_back(path);
-  }
-
-  const char* kinds[] = {"obstacle-square", "obstacle-rect", "obstacle-circle", "obstacle-triangle",
-                         "obstacle-rounded"};
-  for (int i = 0; i < 60; ++i) {
-    const int col = i % 6, row = i / 6;
-    GameObject* o = Place(kinds[i % 5], {-2.2f + 0.88f * static_cast<float>(col), -4.2f + 0.9f * static_cast<float>(row)});
-    if (o == nullptr) return nullptr;
-    auto* entity = o->GetComponent<Entity>();
-    entity->Scale({0.38f, 0.3f});
-    entity->Rotate(17.0f * static_cast<float>(i));
-    if (i % 15 < 3) paths[static_cast<size_t>(i / 15)]->LinkEntity(o);  // three riders a path
-    GameValue::Entities.emplace_back(entity);
-  }
-  for (int i = 0; i < 10; ++i) {
-    GameObject* o = Place("crystal", {-2.0f + 0.44f * static_cast<float>(i), 0.45f * static_cast<float>(i % 3) - 0.2f});
-    if (o == nullptr) return nullptr;
-    o->SetLayer(kCrystalLayer);
-    o->GetComponent<Entity>()->Scale({0.4f, 0.4f});
-    GameValue::Entities.emplace_back(o->GetComponent<Entity>());
-  }
+  // The crystals stay in play: the ball never collects them, so every step sees all ten.
+  for (const Ref<Entity>& entity : GameValue::Entities)
+    if (Entity* e = entity.Get(); e != nullptr && e->gameObject()->Name() == "crystal") e->gameObject()->SetLayer(kCrystalLayer);
   world.System<PhysicsWorld>().SetLayerCollision(0, kCrystalLayer, false);
 
-  GameValue::waypoints = paths;
-  for (const Ref<Waypoint>& path : paths) path->StartTween(false);
-  world.RunFrame(0.0);  // everything starts
-
-  BallController* b = GameValue::Ball.Get();
-  b->Velocity = Vec2{0.37f, -0.93f}.Normalized();
-  b->Speed = 12.0f;
+  ball->Velocity = Vec2{0.37f, -0.93f}.Normalized();
+  ball->Speed = 12.0f;
   controller->Begin();
   return controller;
 }
@@ -139,6 +118,9 @@ void BM_PlayfieldStep(benchmark::State& state) {
   }
   world.RunFrame(0.02);  // warm: contacts and pools in place
   for (auto _ : state) world.RunFrame(0.02);  // exactly one physics step a frame
+  if (GameController::Instance()->CurrentState() != GameState::Running) state.SkipWithError("the attempt ended");
+  state.counters["entities"] = static_cast<double>(GameValue::Entities.size());
+  state.counters["paths"] = static_cast<double>(GameValue::waypoints ? GameValue::waypoints->size() : 0);
   state.counters["bounces"] = static_cast<double>((1 << 30) - GameValue::BounceRemain);
   state.counters["steps"] = static_cast<double>(world.System<PhysicsWorld>().StepCount());
 }

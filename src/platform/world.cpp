@@ -302,7 +302,19 @@ void World::RunFrame(double elapsedSeconds) {
 
   DispatchInput();
 
-  // Start, then Update. Components added during this pass start next frame.
+  RunPendingStarts();
+  ForEachStarted(&Component::Update);
+  RunRoutines();
+  RunTimers();
+  ForEachStarted(&Component::LateUpdate);
+  for (auto& s : systems_) s->Render();
+
+  FlushDestroys();
+  if (requestedScene_) DoLoadScene(*requestedScene_);
+}
+
+void World::RunPendingStarts() {
+  // Components added while this runs start in the next pass.
   const size_t count = components_.size();
   for (size_t i = 0; i < count && i < components_.size(); ++i) {
     Component* comp = components_[i];
@@ -311,22 +323,14 @@ void World::RunFrame(double elapsedSeconds) {
       comp->Start();
     }
   }
+}
+
+void World::ForEachStarted(void (Component::*hook)()) {
+  // Index-based: hooks may add components, which moves the vector.
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* comp = components_[i];
-    if (comp->started_ && comp->enableDelivered_ && !comp->destroying_) comp->Update();
+    if (comp->started_ && comp->enableDelivered_ && !comp->destroying_) (comp->*hook)();
   }
-
-  RunRoutines();
-  RunTimers();
-
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* comp = components_[i];
-    if (comp->started_ && comp->enableDelivered_ && !comp->destroying_) comp->LateUpdate();
-  }
-  for (auto& s : systems_) s->Render();
-
-  FlushDestroys();
-  if (requestedScene_) DoLoadScene(*requestedScene_);
 }
 
 void World::FixedStep() {
@@ -335,17 +339,8 @@ void World::FixedStep() {
   c.deltaTime = c.fixedDeltaTime;
   c.fixedTime += c.fixedDeltaTime;
   c.fixedStepCount += 1;
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* comp = components_[i];
-    if (!comp->started_ && comp->enableDelivered_ && !comp->destroying_) {
-      comp->started_ = true;
-      comp->Start();
-    }
-  }
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* comp = components_[i];
-    if (comp->started_ && comp->enableDelivered_ && !comp->destroying_) comp->FixedUpdate();
-  }
+  RunPendingStarts();  // Start comes before a component's first FixedUpdate too
+  ForEachStarted(&Component::FixedUpdate);
   const float dt = c.fixedDeltaTime;
   for (auto& s : systems_) s->FixedStep(dt);
   c.inFixedStep = false;
@@ -463,27 +458,27 @@ void World::ResumeRoutine(RoutineEntry& entry) {
   entry.dueTime = clock_.time + promise.waitArg;
 }
 
+namespace {
+// A routine that is running right now is only marked; its frame is destroyed once it suspends.
+template <class Entry>
+void EndRoutine(Entry& r) {
+  r.finished = true;
+  if (!r.running && r.handle) {
+    r.handle.destroy();
+    r.handle = {};
+  }
+}
+}  // namespace
+
 void World::StopRoutine(RoutineId id) {
   if (!id) return;
   for (auto& r : routines_)
-    if (r->id == id && !r->finished) {
-      r->finished = true;
-      if (!r->running && r->handle) {
-        r->handle.destroy();
-        r->handle = {};
-      }
-    }
+    if (r->id == id && !r->finished) EndRoutine(*r);
 }
 
 void World::StopRoutinesOf(const Component& owner) {
   for (auto& r : routines_)
-    if (!r->finished && r->owner.Raw() == &owner && r->owner.Id() == owner.Id()) {
-      r->finished = true;
-      if (!r->running && r->handle) {
-        r->handle.destroy();
-        r->handle = {};
-      }
-    }
+    if (!r->finished && r->owner.Raw() == &owner && r->owner.Id() == owner.Id()) EndRoutine(*r);
 }
 
 bool World::IsRoutineRunning(RoutineId id) const {

@@ -178,6 +178,8 @@ class World {
   void DeactivateComponent(Component& c);
   void ApplyActiveChange(GameObject& object);
   void FixedStep();
+  void RunPendingStarts();
+  void ForEachStarted(void (Component::*hook)());
   void DispatchInput();
   void RunRoutines();
   void RunTimers();

@@ -21,6 +21,7 @@
 #include "platform/physics2d.h"
 #include "platform/resources.h"
 #include "platform/world.h"
+#include "play/game_controller.h"
 #include "play/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/entity.h"
@@ -87,6 +88,7 @@ class LevelLoaderTest : public ::testing::Test {
   void SetUp() override {
     savedModel_ = ModelLevel::CurrentLevel;
     savedOrder_ = GameValue::LevelOrder;
+    savedRestart_ = GameController::isRestart;
     UseAssets(ZORBLUX_SOURCE_ASSETS);
     RegisterGameComponents();
     world_ = std::make_unique<World>();
@@ -96,6 +98,7 @@ class LevelLoaderTest : public ::testing::Test {
     world_.reset();
     ModelLevel::CurrentLevel = savedModel_;
     GameValue::LevelOrder = savedOrder_;
+    GameController::isRestart = savedRestart_;
     GameValue::Entities.clear();
     GameValue::waypoints.reset();
     GameValue::Ball.Reset();
@@ -130,6 +133,7 @@ class LevelLoaderTest : public ::testing::Test {
   std::unique_ptr<World> world_;
   std::shared_ptr<const LevelData> savedModel_;
   std::int32_t savedOrder_ = 0;
+  bool savedRestart_ = false;
 };
 
 TEST_F(LevelLoaderTest, EveryShippedLevelListsEachPlacedObjectOnceAndNotTheBall) {
@@ -159,6 +163,24 @@ TEST_F(LevelLoaderTest, EveryShippedLevelListsEachPlacedObjectOnceAndNotTheBall)
     }
     EXPECT_EQ(GameValue::waypoints.has_value(), !ModelLevel::CurrentLevel->waypoints.empty());
   }
+}
+
+TEST_F(LevelLoaderTest, TheLevelControllerReadsTheFileWhenCreatedAndBuildsWhenItStarts) {
+  ModelLevel::CurrentLevel.reset();
+  GameValue::LevelOrder = 3;
+  GameController::isRestart = true;
+  GameController* controller = world_->CreateGameObject("GameController")->AddComponent<GameController>();
+  ASSERT_NE(ModelLevel::CurrentLevel, nullptr);
+  EXPECT_EQ(ModelLevel::CurrentLevel->levelOrder, 3);
+  EXPECT_TRUE(GameValue::Entities.empty());
+
+  world_->RunFrame(0.0);  // Start, no physics step
+  std::size_t placed = 0;
+  for (const LayerData& layer : ModelLevel::CurrentLevel->layers) placed += layer.objects.size();
+  EXPECT_EQ(GameValue::Entities.size(), placed);
+  ASSERT_TRUE(GameValue::waypoints.has_value());
+  for (const Ref<Waypoint>& path : *GameValue::waypoints) EXPECT_EQ(path->GetWaypointState().factor, 0.0f);
+  EXPECT_EQ(controller->CurrentState(), GameState::Begin);
 }
 
 TEST_F(LevelLoaderTest, SetsTheSharedValuesAndPlacesObjectsButNeverTurnsTheBall) {

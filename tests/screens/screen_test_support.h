@@ -1,0 +1,75 @@
+#pragma once
+// A fixture for the result screens and in-game buttons: a world, PlayerPrefsX on an in-memory store
+// with the shipped key table, and the process-wide values these components touch put back afterwards.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "levels/model_level.h"
+#include "menus/cheat_button.h"
+#include "platform/app_paths.h"
+#include "platform/log.h"
+#include "platform/prefs_store.h"
+#include "platform/world.h"
+#include "play/game_controller.h"
+#include "play/game_value.h"
+#include "storage/player_prefs_x.h"
+
+namespace screen_test {
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedAssets_ = AppPaths::AssetDir();
+    AppPaths::SetAssetDir(ZORBLUX_SOURCE_ASSETS);
+    PlayerPrefsX::Reset();
+    PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
+    ASSERT_TRUE(PlayerPrefsX::LoadSecrets());
+    CheatButton::click_1 = CheatButton::click_2 = CheatButton::click_3 = false;
+    Log::SetEcho(false);
+  }
+  void TearDown() override {
+    Log::SetEcho(true);
+    PlayerPrefsX::Reset();
+    AppPaths::SetAssetDir(savedAssets_);
+    GameValue::LevelOrder = level_;
+    GameValue::GameStar = star_;
+    GameValue::GameTime = time_;
+    GameValue::replayData = replay_;
+    ModelLevel::CurrentLevel = model_;
+    GameController::isRestart = restart_;
+    Application::SetDevMode(dev_);
+    CheatButton::click_1 = CheatButton::click_2 = CheatButton::click_3 = false;
+  }
+
+  /// Runs frames of 1/60 s for about `seconds` of unscaled time.
+  void Run(double seconds) {
+    for (int i = 0, n = static_cast<int>(seconds * 60.0 + 0.5); i < n; ++i) world.RunFrame(1.0 / 60);
+  }
+
+  /// A level controller that reads no level file (its model is already "loaded") and is disabled
+  /// once awake, so it builds nothing: only its phase, flags and Pause are used.
+  GameController* MakeController(std::int32_t level = 5) {
+    GameValue::LevelOrder = level;
+    auto model = std::make_shared<LevelData>();
+    model->levelOrder = level;
+    ModelLevel::CurrentLevel = model;
+    GameController* controller = world.CreateGameObject("GameController")->AddComponent<GameController>();
+    controller->SetEnabled(false);
+    return controller;
+  }
+
+  World world;
+
+ private:
+  std::string savedAssets_;
+  std::int32_t level_ = GameValue::LevelOrder;
+  std::int32_t star_ = GameValue::GameStar;
+  float time_ = GameValue::GameTime;
+  std::shared_ptr<ReplayData> replay_ = GameValue::replayData;
+  std::shared_ptr<const LevelData> model_ = ModelLevel::CurrentLevel;
+  bool restart_ = GameController::isRestart;
+  bool dev_ = Application::DevMode();
+};
+
+}  // namespace screen_test
