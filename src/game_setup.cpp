@@ -7,6 +7,7 @@
 #include "platform/physics2d.h"
 #include "platform/ui_components.h"
 #include "platform/world.h"
+#include "play/game_scene.h"
 #include "play/game_starter.h"
 #include "play/object_dont_destroy.h"
 #include "play/play_components.h"
@@ -51,4 +52,5 @@ void BuildSplashScene(World& world) { MakeCamera(world); }
 void RegisterGameScenes(World& world) {
   world.RegisterScene(kStartScene, BuildStartScene);
   world.RegisterScene("Splash", BuildSplashScene);
+  RegisterGameScene(world);
 }

@@ -11,18 +11,6 @@
 #include "play/game_value.h"
 #include "playfield/ball_controller.h"
 
-namespace {
-// TEMPORARY until the controller's replay calls land: call them when they exist.
-template <class C>
-void CallSaveReplay(C& controller) {
-  if constexpr (requires { controller.SaveReplay(); }) controller.SaveReplay();
-}
-template <class C>
-void CallReplay(C& controller) {
-  if constexpr (requires { controller.Replay(); }) controller.Replay();
-}
-}  // namespace
-
 void InputController::Start() { StartDelay(); }
 
 void InputController::StartDelay() {
@@ -34,7 +22,7 @@ Routine InputController::Delay() {
   co_await WaitForSeconds{kArmDelay};
   GameController* controller = GameController::Instance();
   if (controller != nullptr && controller->IsReplay()) {
-    CallReplay(*controller);  // the shot relaunches on its own; the player's aim stays off
+    controller->Replay();  // the shot relaunches on its own; the player's aim stays off
     co_return;
   }
   launch = InputState::Enable;
@@ -112,7 +100,7 @@ void InputController::OnPointerUp(const PointerEvent& event) {
 
   ball->Velocity = m_Velocity;
   ball->Speed = speed;
-  CallSaveReplay(*controller);
+  controller->SaveReplay();
   controller->Begin();
 }
 

@@ -22,6 +22,15 @@
 #include "playfield/ball_controller.h"
 #include "playfield/effect_controller.h"
 #include "playfield/wall.h"
+#include "input/input_controller.h"
+#include "platform/resources.h"
+#include "play/constants.h"
+#include "screens/btn_show_reward.h"
+#include "screens/level_record.h"
+#include "services/ad_manager.h"
+#include "services/fire_base_manager.h"
+#include "services/ranking_manager.h"
+#include "storage/data_manager.h"
 
 
 namespace {
@@ -88,7 +97,8 @@ void GameController::Start() {
 void GameController::Update() {
   if (gameState != GameState::Running) return;
   GameValue::GameTime += Time::DeltaTime();
-  if (GameValue::CrystalRemain == 0)
+  // Two crystals taken in one step may carry the count below zero; that is still a win.
+  if (GameValue::CrystalRemain <= 0)
     Win();
   else if (GameValue::BounceRemain < 0)
     Lose();
@@ -159,14 +169,208 @@ void GameController::Win() { StartRoutine(WinRoutine()); }
 
 void GameController::Lose() { StartRoutine(LoseRoutine()); }
 
+namespace {
+std::int32_t CurrentMoney() {
+  DataManager* data = DataManager::Instance();
+  return data != nullptr ? data->playerData.Money : 0;
+}
+
+bool RewardReady() {
+  AdManager* ads = AdManager::Instance();
+  return ads != nullptr && ads->HasReward();
+}
+
+bool Replaying() { return GameValue::replayData != nullptr && GameValue::replayData->isReplaying; }
+
+void SetInteractable(const Ref<Button>& button, bool on) {
+  if (Button* b = button.Get()) b->interactable = on;
+}
+
+void SetPulse(const Ref<Button>& button, bool on) {
+  Button* b = button.Get();
+  if (b == nullptr) return;
+  BtnShowReward* reward = b->gameObject()->GetComponent<BtnShowReward>();
+  if (reward == nullptr) return;
+  if (on)
+    reward->ActiveAnim();
+  else
+    reward->DisableButton();
+}
+
+void HideBall() {
+  if (BallController* ball = GameValue::Ball.Get()) ball->gameObject()->SetActive(false);
+}
+
+void Show(const Ref<GameObject>& object, bool on) {
+  if (GameObject* o = object.Get()) o->SetActive(on);
+}
+}  // namespace
+
+std::int32_t GameController::StarsFor(float seconds, float first, float second) {
+  if (seconds <= first) return 3;
+  if (seconds <= second) return 2;
+  return 1;
+}
+
 Routine GameController::WinRoutine() {
   gameState = GameState::Win;
-  co_return;
+  HideBall();
+  Resources::ClearCache();
+  co_await WaitForSeconds{kWinRevealDelay};
+
+  if (Collider2D* collider = m_Collider.Get()) collider->SetEnabled(false);
+  const auto& level = ModelLevel::CurrentLevel;
+  GameValue::GameStar = level != nullptr ? StarsFor(GameValue::GameTime, level->milestones[0], level->milestones[1]) : 1;
+  CalBonusMoney();
+  Show(winObject, true);
+  Show(fireWorkd, true);
+
+  const bool replaying = Replaying();
+  if (RewardReady() && !replaying && bonusMoney >= 1) {
+    SetInteractable(watchAdWin, true);
+    SetPulse(watchAdWin, true);
+  } else if (replaying || bonusMoney <= 0) {
+    SetInteractable(watchAdWin, false);
+    if (Text* label = lblBonusMoney.Get()) label->gameObject()->SetActive(false);
+    SetPulse(watchAdWin, false);
+    SetMoneyText(CurrentMoney());
+  }
+  if (!replaying) {
+    if (Text* label = lblBonusMoney.Get()) label->text = "+" + std::to_string(bonusMoney);
+    BonusMoney();
+  }
+  co_await WaitForSeconds{kWinButtonsDelay};
+
+  Show(groupButtonWin, true);
+  if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->TrackingLevelWin(GameValue::LevelOrder);
+  if (RankingManager* ranking = RankingManager::Instance()) ranking->PostScore();
+}
+
+void GameController::CalBonusMoney() {
+  const Vec3 record = LevelRecord::Read(GameValue::LevelOrder);
+  const float old = record.x;
+  bonusMoney = old < static_cast<float>(GameValue::GameStar)
+                   ? Constants::GoldBonus(GameValue::LevelOrder, GameValue::GameStar, static_cast<std::int32_t>(old))
+                   : 0;
+}
+
+void GameController::BonusMoney() {
+  if (canBonusMoney) {
+    canBonusMoney = false;
+    SetInteractable(watchAdWin, false);
+  } else {
+    canBonusMoney = true;
+  }
+  if (DataManager* data = DataManager::Instance()) data->AddMoney(bonusMoney);
+  StartRoutine(CountUpRoutine());
+}
+
+std::int32_t GameController::CountUpStep(std::int32_t shown, std::int32_t target, float rate, float dt,
+                                          float& remainder) {
+  // Whole money per frame would stall at high frame rates (rate x dt below 1); the fraction carries over.
+  remainder += rate * dt;
+  const float whole = static_cast<float>(static_cast<std::int64_t>(remainder));
+  remainder -= whole;
+  const std::int64_t next = static_cast<std::int64_t>(shown) + static_cast<std::int64_t>(whole);
+  return next >= target ? target : static_cast<std::int32_t>(next);
+}
+
+Routine GameController::CountUpRoutine() {
+  const float rate = 2.0f * static_cast<float>(bonusMoney);
+  std::int32_t shown = CurrentMoney() - bonusMoney;
+  float remainder = 0.0f;
+  for (;;) {
+    const std::int32_t target = CurrentMoney();
+    if (shown >= target) {
+      SetMoneyText(shown);
+      co_return;
+    }
+    shown = CountUpStep(shown, target, rate, Time::DeltaTime(), remainder);
+    SetMoneyText(shown);
+    co_await NextFrame{};
+  }
+}
+
+void GameController::SetMoneyText(std::int32_t money) {
+  if (Text* label = lbMoney.Get()) label->text = std::to_string(money);
 }
 
 Routine GameController::LoseRoutine() {
   gameState = GameState::Lose;
-  co_return;
+  if (EffectController* effects = EffectController::Instance()) effects->PlayCrushEffect();
+  if (AudioSource* audio = m_Audio.Get(); audio != nullptr && !m_AudioCrush.empty()) audio->PlayOneShot(m_AudioCrush);
+  HideBall();
+  SaveCountLose();
+  co_await WaitForSeconds{kLoseRevealDelay};
+
+  GameValue::GameStar = 0;
+  if (RewardReady() && canRevive && !Replaying()) {
+    SetInteractable(watchAdLose, true);
+    SetPulse(watchAdLose, true);
+  } else {
+    SetInteractable(watchAdLose, false);
+    SetPulse(watchAdLose, false);
+    if (Collider2D* collider = m_Collider.Get()) collider->SetEnabled(false);
+  }
+  Show(loseObject, true);
+}
+
+void GameController::SaveCountLose() {
+  if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->TrackingLevelLose(GameValue::LevelOrder);
+}
+
+void GameController::BonusBounce() {
+  Show(loseObject, false);
+  canRevive = false;
+  gameState = GameState::Begin;
+  GameValue::BounceRemain = Constants::BOUNCE_REWARD;
+  SetBounceText(std::to_string(GameValue::BounceRemain));
+  if (BallController* ball = GameValue::Ball.Get()) {
+    ball->gameObject()->SetActive(true);
+    ball->isActivated = false;
+  }
+  for (InputController* input : world().FindObjectsOfType<InputController>()) input->ResetState();
+}
+
+void GameController::SaveReplay() {
+  Log::Debug("----- SaveReplay -------");
+  auto data = std::make_shared<ReplayData>();
+  if (BallController* ball = GameValue::Ball.Get()) {
+    data->velocity = ball->Velocity;
+    data->speed = ball->Speed;
+  }
+  if (GameValue::waypoints) {
+    data->waypointStates.reserve(GameValue::waypoints->size());
+    for (const Ref<Waypoint>& path : *GameValue::waypoints) {
+      const Waypoint* w = path.Get();
+      data->waypointStates.push_back(w != nullptr ? w->GetWaypointState() : WaypointState(0.0f, 1));
+    }
+  }
+  GameValue::replayData = std::move(data);
+}
+
+void GameController::Replay() {
+  Log::Debug("-- GameController.Replay() --");
+  ReplayData* data = GameValue::replayData.get();
+  if (data == nullptr) {
+    Log::Error("GameController: replay asked for without a snapshot");
+    return;
+  }
+  data->isPlayReplay = false;
+  data->isReplaying = true;
+  if (BallController* ball = GameValue::Ball.Get()) {
+    ball->Velocity = data->velocity;
+    ball->Speed = data->speed;
+  }
+  if (GameValue::waypoints) {
+    const auto& paths = *GameValue::waypoints;
+    // A snapshot from another level may hold fewer states; the paths without one keep theirs.
+    for (size_t i = 0; i < paths.size() && i < data->waypointStates.size(); ++i)
+      if (Waypoint* w = paths[i].Get()) w->SetWaypontState(data->waypointStates[i]);
+    for (const Ref<Waypoint>& path : paths)
+      if (Waypoint* w = path.Get()) w->StartTween(true);
+  }
+  Begin();
 }
 
 bool GameController::IsReplay() const {

@@ -81,6 +81,29 @@ class GameController : public MonoSingleton<GameController> {
   void Lose();
   /// True when a snapshot exists and a replay of it was asked for.
   bool IsReplay() const;
+  /// Takes a new launch snapshot: the ball's direction and speed, every moving path's state.
+  void SaveReplay();
+  /// Re-launches from the snapshot: restores ball and paths, then Begin. Nothing without a snapshot.
+  void Replay();
+
+  /// Sets bonusMoney: the gold bonus when the stars beat the level's stored record, else 0.
+  void CalBonusMoney();
+  /// Pays bonusMoney and counts the money label up to the new total (about half a second). The
+  /// second grant of a win (the rewarded video) retires the watch-ad button.
+  void BonusMoney();
+  /// Revives the lost attempt with BOUNCE_REWARD bounces; once per attempt.
+  void BonusBounce();
+  /// Reports the loss to analytics.
+  void SaveCountLose();
+  /// Stars for `seconds` of play against the level's two milestone times (s): 3, 2 or 1.
+  static std::int32_t StarsFor(float seconds, float first, float second);
+  /// One count-up step: adds rate (money/s) times `dt` (s) to `shown`, keeping the fraction the
+  /// whole-money display drops in `remainder`; never passes `target`.
+  static std::int32_t CountUpStep(std::int32_t shown, std::int32_t target, float rate, float dt, float& remainder);
+
+  static constexpr float kWinRevealDelay = 1.75f;  // s, from the last crystal to the win screen
+  static constexpr float kWinButtonsDelay = 2.0f;  // s, from the win screen to its buttons
+  static constexpr float kLoseRevealDelay = 0.75f;  // s, from the crash to the lose screen
 
   /// Camera half-height for a screen of `width` by `height` pixels.
   static float CameraHalfHeight(int width, int height);
@@ -99,6 +122,8 @@ class GameController : public MonoSingleton<GameController> {
   Routine LoadingRoutine();
   Routine WinRoutine();
   Routine LoseRoutine();
+  Routine CountUpRoutine();
+  void SetMoneyText(std::int32_t money);
   void SetBounceText(std::string text);
 
   GameState gameState = GameState::Begin;

@@ -7,6 +7,7 @@
 #include "platform/online_services.h"
 #include "platform/service_pump.h"
 #include "play/constants.h"
+#include "play/game_controller.h"
 #include "services/ads_type.h"
 #include "services/fire_base_manager.h"
 
@@ -20,13 +21,18 @@ std::function<void()> Forward(AdManager* manager, void (AdManager::*handler)()) 
 
 // The receivers of the rewards.
 void PayBonusMoneyAgain() {
-  // GameController::BonusMoney() of the game scene goes here once the controller exists.
-  Log::Error("AdManager: no game controller to pay the money bonus again");
+  // Instance() would make a bare controller outside the game scene; only a live one is asked.
+  if (GameController::HasInstance())
+    GameController::Instance()->BonusMoney();
+  else
+    Log::Error("AdManager: no game controller to pay the money bonus again");
 }
 
 void ReviveWithBonusBounce() {
-  // GameController::BonusBounce() of the game scene goes here once the controller exists.
-  Log::Error("AdManager: no game controller to revive the attempt");
+  if (GameController::HasInstance())
+    GameController::Instance()->BonusBounce();
+  else
+    Log::Error("AdManager: no game controller to revive the attempt");
 }
 
 void UnlockWaitingSkin() {

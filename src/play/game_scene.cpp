@@ -1,0 +1,483 @@
+#include "play/game_scene.h"
+
+#include <array>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "input/input_controller.h"
+#include "levels/level_loader.h"
+#include "menus/btn_back_to_level.h"
+#include "menus/btn_back_to_main.h"
+#include "menus/btn_next_level.h"
+#include "menus/btn_pause.h"
+#include "menus/btn_replay.h"
+#include "menus/btn_reset.h"
+#include "platform/animator.h"
+#include "platform/audio_source.h"
+#include "platform/button.h"
+#include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/canvas_scaler.h"
+#include "platform/game_object.h"
+#include "platform/image.h"
+#include "platform/line_renderer.h"
+#include "platform/log.h"
+#include "platform/particle_effect.h"
+#include "platform/physics2d.h"
+#include "platform/rect_transform.h"
+#include "platform/resources.h"
+#include "platform/slider.h"
+#include "platform/sprite_renderer.h"
+#include "platform/text.h"
+#include "platform/tweener.h"
+#include "platform/world.h"
+#include "play/constants.h"
+#include "play/fireworks.h"
+#include "play/game_controller.h"
+#include "playfield/effect_controller.h"
+#include "playfield/wall.h"
+#include "screens/btn_show_reward.h"
+#include "screens/count_money.h"
+#include "screens/label_level.h"
+#include "screens/label_result.h"
+#include "screens/label_time.h"
+#include "screens/new_record_stamp.h"
+#include "screens/result_star.h"
+#include "screens/star_win.h"
+#include "screens/ui_lose.h"
+
+namespace {
+
+constexpr float kWallThickness = 0.25f;     // world units, outside the border
+constexpr float kInputAreaSize = 40.0f;     // world units: wider and taller than any camera shows
+constexpr float kMaxLaunchSpeed = 15.0f;    // world units per second
+constexpr Vec2 kReferenceResolution{1080, 1920};
+const Color kDim{0.0f, 0.0f, 0.0f, 0.7f};
+const Color kPanel{0.08f, 0.09f, 0.2f, 0.95f};
+const Color kGold{1.0f, 0.82f, 0.2f, 1.0f};
+
+// ---- UI helpers. Canvas units, y up; `position` is the pivot's offset from the anchor point.
+
+RectTransform* Place(GameObject* node, Vec2 anchor, Vec2 position, Vec2 size) {
+  auto* rect = node->AddComponent<RectTransform>();
+  rect->anchorMin = anchor;
+  rect->anchorMax = anchor;
+  rect->SetSizeDelta(size);
+  rect->SetAnchoredPosition(position);
+  return rect;
+}
+
+GameObject* UiNode(World& world, const char* name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size) {
+  GameObject* node = world.CreateGameObject(name, parent);
+  Place(node, anchor, position, size);
+  return node;
+}
+
+GameObject* FullScreen(World& world, const char* name, GameObject* parent) {
+  GameObject* node = world.CreateGameObject(name, parent);
+  node->AddComponent<RectTransform>()->Stretch();
+  return node;
+}
+
+Text* Label(GameObject* node, std::string text, int fontSize, Color color = Color::White()) {
+  auto* label = node->AddComponent<Text>();
+  label->text = std::move(text);
+  label->fontSize = fontSize;
+  label->alignment = TextAnchor::MiddleCenter;
+  label->color = color;
+  return label;
+}
+
+Image* Picture(GameObject* node, std::string sprite, Color color = Color::White(), bool takesPresses = true) {
+  auto* image = node->AddComponent<Image>();
+  image->sprite = std::move(sprite);
+  image->color = color;
+  image->raycastTarget = takesPresses;
+  return image;
+}
+
+// A button node: picture, Button, and a caption child. The caller adds the button's component, which
+// binds itself to the Button.
+GameObject* ButtonNode(World& world, const char* name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size,
+                       const char* sprite, const char* caption) {
+  GameObject* node = UiNode(world, name, parent, anchor, position, size);
+  Picture(node, sprite);
+  node->AddComponent<Button>();
+  if (caption[0] != '\0') {
+    GameObject* text = FullScreen(world, "Caption", node);
+    Label(text, caption, 44);
+  }
+  return node;
+}
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Vec2 kTop{0.5f, 1.0f};
+constexpr Vec2 kTopRight{1.0f, 1.0f};
+
+// ---- Playfield.
+
+GameObject* MakeCamera(World& world) {
+  GameObject* camera = world.CreateGameObject("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->SetLocalPosition({0, 0, -10});
+  camera->AddComponent<Camera>();  // the controller sets its half-height from the screen
+  return camera;
+}
+
+Wall* MakeWall(World& world, GameObject* parent, const char* name, Vec2 centre, Vec2 size) {
+  GameObject* object = world.CreateGameObject(name, parent);
+  object->SetPosition({centre, 0});
+  auto* sprite = object->AddComponent<SpriteRenderer>();
+  sprite->sprite = "wall";
+  sprite->size = size;
+  sprite->sortingOrder = 1;
+  auto* wall = object->AddComponent<Wall>();
+  wall->normalSprite = "wall";
+  wall->colisionSprite = "wall-hit";
+  wall->mSprite = sprite;
+  return wall;
+}
+
+// Walls lie just outside the border the ball keeps to; they have no collider, because the ball's own
+// border arithmetic bounces it and a contact would count the bounce twice.
+struct Walls {
+  Wall* top;
+  Wall* bottom;
+  Wall* left;
+  Wall* right;
+};
+Walls MakeWalls(World& world, Vec2 border) {
+  GameObject* parent = world.CreateGameObject("Walls");
+  const float t = kWallThickness;
+  const float across = 2.0f * (border.x + t), along = 2.0f * (border.y + t);
+  return {MakeWall(world, parent, "TopWall", {0, border.y + t / 2}, {across, t}),
+          MakeWall(world, parent, "BottomWall", {0, -border.y - t / 2}, {across, t}),
+          MakeWall(world, parent, "LeftWall", {-border.x - t / 2, 0}, {t, along}),
+          MakeWall(world, parent, "RightWall", {border.x + t / 2, 0}, {t, along})};
+}
+
+// ---- UI panels. Each returns what the controller refers to.
+
+struct Hud {
+  Text* bounceLabel;
+  BtnPause* pause;
+};
+Hud MakeHud(World& world, GameObject* canvas) {
+  GameObject* hud = FullScreen(world, "HUD", canvas);
+  GameObject* bounce = UiNode(world, "BounceLabel", hud, kTop, {0, -150}, {320, 180});
+  Text* label = Label(bounce, "0", 120);
+  // The pop at each counted bounce; the controller restarts it.
+  auto* pop = bounce->AddComponent<Tweener>();
+  pop->kind = TweenerKind::Scale;
+  pop->from = {1.4f, 1.4f, 1.0f};
+  pop->to = Vec3::One();
+  pop->duration = 0.25f;
+  pop->ease = Ease::OutBack;
+  GameObject* caption = UiNode(world, "Caption", hud, kTop, {0, -270}, {320, 60});
+  Label(caption, "BOUNCES", 36);
+
+  GameObject* pause = ButtonNode(world, "BtnPause", hud, kTopRight, {-110, -110}, {140, 140}, "btn-pause", "");
+  return {label, pause->AddComponent<BtnPause>()};
+}
+
+// The resume control calls UnPause and hides the panel; the other three leave the level.
+GameObject* MakePausePanel(World& world, GameObject* canvas, GameController* controller) {
+  GameObject* panel = FullScreen(world, "PausePanel", canvas);
+  Picture(panel, "", kDim);  // covers the playfield and the pause button
+  GameObject* box = UiNode(world, "Box", panel, kCentre, {0, 0}, {760, 1000});
+  Picture(box, "panel", kPanel);
+  Label(UiNode(world, "Title", box, kTop, {0, -110}, {600, 120}), "PAUSED", 84);
+
+  GameObject* resume = ButtonNode(world, "BtnResume", box, kCentre, {0, 200}, {520, 140}, "btn-wide", "RESUME");
+  resume->GetComponent<Button>()->onClick.AddListener(
+      controller, [control = Ref<GameController>(controller), hide = Ref<GameObject>(panel)] {
+        if (GameController* c = control.Get()) c->UnPause();
+        if (GameObject* p = hide.Get()) p->SetActive(false);
+      });
+  ButtonNode(world, "BtnRestart", box, kCentre, {0, 30}, {520, 140}, "btn-wide", "RESTART")
+      ->AddComponent<BtnReset>();
+  ButtonNode(world, "BtnLevels", box, kCentre, {0, -140}, {520, 140}, "btn-wide", "LEVELS")
+      ->AddComponent<BtnBackToLevel>();
+  ButtonNode(world, "BtnMenu", box, kCentre, {0, -310}, {520, 140}, "btn-wide", "MENU")->AddComponent<BtnBackToMain>();
+  panel->SetActive(false);
+  return panel;
+}
+
+// The tutorial's own object and its hand image. The hand takes no presses: it lies over the playfield.
+GameObject* MakeTutorial(World& world, GameObject* canvas) {
+  GameObject* tutorial = FullScreen(world, "Tutorial", canvas);
+  GameObject* hand = UiNode(world, "Hand", tutorial, kCentre, {160, -680}, {180, 180});
+  Picture(hand, "tutorial-hand", Color::White(), false);
+  // Its component (the animated swipe, shown on level 1 only) comes with the tutorial.
+  return tutorial;
+}
+
+struct WinPanel {
+  GameObject* panel;
+  GameObject* buttons;
+  Text* money;
+  Text* bonus;
+  Button* doubleBonus;
+};
+WinPanel MakeWinPanel(World& world, GameObject* canvas) {
+  GameObject* panel = FullScreen(world, "WinPanel", canvas);
+  Picture(panel, "", kDim);
+  GameObject* box = UiNode(world, "Box", panel, kCentre, {0, 40}, {900, 1400});
+  Picture(box, "panel", kPanel);
+
+  GameObject* stars = UiNode(world, "Stars", box, kTop, {0, -180}, {760, 240});
+  for (int i = 1; i <= 3; ++i) {
+    const std::string name = "Star" + std::to_string(i);
+    GameObject* star = UiNode(world, name.c_str(), stars, kCentre, {250.0f * static_cast<float>(i - 2), i == 2 ? 30.0f : 0.0f},
+                              {200, 200});
+    Picture(star, "star", kGold);
+    auto* pop = star->AddComponent<StarWin>();
+    pop->value = i;
+    pop->duration = 0.3f;
+    pop->typeTween = Ease::OutBack;
+    star->AddComponent<ResultStar>()->starValue = i;
+  }
+
+  GameObject* titles = UiNode(world, "Titles", box, kTop, {0, -380}, {760, 120});
+  titles->AddComponent<AudioSource>();
+  auto* result = titles->AddComponent<LabelResult>();
+  const std::array<const char*, 3> words = {"GOOD", "GREAT", "PERFECT"};
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string name = "Title" + std::to_string(i + 1);
+    GameObject* title = FullScreen(world, name.c_str(), titles);
+    Label(title, words[i], 96, kGold);
+    title->SetActive(false);
+    result->title[i] = title;
+    result->m_AudioResult[i] = "win-" + std::to_string(i + 1);
+  }
+
+  GameObject* level = UiNode(world, "Level", box, kTop, {0, -500}, {760, 90});
+  Label(level, "LEVEL", 60);
+  level->AddComponent<LabelLevel>();
+
+  GameObject* time = UiNode(world, "Time", box, kTop, {0, -610}, {760, 110});
+  GameObject* seconds = UiNode(world, "Seconds", time, kCentre, {-70, 0}, {140, 110});
+  GameObject* dot = UiNode(world, "Dot", time, kCentre, {0, 0}, {30, 110});
+  GameObject* hundredths = UiNode(world, "Hundredths", time, kCentre, {70, 0}, {140, 110});
+  GameObject* unit = UiNode(world, "Unit", time, kCentre, {170, 0}, {60, 110});
+  auto* clock = time->AddComponent<LabelTime>();
+  clock->labelSec = Label(seconds, "00", 80);
+  Label(dot, ".", 80);
+  clock->labelMillisec = Label(hundredths, "00", 80);
+  Label(unit, "s", 60);
+
+  GameObject* money = UiNode(world, "Money", box, kTop, {0, -740}, {760, 100});
+  Picture(UiNode(world, "Icon", money, kCentre, {-160, 0}, {80, 80}), "coin");
+  Text* moneyLabel = Label(UiNode(world, "Value", money, kCentre, {40, 0}, {300, 100}), "0", 64, kGold);
+  money->AddComponent<CountMoney>()->lbMoney = moneyLabel;
+
+  Text* bonus = Label(UiNode(world, "BonusLabel", box, kTop, {0, -840}, {400, 80}), "+0", 56, kGold);
+
+  GameObject* stamp = UiNode(world, "NewRecord", box, kTopRight, {-130, -300}, {220, 220});
+  Picture(stamp, "new-record", Color::White(), false);
+  stamp->AddComponent<NewRecordStamp>();
+
+  GameObject* doubleBonus =
+      ButtonNode(world, "BtnDoubleBonus", box, kTop, {0, -970}, {520, 140}, "btn-video", "BONUS x2");
+  auto* pulse = doubleBonus->AddComponent<Animator>();
+  pulse->clip = "pulse";
+  auto* offer = doubleBonus->AddComponent<BtnShowReward>();
+  offer->RespondTo = RespondType::Win;
+  offer->anim = pulse;
+
+  // Shown by the win sequence 2 s after the panel.
+  GameObject* buttons = UiNode(world, "Buttons", box, kTop, {0, -1200}, {860, 200});
+  ButtonNode(world, "BtnLevels", buttons, kCentre, {-340, 0}, {150, 150}, "btn-levels", "")
+      ->AddComponent<BtnBackToLevel>();
+  ButtonNode(world, "BtnRestart", buttons, kCentre, {-170, 0}, {150, 150}, "btn-restart", "")
+      ->AddComponent<BtnReset>();
+  ButtonNode(world, "BtnNext", buttons, kCentre, {0, 0}, {150, 150}, "btn-next", "")->AddComponent<BtnNextLevel>();
+  ButtonNode(world, "BtnReplay", buttons, kCentre, {170, 0}, {150, 150}, "btn-replay", "")
+      ->AddComponent<BtnReplay>();
+  // Its component (the share message) comes with result sharing.
+  ButtonNode(world, "BtnShare", buttons, kCentre, {340, 0}, {150, 150}, "btn-share", "");
+  buttons->SetActive(false);
+
+  panel->SetActive(false);
+  return {panel, buttons, moneyLabel, bonus, doubleBonus->GetComponent<Button>()};
+}
+
+struct LosePanel {
+  GameObject* panel;
+  Button* revive;
+};
+LosePanel MakeLosePanel(World& world, GameObject* canvas) {
+  GameObject* panel = FullScreen(world, "LosePanel", canvas);
+  Picture(panel, "", kDim);
+  GameObject* box = UiNode(world, "Box", panel, kCentre, {0, 40}, {900, 1100});
+  Picture(box, "panel", kPanel);
+  Text* title = Label(UiNode(world, "Title", box, kTop, {0, -160}, {760, 160}), UILose::kTitle, 110);
+
+  GameObject* revive = ButtonNode(world, "BtnRevive", box, kCentre, {0, 60}, {520, 180}, "btn-video", "REVIVE");
+  auto* pulse = revive->AddComponent<Animator>();
+  pulse->clip = "pulse";
+  auto* offer = revive->AddComponent<BtnShowReward>();
+  offer->RespondTo = RespondType::Lose;
+  offer->anim = pulse;
+  GameObject* ring = UiNode(world, "WaitingIcon", revive, {0.0f, 0.5f}, {-10, 0}, {150, 150});
+  Image* waiting = Picture(ring, "ring", Color::White(), false);
+  waiting->fillMethod = FillMethod::Radial;
+
+  GameObject* buttons = UiNode(world, "Buttons", box, {0.5f, 0.0f}, {0, 200}, {700, 200});
+  ButtonNode(world, "BtnLevels", buttons, kCentre, {-220, 0}, {170, 170}, "btn-levels", "")
+      ->AddComponent<BtnBackToLevel>();
+  ButtonNode(world, "BtnRestart", buttons, kCentre, {0, 0}, {170, 170}, "btn-restart", "")->AddComponent<BtnReset>();
+  ButtonNode(world, "BtnReplay", buttons, kCentre, {220, 0}, {170, 170}, "btn-replay", "")
+      ->AddComponent<BtnReplay>();
+
+  auto* lose = panel->AddComponent<UILose>();
+  lose->title = title;
+  lose->groupButton = buttons;
+  lose->buttonAds = revive->GetComponent<Button>();
+  lose->timeWait = 5.0f;
+  lose->waitingIcon = waiting;
+
+  panel->SetActive(false);
+  return {panel, revive->GetComponent<Button>()};
+}
+
+struct LoadingOverlay {
+  GameObject* overlay;
+  Slider* bar;
+};
+// Drawn over everything; it also keeps presses off the playfield while it fills.
+LoadingOverlay MakeLoadingOverlay(World& world, GameObject* canvas) {
+  GameObject* overlay = FullScreen(world, "LoadingOverlay", canvas);
+  Picture(overlay, "", {0.04f, 0.05f, 0.12f, 1.0f});
+  Label(UiNode(world, "Title", overlay, kCentre, {0, 120}, {800, 120}), "LOADING", 80);
+  GameObject* barNode = UiNode(world, "Bar", overlay, kCentre, {0, -40}, {700, 50});
+  Picture(barNode, "bar-back", {1, 1, 1, 0.25f});
+  auto* bar = barNode->AddComponent<Slider>();
+  bar->interactable = false;
+  bar->SetValueWithoutNotify(0.0f);  // the controller fills it over about two seconds
+  GameObject* fill = FullScreen(world, "Fill", barNode);
+  Image* fillImage = Picture(fill, "bar-fill", kGold, false);
+  fillImage->fillMethod = FillMethod::Horizontal;
+  fillImage->SetFillAmount(0.0f);
+  bar->onValueChanged.AddListener(fillImage, [image = Ref<Image>(fillImage)](float value) {
+    if (Image* i = image.Get()) i->SetFillAmount(value);
+  });
+  return {overlay, bar};
+}
+
+void BuildLevelPlaceholder(World& world) {
+  // Level select comes with its own screen; until then it is an empty screen to fall back to.
+  MakeCamera(world);
+}
+
+}  // namespace
+
+Vec2 ArenaBorder() {
+  const std::string path = std::string(Constants::PATH_OBJECTS) + "ball";
+  if (auto tmpl = Resources::LoadTemplate(path)) {
+    const nlohmann::json& root = *tmpl->root;
+    if (auto components = root.find("components"); components != root.end() && components->is_array())
+      for (const nlohmann::json& c : *components) {
+        if (!c.is_object() || c.value("type", "") != "BallController") continue;
+        auto fields = c.find("fields");
+        if (fields == c.end() || !fields->is_object()) break;
+        auto border = fields->find("m_Border");
+        if (border != fields->end() && border->is_array() && border->size() == 2 && (*border)[0].is_number() &&
+            (*border)[1].is_number())
+          return {(*border)[0].get<float>(), (*border)[1].get<float>()};
+        break;
+      }
+  }
+  Log::Error("Game scene: no m_Border in " + path + "; the walls use the default arena");
+  return kDefaultArenaBorder;
+}
+
+void BuildGameScene(World& world) {
+  MakeCamera(world);
+  const Walls walls = MakeWalls(world, ArenaBorder());
+
+  // The controller sits on the input area: the lose and win sequences disable its collider to end
+  // the attempt's input. The area is a trigger on its own layer, so it never touches the playfield.
+  GameObject* control = world.CreateGameObject("GameController");
+  control->SetLayer(kInputAreaLayer);
+  PhysicsWorld& physics = world.System<PhysicsWorld>();
+  for (int layer = 0; layer < 32; ++layer) physics.SetLayerCollision(kInputAreaLayer, layer, false);
+  auto* controller = control->AddComponent<GameController>();
+  auto* area = control->AddComponent<BoxCollider2D>();
+  area->isTrigger = true;
+  area->size = {kInputAreaSize, kInputAreaSize};
+  control->AddComponent<AudioSource>();
+  auto* input = control->AddComponent<InputController>();
+  input->MaxSpeed = kMaxLaunchSpeed;
+  GameObject* aim = world.CreateGameObject("AimLine", control);
+  auto* line = aim->AddComponent<LineRenderer>();
+  line->width = 0.05f;
+  line->startColor = Color::White();
+  line->endColor = {1, 1, 1, 0.2f};
+  line->sortingOrder = 7;
+  line->SetEnabled(false);  // shown from a press to its release
+  input->lineRenderer = line;
+
+  GameObject* effects = world.CreateGameObject("EffectController");
+  effects->AddComponent<AudioSource>();
+  effects->AddComponent<EffectController>();
+
+  GameObject* fireworks = world.CreateGameObject("Fireworks");
+  fireworks->SetPosition({0, 1.5f, 0});
+  auto* burst = fireworks->AddComponent<ParticleEffect>();
+  burst->sprite = "particle-star";
+  burst->burstCount = 60;
+  burst->lifetime = 1.5f;
+  burst->speed = 4.0f;
+  burst->startSize = 0.2f;
+  burst->startColor = {1.0f, 0.85f, 0.3f, 1.0f};
+  burst->endColor = {1.0f, 0.2f, 0.4f, 0.0f};
+  burst->sortingOrder = 20;
+  fireworks->AddComponent<Fireworks>();
+  fireworks->SetActive(false);
+
+  GameObject* canvas = world.CreateGameObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  auto* scaler = canvas->AddComponent<CanvasScaler>();
+  scaler->referenceResolution = kReferenceResolution;
+  // Match the height on ordinary phones; the fitting components (safe area, match by aspect) come
+  // with the screen-fitting work.
+  scaler->matchWidthOrHeight = 1.0f;
+
+  // Later siblings draw over earlier ones: HUD, tutorial, panels, then the overlay on top.
+  GameObject* tutorial = MakeTutorial(world, canvas);
+  const Hud hud = MakeHud(world, canvas);
+  const WinPanel win = MakeWinPanel(world, canvas);
+  const LosePanel lose = MakeLosePanel(world, canvas);
+  GameObject* pausePanel = MakePausePanel(world, canvas, controller);
+  hud.pause->pauseObj = pausePanel;
+  const LoadingOverlay loading = MakeLoadingOverlay(world, canvas);
+
+  controller->winObject = win.panel;
+  controller->loseObject = lose.panel;
+  controller->fireWorkd = fireworks;
+  controller->tutObj = tutorial;
+  controller->m_BounceLb = hud.bounceLabel;
+  controller->lbMoney = win.money;
+  controller->m_AudioBounce = {"bounce-1", "bounce-2"};
+  controller->m_AudioCrush = "crush";
+  controller->watchAdLose = lose.revive;
+  controller->watchAdWin = win.doubleBonus;
+  controller->botWall = walls.bottom;
+  controller->rightWall = walls.right;
+  controller->leftWall = walls.left;
+  controller->topWall = walls.top;
+  controller->groupButtonWin = win.buttons;
+  controller->loadingObj = loading.overlay;
+  controller->fillImage = loading.bar;
+  controller->lblBonusMoney = win.bonus;
+  // The controller's reference to the input (paused, resumed and reset by it) is set here once the
+  // controller declares it.
+}
+
+void RegisterGameScene(World& world) {
+  world.RegisterScene(kGameScene, BuildGameScene);
+  const std::string fallback(LevelLoader::kFallbackScene);
+  if (!world.HasScene(fallback)) world.RegisterScene(fallback, BuildLevelPlaceholder);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The game scene ("Game"), built in code: the camera, the arena's walls, the level controller on the
+// input area, the effects, and the UI (HUD, tutorial hand, loading overlay, win, lose and pause
+// panels). The controller builds the level itself when it starts.
+#include "platform/math.h"
+
+class World;
+
+inline constexpr const char* kGameScene = "Game";
+
+/// Physics layer of the input area: it takes presses but touches nothing of the playfield.
+inline constexpr int kInputAreaLayer = 5;
+/// Half-width and half-height of the arena (world units) when the ball template does not say.
+inline constexpr Vec2 kDefaultArenaBorder{2.8125f, 5.0f};
+
+/// Builds the game scene's objects into `world`. Runs inside the scene load's batch, so every
+/// reference is set before any Awake.
+void BuildGameScene(World& world);
+
+/// Registers "Game", and a bare "Level" (camera only) when no level select is registered yet, so a
+/// level that cannot be built has a screen to fall back to.
+void RegisterGameScene(World& world);
+
+/// The arena border the ball keeps to: `m_Border` of the ball template's BallController, or
+/// kDefaultArenaBorder (with one error line) when the template lacks it.
+Vec2 ArenaBorder();

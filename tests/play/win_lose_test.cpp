@@ -1,0 +1,174 @@
+// The win and lose sequences of the level controller: stars, the money bonus and its count-up, the
+// revive offer and the revive itself.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../screens/screen_test_support.h"
+#include "platform/button.h"
+#include "platform/text.h"
+#include "play/constants.h"
+#include "play/game_controller.h"
+#include "play/game_value.h"
+#include "screens/level_record.h"
+#include "storage/data_manager.h"
+
+namespace {
+
+class WinLoseTest : public screen_test::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    GameValue::replayData.reset();
+    bounce_ = GameValue::BounceRemain;
+    controller = MakeController(1);
+    controller->SetEnabled(true);  // only the sequences run: it was never started, so it builds nothing
+    auto model = std::make_shared<LevelData>();
+    model->levelOrder = 1;
+    model->milestones = {5, 10};
+    ModelLevel::CurrentLevel = model;
+    money = world.CreateGameObject("Money")->AddComponent<Text>();
+    bonusLabel = world.CreateGameObject("Bonus")->AddComponent<Text>();
+    winScreen = world.CreateGameObject("Win");
+    winScreen->SetActive(false);
+    loseScreen = world.CreateGameObject("Lose");
+    loseScreen->SetActive(false);
+    watchAdWin = world.CreateGameObject("WatchWin")->AddComponent<Button>();
+    watchAdLose = world.CreateGameObject("WatchLose")->AddComponent<Button>();
+    controller->lbMoney = money;
+    controller->lblBonusMoney = bonusLabel;
+    controller->winObject = winScreen;
+    controller->loseObject = loseScreen;
+    controller->watchAdWin = watchAdWin;
+    controller->watchAdLose = watchAdLose;
+    DataManager::Instance()->playerData.Money = 1000;
+  }
+  void TearDown() override {
+    GameValue::BounceRemain = bounce_;
+    ScreenTest::TearDown();
+  }
+  void WinAfter(float seconds) {
+    GameValue::GameTime = seconds;
+    controller->Win();
+    Run(4.0);
+  }
+
+  GameController* controller = nullptr;
+  Text* money = nullptr;
+  Text* bonusLabel = nullptr;
+  GameObject* winScreen = nullptr;
+  GameObject* loseScreen = nullptr;
+  Button* watchAdWin = nullptr;
+  Button* watchAdLose = nullptr;
+
+ private:
+  std::int32_t bounce_ = 0;
+};
+
+TEST(WinLoseStars, EqualToAMilestoneEarnsItsStars) {
+  struct Case {
+    float time;
+    std::int32_t stars;
+  } cases[] = {{0.0f, 3}, {5.0f, 3}, {5.001f, 2}, {10.0f, 2}, {10.001f, 1}, {500.0f, 1}};
+  for (const Case& c : cases) EXPECT_EQ(GameController::StarsFor(c.time, 5.0f, 10.0f), c.stars) << c.time;
+}
+
+TEST(WinLoseCountUp, ReachesTheMoneyInAboutHalfASecondAtAnyFrameRate) {
+  // The smallest bonus at 30, 60 and 144 frames a second: whole-money truncation alone never moves
+  // at 144 (rate x dt = 0.69), so the dropped fraction must carry over.
+  for (float fps : {30.0f, 60.0f, 144.0f}) {
+    const std::int32_t bonus = 50, target = 1050;
+    std::int32_t shown = target - bonus;
+    float remainder = 0.0f;
+    int frames = 0;
+    while (shown < target && frames < 1000) {
+      shown = GameController::CountUpStep(shown, target, 2.0f * bonus, 1.0f / fps, remainder);
+      ++frames;
+    }
+    EXPECT_EQ(shown, target) << fps;
+    EXPECT_LE(static_cast<float>(frames) / fps, 0.55f) << fps;
+  }
+}
+
+TEST_F(WinLoseTest, FirstThreeStarWinOfLevelOnePaysOneHundredFifty) {
+  WinAfter(4.0f);
+  EXPECT_EQ(controller->CurrentState(), GameState::Win);
+  EXPECT_EQ(GameValue::GameStar, 3);
+  EXPECT_EQ(controller->bonusMoney, 150);
+  EXPECT_EQ(bonusLabel->text, "+150");
+  EXPECT_TRUE(winScreen->ActiveSelf());
+  EXPECT_EQ(DataManager::Instance()->playerData.Money, 1150);
+  EXPECT_EQ(money->text, "1150") << "the count-up ends on the current money";
+  EXPECT_TRUE(controller->canBonusMoney);
+
+  // The rewarded video pays once more and retires its button.
+  controller->BonusMoney();
+  Run(1.0);
+  EXPECT_EQ(DataManager::Instance()->playerData.Money, 1300);
+  EXPECT_EQ(money->text, "1300");
+  EXPECT_FALSE(watchAdWin->interactable);
+  EXPECT_FALSE(controller->canBonusMoney);
+}
+
+TEST_F(WinLoseTest, NoBonusWithoutBetterStarsOrOnAReplay) {
+  ASSERT_TRUE(LevelRecord::Write(1, {3.0f, 4.0f, 0.0f}));
+  WinAfter(4.0f);
+  EXPECT_EQ(controller->bonusMoney, 0);
+  EXPECT_FALSE(bonusLabel->gameObject()->ActiveSelf());
+  EXPECT_FALSE(watchAdWin->interactable);
+  EXPECT_EQ(money->text, "1000");
+}
+
+TEST_F(WinLoseTest, ReplayedWinEarnsNothing) {
+  GameValue::replayData = std::make_shared<ReplayData>();
+  GameValue::replayData->isReplaying = true;
+  WinAfter(4.0f);
+  EXPECT_EQ(GameValue::GameStar, 3);
+  EXPECT_EQ(DataManager::Instance()->playerData.Money, 1000);
+  EXPECT_FALSE(watchAdWin->interactable);
+  EXPECT_FALSE(bonusLabel->gameObject()->ActiveSelf());
+  EXPECT_EQ(money->text, "1000");
+}
+
+TEST_F(WinLoseTest, WinScreenWaitsForItsDelay) {
+  GameValue::GameTime = 4.0f;
+  controller->Win();
+  Run(1.5);
+  EXPECT_FALSE(winScreen->ActiveSelf());
+  Run(0.5);
+  EXPECT_TRUE(winScreen->ActiveSelf());
+}
+
+TEST_F(WinLoseTest, ReviveGivesThreeBouncesAndBeginOnce) {
+  controller->canRevive = true;
+  controller->Lose();
+  EXPECT_EQ(controller->CurrentState(), GameState::Lose);
+  Run(1.0);
+  EXPECT_TRUE(loseScreen->ActiveSelf());
+  EXPECT_EQ(GameValue::GameStar, 0);
+
+  controller->BonusBounce();
+  EXPECT_EQ(controller->CurrentState(), GameState::Begin);
+  EXPECT_EQ(GameValue::BounceRemain, Constants::BOUNCE_REWARD);
+  EXPECT_EQ(controller->BounceText(), "3");
+  EXPECT_FALSE(loseScreen->ActiveSelf());
+  EXPECT_FALSE(controller->canRevive);
+
+  // The second loss of the attempt is final.
+  controller->Begin();
+  controller->Lose();
+  Run(1.0);
+  EXPECT_TRUE(loseScreen->ActiveSelf());
+  EXPECT_FALSE(watchAdLose->interactable);
+}
+
+TEST_F(WinLoseTest, ReplayedLossOffersNoRevive) {
+  controller->canRevive = true;
+  GameValue::replayData = std::make_shared<ReplayData>();
+  GameValue::replayData->isReplaying = true;
+  controller->Lose();
+  Run(1.0);
+  EXPECT_FALSE(watchAdLose->interactable);
+}
+
+}  // namespace
