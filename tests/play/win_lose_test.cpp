@@ -6,11 +6,14 @@
 
 #include "../screens/screen_test_support.h"
 #include "platform/button.h"
+#include "platform/local_ad_network.h"
+#include "platform/online_services.h"
 #include "platform/text.h"
 #include "play/constants.h"
 #include "play/game_controller.h"
 #include "play/game_value.h"
 #include "screens/level_record.h"
+#include "services/ad_manager.h"
 #include "storage/data_manager.h"
 
 namespace {
@@ -44,8 +47,18 @@ class WinLoseTest : public screen_test::ScreenTest {
     DataManager::Instance()->playerData.Money = 1000;
   }
   void TearDown() override {
+    if (adsInstalled_) OnlineServices::Reset();
     GameValue::BounceRemain = bounce_;
     ScreenTest::TearDown();
+  }
+  /// A rewarded video loaded and ready, from an ad network on the world's clock.
+  void ReadyVideo() {
+    OnlineServices::SetAds(std::make_unique<LocalAdNetwork>(LocalAdSettings{LocalAdFill::Ready, 1.5, 5.0},
+                                                           [this] { return world.Clock().unscaledTime; }));
+    adsInstalled_ = true;
+    AdManager::Instance()->RequestAdsAtStartGame();
+    Run(1.6);
+    ASSERT_TRUE(AdManager::Instance()->HasReward());
   }
   void WinAfter(float seconds) {
     GameValue::GameTime = seconds;
@@ -63,6 +76,7 @@ class WinLoseTest : public screen_test::ScreenTest {
 
  private:
   std::int32_t bounce_ = 0;
+  bool adsInstalled_ = false;
 };
 
 TEST(WinLoseStars, EqualToAMilestoneEarnsItsStars) {
@@ -120,6 +134,7 @@ TEST_F(WinLoseTest, NoBonusWithoutBetterStarsOrOnAReplay) {
 }
 
 TEST_F(WinLoseTest, ReplayedWinEarnsNothing) {
+  ReadyVideo();
   GameValue::replayData = std::make_shared<ReplayData>();
   GameValue::replayData->isReplaying = true;
   WinAfter(4.0f);
@@ -128,6 +143,21 @@ TEST_F(WinLoseTest, ReplayedWinEarnsNothing) {
   EXPECT_FALSE(watchAdWin->interactable);
   EXPECT_FALSE(bonusLabel->gameObject()->ActiveSelf());
   EXPECT_EQ(money->text, "1000");
+}
+
+TEST_F(WinLoseTest, ReadyVideoOffersTheDoubleBonus) {
+  ReadyVideo();
+  watchAdWin->interactable = false;
+  WinAfter(4.0f);
+  EXPECT_TRUE(watchAdWin->interactable);
+  EXPECT_EQ(DataManager::Instance()->playerData.Money, 1150);
+}
+
+TEST_F(WinLoseTest, CountUpEndsOnTheMoneyAtOneHundredFortyFourFramesASecond) {
+  GameValue::GameTime = 4.0f;
+  controller->Win();
+  for (int i = 0; i < 4 * 144; ++i) world.RunFrame(1.0 / 144);
+  EXPECT_EQ(money->text, "1150");
 }
 
 TEST_F(WinLoseTest, WinScreenWaitsForItsDelay) {
@@ -140,12 +170,15 @@ TEST_F(WinLoseTest, WinScreenWaitsForItsDelay) {
 }
 
 TEST_F(WinLoseTest, ReviveGivesThreeBouncesAndBeginOnce) {
+  ReadyVideo();
   controller->canRevive = true;
+  watchAdLose->interactable = false;
   controller->Lose();
   EXPECT_EQ(controller->CurrentState(), GameState::Lose);
   Run(1.0);
   EXPECT_TRUE(loseScreen->ActiveSelf());
   EXPECT_EQ(GameValue::GameStar, 0);
+  EXPECT_TRUE(watchAdLose->interactable) << "a video is ready: the revive is offered";
 
   controller->BonusBounce();
   EXPECT_EQ(controller->CurrentState(), GameState::Begin);
@@ -163,6 +196,7 @@ TEST_F(WinLoseTest, ReviveGivesThreeBouncesAndBeginOnce) {
 }
 
 TEST_F(WinLoseTest, ReplayedLossOffersNoRevive) {
+  ReadyVideo();
   controller->canRevive = true;
   GameValue::replayData = std::make_shared<ReplayData>();
   GameValue::replayData->isReplaying = true;

@@ -1,0 +1,329 @@
+#include "play/headless_play.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "game_setup.h"
+#include "input/input_controller.h"
+#include "menus/btn_replay.h"
+#include "platform/backend.h"
+#include "platform/button.h"
+#include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/headless_backend.h"
+#include "platform/local_ad_network.h"
+#include "platform/online_services.h"
+#include "platform/random.h"
+#include "platform/rect_transform.h"
+#include "platform/ui_system.h"
+#include "platform/world.h"
+#include "play/game_controller.h"
+#include "play/game_scene.h"
+#include "play/game_value.h"
+#include "play/play_recorder.h"
+#include "playfield/ball_controller.h"
+#include "services/ad_manager.h"
+#include "services/fire_base_manager.h"
+#include "services/ranking_manager.h"
+#include "storage/data_manager.h"
+#include "storage/player_prefs_x.h"
+
+namespace {
+
+constexpr float kGrantSeconds = 3.0f;  // unscaled: from the end of a watched video to the re-armed input
+constexpr Vec3 kNoRecord{0.0f, 9999.0f, 0.0f};
+
+using Options = HeadlessPlay::Options;
+using Outcome = HeadlessPlay::Outcome;
+
+// The ad stand-in's clock is the world's unscaled clock: loads and breaks follow the virtual frames.
+double VirtualSeconds() { return World::HasCurrent() ? World::Current().Clock().unscaledTime : 0.0; }
+
+LocalAdSettings AdSettings(HeadlessPlay::Ads ads) {
+  LocalAdSettings settings;
+  if (ads == HeadlessPlay::Ads::None) settings.fill = LocalAdFill::NoAnswer;
+  if (ads == HeadlessPlay::Ads::Fail) settings.fill = LocalAdFill::Fail;
+  return settings;
+}
+
+InputEvent Pointer(InputEventType type, Vec2 screen) {
+  InputEvent e;
+  e.type = type;
+  e.screen = screen;
+  return e;
+}
+
+class Session {
+ public:
+  Session(const Options& options, HeadlessPlay::Result& result) : o_(options), r_(result) {
+    RegisterGameComponents();
+    RegisterGameScenes(world_);
+  }
+
+  void Run();
+
+ private:
+  void Frame() { RunFrames(world_, backend_, 1); }
+  double Now() const { return world_.Clock().time; }
+  double Unscaled() const { return world_.Clock().unscaledTime; }
+  bool InGame() const { return world_.ActiveScene() == kGameScene; }
+  static GameController* Controller() { return GameController::HasInstance() ? GameController::Instance() : nullptr; }
+  GameState Phase() const {
+    const GameController* c = Controller();
+    return c != nullptr ? c->CurrentState() : GameState::Loading;
+  }
+
+  /// Frames until `done`, for at most `seconds` of unscaled time; false when that ran out or the
+  /// game scene was left.
+  template <class Done>
+  bool RunUntil(Done done, double seconds) {
+    const double end = Unscaled() + seconds;
+    while (!done()) {
+      if (Unscaled() >= end || !InGame()) return false;
+      Frame();
+    }
+    return true;
+  }
+  bool Armed() const {
+    const InputController* input = input_.Get();
+    return Phase() == GameState::Begin && input != nullptr && input->launch == InputState::Enable;
+  }
+
+  void MakeServices();
+  /// The first frame of a game scene: the level is built; probes go on it.
+  bool EnterLevel();
+  /// Press on the ball, drag and release at `target`; true when the ball was launched.
+  bool Shoot(Vec2 target);
+  /// A click through pointer events at the centre of a UI node; false when something else lies there.
+  bool Click(GameObject& node);
+  /// Runs the attempt in play to its end; a loss may be revived once at `revive`.
+  HeadlessPlay::Attempt Play(const std::optional<Vec2>& revive);
+  bool Revive(Vec2 target);
+  void Note(std::string text) { r_.notes.push_back(std::move(text)); }
+  void Fail(std::string text) {
+    r_.ok = false;
+    r_.error = std::move(text);
+  }
+  void CaptureResults(LocalAnalytics* analytics, std::size_t analyticsBase);
+
+  const Options& o_;
+  HeadlessPlay::Result& r_;
+  PlayRecorder recorder_;  // before the world: the probes in it point here
+  World world_;
+  HeadlessBackend backend_;
+  Ref<InputController> input_;
+};
+
+void Session::MakeServices() {
+  // What the start-up loading screen makes and initialises, kept across scene loads.
+  GameObject* services = world_.CreateGameObject("Services");
+  world_.DontDestroyOnLoad(services);
+  auto* data = services->AddComponent<DataManager>();
+  auto* analytics = services->AddComponent<FireBaseManager>();
+  auto* ads = services->AddComponent<AdManager>();
+  auto* ranking = services->AddComponent<RankingManager>();
+  analytics->InitFireBase();
+  ads->RequestAdsAtStartGame();
+  data->LoadDataAtStartGame();
+  ranking->InitGameService();
+}
+
+bool Session::EnterLevel() {
+  Frame();
+  const BallController* ball = GameValue::Ball.Get();
+  if (!InGame() || Controller() == nullptr || ball == nullptr) return false;
+  input_ = world_.FindObjectOfType<InputController>();
+  recorder_.Attach(world_);
+  return true;
+}
+
+bool Session::Shoot(Vec2 target) {
+  BallController* ball = GameValue::Ball.Get();
+  const Camera* camera = Camera::Main();
+  if (ball == nullptr || camera == nullptr) return false;
+  const Vec2 from = camera->WorldToScreenPoint(ball->gameObject()->Position().xy());
+  const Vec2 to = camera->WorldToScreenPoint(target);
+  backend_.Queue(Pointer(InputEventType::PointerDown, from));
+  Frame();
+  backend_.Queue(Pointer(InputEventType::PointerMove, to));
+  Frame();
+  backend_.Queue(Pointer(InputEventType::PointerUp, to));
+  Frame();
+  if (Phase() != GameState::Running) return false;
+  if (!r_.launch) r_.launch = HeadlessPlay::Launch{ball->Velocity, ball->Speed, ball->gameObject()->Position().xy()};
+  return true;
+}
+
+bool Session::Click(GameObject& node) {
+  const auto* rect = node.GetComponent<RectTransform>();
+  const auto* canvas = node.GetComponentInParent<Canvas>();
+  if (rect == nullptr || canvas == nullptr) return false;
+  const Rect r = rect->CanvasRect();
+  const float s = canvas->ScaleFactor();
+  const Vec2 centre{(r.x + r.width * 0.5f) * s, static_cast<float>(Screen::Height()) - (r.y + r.height * 0.5f) * s};
+  if (world_.System<UiSystem>().HitTest(centre) != &node) return false;
+  backend_.Queue(Pointer(InputEventType::PointerDown, centre));
+  Frame();
+  backend_.Queue(Pointer(InputEventType::PointerUp, centre));
+  Frame();
+  return true;
+}
+
+bool Session::Revive(Vec2 target) {
+  GameController* controller = Controller();
+  Button* offer = controller != nullptr ? controller->watchAdLose.Get() : nullptr;
+  if (offer == nullptr || !offer->interactable || !offer->gameObject()->ActiveInHierarchy()) return false;
+  if (!Click(*offer->gameObject())) {
+    Note("the revive button could not be pressed");
+    return false;
+  }
+  AdNetwork& ads = OnlineServices::Ads();
+  const RewardedBreak* shown = ads.Break();
+  if (shown == nullptr || !shown->showing) {
+    Note("the revive button showed no video");
+    return false;
+  }
+  if (o_.watch == HeadlessPlay::Watch::Full)
+    ads.WatchBreakToEnd();
+  else
+    ads.CloseBreak();
+  if (!RunUntil([this] { return Armed(); }, kGrantSeconds)) {
+    if (o_.watch == HeadlessPlay::Watch::Full) Note("the watched video did not revive the attempt");
+    return false;
+  }
+  if (!Shoot(target)) {
+    Note("the shot after the revive did not launch");
+    return false;
+  }
+  return true;
+}
+
+HeadlessPlay::Attempt Session::Play(const std::optional<Vec2>& revive) {
+  HeadlessPlay::Attempt attempt;
+  bool revived = false;
+  for (;;) {
+    const GameState phase = Phase();
+    GameController* controller = Controller();
+    if (!InGame() || controller == nullptr) {
+      Note("the game scene ended before the attempt did");
+      break;
+    }
+    if (phase == GameState::Win) {
+      attempt.outcome = Outcome::Win;
+      RunUntil([c = Ref<GameController>(controller)] { return c && c->winObject && c->winObject->ActiveInHierarchy(); },
+               HeadlessPlay::kSettleSeconds);
+      const double shownAt = Now();
+      RunUntil([&] { return Now() - shownAt >= HeadlessPlay::kWinScreenSeconds; }, HeadlessPlay::kSettleSeconds);
+      // The buttons (and the analytics event, the score) come in the frame the 2 s end.
+      RunUntil([c = Ref<GameController>(controller)] { return !c || !c->groupButtonWin || c->groupButtonWin->ActiveInHierarchy(); },
+               0.5);
+      break;
+    }
+    if (phase == GameState::Lose) {
+      attempt.outcome = Outcome::Lose;
+      RunUntil([c = Ref<GameController>(controller)] { return c && c->loseObject && c->loseObject->ActiveInHierarchy(); },
+               HeadlessPlay::kSettleSeconds);
+      if (revive && !revived && Revive(*revive)) {
+        revived = true;
+        continue;
+      }
+      break;
+    }
+    if (phase == GameState::Begin && !revived && !r_.launch) {
+      Note("the release was too close to the ball: nothing was launched");
+      break;
+    }
+    if (GameValue::GameTime >= o_.maxSeconds) break;  // still flying: a timeout
+    Frame();
+  }
+  attempt.events = recorder_.Events();
+  attempt.gameTime = GameValue::GameTime;
+  return attempt;
+}
+
+void Session::CaptureResults(LocalAnalytics* analytics, std::size_t analyticsBase) {
+  r_.bounceRemain = GameValue::BounceRemain;
+  r_.crystalRemain = GameValue::CrystalRemain;
+  r_.stars = GameValue::GameStar;
+  if (const GameController* controller = Controller()) r_.bonus = controller->bonusMoney;
+  if (DataManager::HasInstance()) r_.money = DataManager::Instance()->playerData.Money;
+  r_.record = PlayerPrefsX::GetVector3("level-" + std::to_string(o_.level), kNoRecord);
+  r_.maxLevel = PlayerPrefsX::GetInt("max-level", 0);
+  r_.maxChapter = PlayerPrefsX::GetInt("max-chapter", 1);
+  if (analytics != nullptr)
+    for (std::size_t i = analyticsBase; i < analytics->Events().size(); ++i) r_.analytics.push_back(analytics->Events()[i]);
+}
+
+void Session::Run() {
+  r_.ok = true;
+  r_.level = o_.level;
+  auto* analytics = dynamic_cast<LocalAnalytics*>(&OnlineServices::Analytics());
+  const std::size_t analyticsBase = analytics != nullptr ? analytics->Events().size() : 0;
+  MakeServices();
+
+  // As level select enters a level.
+  GameValue::LevelOrder = o_.level;
+  GameController::isRestart = false;
+  if (!world_.LoadSceneNow(kGameScene) || !EnterLevel())
+    return Fail("level " + std::to_string(o_.level) + " could not be built");
+  const BallController* ball = GameValue::Ball.Get();
+  r_.ballRadius = ball->m_Radius;
+  r_.border = ball->m_Border;
+
+  if (!RunUntil([this] { return Armed(); }, HeadlessPlay::kReadySeconds))
+    return Fail("the level never became ready for a launch");
+  const double waitUntil = Now() + o_.waitSeconds;
+  RunUntil([&] { return Now() >= waitUntil; }, o_.waitSeconds + HeadlessPlay::kReadySeconds);
+
+  if (Shoot(o_.release)) recorder_.Arm(world_);
+  r_.attempt = Play(o_.revive);
+  CaptureResults(analytics, analyticsBase);
+
+  if (!o_.replay) return;
+  if (r_.attempt.outcome == Outcome::Timeout) {
+    Note("no result screen, so no replay button to press");
+    return;
+  }
+  BtnReplay* button = world_.FindObjectOfType<BtnReplay>();
+  if (button == nullptr || !Click(*button->gameObject())) {
+    Note("the replay button could not be pressed");
+    return;
+  }
+  recorder_.Disarm();
+  recorder_.ClearEvents();
+  if (!EnterLevel()) return Fail("the replayed level could not be built");
+  if (!RunUntil([this] { return Phase() == GameState::Running; }, HeadlessPlay::kReadySeconds)) {
+    Note("the replay did not launch");
+    return;
+  }
+  recorder_.Arm(world_);
+  r_.replay = Play(std::nullopt);
+}
+
+}  // namespace
+
+const char* HeadlessPlay::OutcomeName(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Win: return "win";
+    case Outcome::Lose: return "lose";
+    case Outcome::Timeout: return "timeout";
+  }
+  return "?";
+}
+
+HeadlessPlay::Result HeadlessPlay::Run(const Options& options) {
+  Result result;
+  Random::Seed(options.seed);
+  // A fresh process: no snapshot to replay, no restart pending.
+  GameValue::replayData.reset();
+  GameValue::GameStar = 0;
+  GameController::isRestart = false;
+  OnlineServices::SetAds(std::make_unique<LocalAdNetwork>(AdSettings(options.ads), VirtualSeconds));
+  {
+    Session session(options, result);
+    session.Run();
+  }
+  OnlineServices::SetAds(nullptr);
+  return result;
+}
