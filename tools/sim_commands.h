@@ -4,3 +4,4 @@ int RunSceneCommand(int argc, char** argv);
 int RunModelCommand(int argc, char** argv);
 int RunPrefsCommand(int argc, char** argv);
 int RunBuildCommand(int argc, char** argv);
+int RunPlayCommand(int argc, char** argv);

@@ -342,7 +342,8 @@ void World::FixedStep() {
   RunPendingStarts();  // Start comes before a component's first FixedUpdate too
   ForEachStarted(&Component::FixedUpdate);
   const float dt = c.fixedDeltaTime;
-  for (auto& s : systems_) s->FixedStep(dt);
+  // By index: a step may create a system (a first tween started from a contact report).
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(dt);
   c.inFixedStep = false;
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "input/input_controller.h"
 #include "levels/level_loader.h"
 #include "levels/model_level.h"
 #include "paths/waypoint.h"
@@ -14,17 +15,16 @@
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/random.h"
+#include "platform/resources.h"
 #include "platform/slider.h"
 #include "platform/text.h"
 #include "platform/tweener.h"
 #include "platform/world.h"
+#include "play/constants.h"
 #include "play/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/effect_controller.h"
 #include "playfield/wall.h"
-#include "input/input_controller.h"
-#include "platform/resources.h"
-#include "play/constants.h"
 #include "screens/btn_show_reward.h"
 #include "screens/level_record.h"
 #include "services/ad_manager.h"
@@ -102,8 +102,8 @@ void GameController::Update() {
     Win();
   else if (GameValue::BounceRemain < 0)
     Lose();
-  // Development shortcut: win at once.
-  if (Application::DevMode() && world().GetKeyDown(Key::W)) Win();
+  // Development shortcut: win at once (not when this frame already ended the attempt).
+  if (gameState == GameState::Running && Application::DevMode() && world().GetKeyDown(Key::W)) Win();
 }
 
 void GameController::FixedUpdate() {

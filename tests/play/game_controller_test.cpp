@@ -383,3 +383,61 @@ TEST(GameController, SameLaunchSameBitsAcrossProcesses) {
     EXPECT_EQ(theirs, mine);
   }
 }
+
+TEST(GameController, CrystalCountBelowZeroStillWins) {
+  // Two crystals collected in one step can carry the count past zero.
+  GameController::isRestart = true;
+  GameScene scene(SmallLevel(3, 2));
+  scene.Ready();
+  scene.controller->Begin();
+  GameValue::CrystalRemain = -1;
+  scene.Frames(1);
+  EXPECT_EQ(scene.controller->CurrentState(), GameState::Win);
+}
+
+TEST(GameController, SaveReplayThenReplayRestoresTheLaunch) {
+  GameController::isRestart = true;
+  GameValue::replayData.reset();
+  GameScene scene(SmallLevel(3, 2, true));
+  scene.Ready();
+  ASSERT_TRUE(GameValue::waypoints.has_value());
+  ASSERT_EQ(GameValue::waypoints->size(), 1u);
+  Waypoint* path = (*GameValue::waypoints)[0].Get();
+  ASSERT_NE(path, nullptr);
+  scene.Frames(20);
+  scene.Ball()->Velocity = Vec2{0.6f, 0.8f};
+  scene.Ball()->Speed = 7.5f;
+  scene.controller->SaveReplay();
+  const WaypointState saved = path->GetWaypointState();
+  ASSERT_NE(GameValue::replayData, nullptr);
+  EXPECT_FALSE(GameValue::replayData->isPlayReplay);
+  EXPECT_FALSE(GameValue::replayData->isReplaying);
+  ASSERT_EQ(GameValue::replayData->waypointStates.size(), 1u);
+  EXPECT_EQ(GameValue::replayData->waypointStates[0], saved);
+
+  // Time passes and the ball changes; the replay puts the launch back.
+  scene.Frames(17);
+  ASSERT_NE(path->GetWaypointState(), saved);
+  scene.Ball()->Velocity = Vec2{-1.0f, 0.0f};
+  scene.Ball()->Speed = 2.0f;
+  GameValue::replayData->isPlayReplay = true;
+  EXPECT_TRUE(scene.controller->IsReplay());
+  scene.controller->Replay();
+  EXPECT_FALSE(scene.controller->IsReplay());
+  EXPECT_TRUE(GameValue::replayData->isReplaying);
+  EXPECT_EQ(scene.Ball()->Velocity, (Vec2{0.6f, 0.8f}));
+  EXPECT_EQ(scene.Ball()->Speed, 7.5f);
+  EXPECT_EQ(path->GetWaypointState(), saved);
+  EXPECT_EQ(scene.controller->CurrentState(), GameState::Running);
+  GameValue::replayData.reset();
+}
+
+TEST(GameController, SaveReplayWithoutPathsStoresNoStates) {
+  GameController::isRestart = true;
+  GameScene scene(SmallLevel(3, 2));
+  scene.Ready();
+  scene.controller->SaveReplay();
+  ASSERT_NE(GameValue::replayData, nullptr);
+  EXPECT_TRUE(GameValue::replayData->waypointStates.empty());
+  GameValue::replayData.reset();
+}
