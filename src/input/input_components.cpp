@@ -1,10 +1,12 @@
 #include "input/input_components.h"
 
 #include "input/input_controller.h"
+#include "input/tutorial.h"
 #include "platform/component_registry.h"
 #include "platform/line_renderer.h"
 
 void RegisterInputComponents() {
   ComponentRegistry::Register<LineRenderer>("LineRenderer");
   ComponentRegistry::Register<InputController>("InputController");
+  ComponentRegistry::Register<Tutorial>("Tutorial");
 }

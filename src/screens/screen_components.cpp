@@ -19,6 +19,9 @@
 #include "screens/label_time.h"
 #include "screens/new_record_stamp.h"
 #include "screens/result_star.h"
+#include "screens/safe_area_canvas.h"
+#include "screens/scale_canvas.h"
+#include "screens/set_canvas_scale.h"
 #include "screens/star_win.h"
 #include "screens/ui_lose.h"
 
@@ -46,4 +49,8 @@ void RegisterScreenComponents() {
   ComponentRegistry::Register<MaskClose>("MaskClose");
   ComponentRegistry::Register<BtnCheat>("BtnCheat");
   ComponentRegistry::Register<CheatButton>("CheatButton");
+  // Screen fitting.
+  ComponentRegistry::Register<SafeAreaCanvas>("SafeAreaCanvas");
+  ComponentRegistry::Register<ScaleCanvas>("ScaleCanvas");
+  ComponentRegistry::Register<SetCanvasScale>("SetCanvasScale");
 }

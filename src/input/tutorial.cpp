@@ -1,0 +1,45 @@
+#include "input/tutorial.h"
+
+#include "platform/component_registry.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+#include "play/game_controller.h"
+#include "play/game_value.h"
+
+void Tutorial::Start() {
+  gameObject()->SetActive(GameValue::LevelOrder == 1);
+  if (!gameObject()->ActiveSelf()) return;
+  GameObject* hand = handObj.Get();
+  if (hand == nullptr) {
+    Log::Error("Tutorial: no handObj set on " + gameObject()->Name());
+    return;
+  }
+  Tween::Scale(hand, {kPulseScale, kPulseScale, kPulseScale}, kPulseSeconds).SetEase(Ease::Linear).SetPingPong();
+  // The first stroke at once, the next ones every kStrokeInterval.
+  MoveHand();
+  strokes_ = InvokeRepeating(kStrokeInterval, kStrokeInterval, [this] { MoveHand(); });
+}
+
+void Tutorial::Update() {
+  // No lookup that would make a temporary controller: without one there is no phase to follow.
+  if (!GameController::HasInstance()) return;
+  const GameState phase = GameController::Instance()->CurrentState();
+  if (phase != GameState::Begin && phase != GameState::Loading) gameObject()->SetActive(false);
+}
+
+void Tutorial::OnDisable() {
+  if (GameObject* hand = handObj.Get()) Tween::Cancel(hand);
+  // Nothing shows the tutorial again during the level, so its strokes end with it.
+  CancelInvoke(strokes_);
+  strokes_ = {};
+}
+
+void Tutorial::MoveHand() {
+  GameObject* hand = handObj.Get();
+  if (hand == nullptr) return;
+  hand->SetLocalPosition({hand->LocalPosition().x, kStrokeStartY, 0.0f});
+  Tween::MoveLocalY(hand, kStrokeEndY, kStrokeSeconds).SetEase(Ease::Linear);
+}
+
+void Tutorial::ReadFields(FieldReader& reader) { reader.Read("handObj", handObj); }

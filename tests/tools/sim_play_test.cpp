@@ -1,0 +1,255 @@
+// zorblux-sim play: whole attempts at shipped levels, headless, as separate processes on scratch data
+// directories. Won, lost (bounces and hole), revived and replayed; the same play twice prints the
+// same bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "sim_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Shots that these tests rely on (level 1: three crystals straight above the ball; level 2: bricks,
+// obstacles and a hole; level 3: two moving paths). Seed 3 keeps level 1's last-crystal slow motion
+// off, so its replay takes the same steps.
+constexpr const char* kWinLevel1 = "--level 1 --release 0,-2 --seed 3";
+constexpr const char* kLoseLevel2 = "--level 2 --release 2,-2 --seed 0";  // the ninth bounce loses
+constexpr const char* kHoleLevel2 = "--level 2 --release 1.4,0 --seed 1";
+constexpr const char* kFlyLevel3 = "--level 3 --release 0.3,-2.5 --seed 0 --max-seconds 10";
+
+class SimPlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::path(::testing::TempDir()) / (std::string("sim_play_") + info->name());
+    fs::remove_all(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string DataDir(const std::string& name = "data") const { return (dir_ / name).string(); }
+
+  /// Runs `play ARGS --data-dir D` and parses its report (stdout only).
+  json Play(const std::string& args, const std::string& dataDir) {
+    SimResult r = RunSim("play " + args + " --data-dir " + dataDir, false);
+    EXPECT_EQ(r.status, 0) << args << "\n" << r.out;
+    json out = json::parse(r.out, nullptr, false);
+    EXPECT_TRUE(out.is_object()) << r.out;
+    return out.is_object() ? out : json::object();
+  }
+  std::string Prefs(const std::string& args, const std::string& dataDir) {
+    SimResult r = RunSim("prefs --data-dir " + dataDir + " " + args, false);
+    EXPECT_EQ(r.status, 0) << args;
+    return r.out;
+  }
+
+  static int Count(const json& events, const std::string& type) {
+    int n = 0;
+    for (const json& e : events) n += e.value("type", "") == type ? 1 : 0;
+    return n;
+  }
+  static json Analytics(const json& report) {
+    json names = json::array();
+    for (const json& e : report["analytics"]) names.push_back(e["event"]);
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(SimPlayTest, WinsLevelOneAndStoresStarsMoneyAndRecords) {
+  const std::string data = DataDir();
+  const json first = Play(kWinLevel1, data);
+  EXPECT_EQ(first["level"], 1);
+  EXPECT_EQ(first["outcome"], "win");
+  EXPECT_EQ(first["launch"]["position"][1], -3.75);
+  EXPECT_EQ(first["ballRadius"], 0.25);
+  EXPECT_EQ(first["border"], json::parse("[2.8125, 5]"));
+  // Straight up through the three crystals, in order from the lowest, without a bounce.
+  const json& events = first["events"];
+  ASSERT_EQ(events.size(), 3u) << events;
+  const double heights[] = {-1.875, 0.0, 1.875};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(events[i]["type"], "crystal");
+    EXPECT_NEAR(events[i]["y"].get<double>(), heights[i], 1e-6);
+    if (i > 0) {
+      EXPECT_GT(events[i]["step"], events[i - 1]["step"]);
+    }
+  }
+  EXPECT_EQ(first["crystalRemain"], 0);
+  EXPECT_EQ(first["bounceRemain"], 5);
+  const double time = first["gameTime"].get<double>();
+  EXPECT_GT(time, 1.0);
+  EXPECT_LE(time, 2.5) << "within the first milestone";
+  EXPECT_EQ(first["stars"], 3);
+  EXPECT_EQ(first["bonus"], 150);  // level 1, 3 stars over none
+  EXPECT_EQ(first["money"], 150);
+  EXPECT_EQ(first["record"], json::array({3, first["gameTime"], 0}));
+  EXPECT_EQ(first["maxLevel"], 1);
+  EXPECT_EQ(first["maxChapter"], 1);
+  EXPECT_EQ(Analytics(first), json::array({"Level_Win"}));
+  EXPECT_EQ(first["analytics"][0]["params"]["Level"], "1");
+  EXPECT_FALSE(first.contains("replay"));
+
+  // The store holds what the report says.
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "3,%.9g,0\n", time);
+  EXPECT_EQ(Prefs("get-vector3 level-1", data), expected);
+  EXPECT_EQ(Prefs("get-int max-level", data), "1\n");
+  EXPECT_NE(Prefs("player", data).find("\"Money\":150"), std::string::npos);
+
+  // The same win again beats neither the stars nor the time: no bonus, the record stays.
+  const json second = Play(kWinLevel1, data);
+  EXPECT_EQ(second["outcome"], "win");
+  EXPECT_EQ(second["stars"], 3);
+  EXPECT_EQ(second["bonus"], 0);
+  EXPECT_EQ(second["money"], 150);
+  EXPECT_EQ(second["record"], first["record"]);
+}
+
+TEST_F(SimPlayTest, ALevelFromAFileKeepsItsRecordsUnderItsNumber) {
+  const std::string data = DataDir();
+  const std::string file = (fs::path(ZORBLUX_SOURCE_ASSETS) / "Levels" / "level1.json").string();
+  const json report = Play("--file " + file + " --number 40 --release 0,-2 --seed 3", data);
+  EXPECT_EQ(report["level"], 40);
+  EXPECT_EQ(report["outcome"], "win");
+  EXPECT_EQ(report["maxLevel"], 40);
+  EXPECT_EQ(report["maxChapter"], 4);  // 40 / 12 + 1
+  EXPECT_EQ(report["bonus"], (40 + 3 - 0 - 1) * 50);
+  EXPECT_EQ(Prefs("has level-40", data), "true\n");
+  EXPECT_EQ(Prefs("has level-1", data), "false\n");
+}
+
+TEST_F(SimPlayTest, AShotThatRunsOutOfBouncesLoses) {
+  const std::string data = DataDir();
+  const json report = Play(kLoseLevel2, data);
+  EXPECT_EQ(report["outcome"], "lose");
+  // A budget of 8: the ninth counted bounce loses, and the count goes below zero.
+  EXPECT_EQ(Count(report["events"], "bounce"), 9);
+  EXPECT_EQ(report["bounceRemain"], -1);
+  EXPECT_GT(report["crystalRemain"], 0);
+  EXPECT_GE(Count(report["events"], "brick"), 1);
+  EXPECT_EQ(report["stars"], 0);
+  EXPECT_EQ(report["bonus"], 0);
+  EXPECT_EQ(report["money"], 0);
+  EXPECT_EQ(report["record"], json::parse("[0, 9999, 0]"));
+  EXPECT_EQ(report["maxLevel"], 0);
+  EXPECT_EQ(Analytics(report), json::array({"Level_Lose"}));
+  EXPECT_EQ(Prefs("has level-2", data), "false\n");
+  // Steps never go back, and every event lies inside the arena.
+  long long last = 0;
+  for (const json& e : report["events"]) {
+    EXPECT_GE(e["step"].get<long long>(), last);
+    last = e["step"].get<long long>();
+    EXPECT_LE(std::abs(e["x"].get<double>()), 2.8125);
+    EXPECT_LE(std::abs(e["y"].get<double>()), 5.0);
+  }
+}
+
+TEST_F(SimPlayTest, AShotIntoAHoleEndsWithTheHole) {
+  const json report = Play(kHoleLevel2, DataDir());
+  EXPECT_EQ(report["outcome"], "lose");
+  const json& events = report["events"];
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back()["type"], "hole");
+  EXPECT_EQ(Count(events, "hole"), 1);
+  EXPECT_NEAR(events.back()["x"].get<double>(), 2.1875, 1e-6);  // the hole's centre
+  EXPECT_NEAR(events.back()["y"].get<double>(), 3.75, 1e-6);
+  EXPECT_GE(report["bounceRemain"], 0) << "lost by the hole, not by the budget";
+}
+
+TEST_F(SimPlayTest, TheSamePlayTwicePrintsTheSameBytes) {
+  for (const char* args : {kFlyLevel3, kLoseLevel2}) {
+    SimResult a = RunSim(std::string("play ") + args + " --data-dir " + DataDir("a"), false);
+    SimResult b = RunSim(std::string("play ") + args + " --data-dir " + DataDir("b"), false);
+    EXPECT_EQ(a.status, 0) << a.out;
+    EXPECT_FALSE(a.out.empty());
+    EXPECT_EQ(a.out, b.out) << args;
+  }
+}
+
+TEST_F(SimPlayTest, AShotStillFlyingAtTheLimitIsATimeout) {
+  const json report = Play(kFlyLevel3, DataDir());
+  EXPECT_EQ(report["outcome"], "timeout");
+  EXPECT_NEAR(report["gameTime"].get<double>(), 10.0, 0.02);
+  // Ten seconds of flight are 500 physics steps of 0.02 s.
+  ASSERT_FALSE(report["events"].empty());
+  EXPECT_LE(report["events"].back()["step"], 500);
+  EXPECT_GE(Count(report["events"], "crystal"), 1) << "the shot meets a crystal on a moving path";
+  EXPECT_TRUE(report["analytics"].empty());
+}
+
+TEST_F(SimPlayTest, AReplayRepeatsTheRecordedShotStepForStepAndEarnsNothing) {
+  const std::string data = DataDir();
+  const json win = Play(std::string(kWinLevel1) + " --replay", data);
+  ASSERT_TRUE(win.contains("replay")) << win;
+  EXPECT_EQ(win["replay"]["outcome"], "win");
+  EXPECT_EQ(win["replay"]["events"], win["events"]);
+  EXPECT_NEAR(win["replay"]["gameTime"].get<double>(), win["gameTime"].get<double>(), 1.5 / 60);
+  EXPECT_NE(Prefs("player", data).find("\"Money\":150"), std::string::npos) << "the replayed win paid nothing";
+
+  // Bricks, obstacles and a loss; and moving paths restored from the snapshot.
+  int run = 0;
+  for (const char* args : {kLoseLevel2, "--level 3 --release 0.3,-2.5 --seed 0 --max-seconds 30"}) {
+    const json report = Play(std::string(args) + " --replay", DataDir("run" + std::to_string(++run)));
+    ASSERT_TRUE(report.contains("replay")) << args << "\n" << report;
+    EXPECT_EQ(report["replay"]["outcome"], report["outcome"]) << args;
+    EXPECT_EQ(report["replay"]["events"], report["events"]) << args;
+  }
+}
+
+TEST_F(SimPlayTest, ALossIsRevivedForAWatchedVideoOnly) {
+  const std::string args = std::string(kLoseLevel2) + " --revive 0,-3";
+  const json plain = Play(kLoseLevel2, DataDir("plain"));
+  const json revived = Play(args, DataDir("full"));
+  EXPECT_EQ(revived["outcome"], "lose");
+  // Three more bounces after the revive, and the fourth loses again.
+  EXPECT_EQ(Count(revived["events"], "bounce"), Count(plain["events"], "bounce") + 4);
+  EXPECT_EQ(revived["bounceRemain"], -1);
+  EXPECT_EQ(Analytics(revived), json::parse(R"(["Level_Lose", "Show_Ads", "Click_Ads", "Level_Lose"])"));
+  EXPECT_GE(revived["gameTime"].get<double>(), plain["gameTime"].get<double>());
+
+  // Closed early: no reward, the loss stands.
+  const json early = Play(args + " --watch early", DataDir("early"));
+  EXPECT_EQ(early["events"], plain["events"]);
+  int loses = 0;
+  for (const json& name : Analytics(early)) loses += name == "Level_Lose" ? 1 : 0;
+  EXPECT_EQ(loses, 1);
+
+  // No video to offer: nothing to watch.
+  for (const char* ads : {"none", "fail"}) {
+    const json offline = Play(args + " --ads " + ads, DataDir(ads));
+    EXPECT_EQ(offline["events"], plain["events"]) << ads;
+    EXPECT_EQ(offline["outcome"], "lose");
+  }
+}
+
+TEST_F(SimPlayTest, BadRequestsAreRefused) {
+  const struct {
+    const char* args;
+    int status;
+  } cases[] = {
+      {"play --level 1", 2},                                     // no release
+      {"play --level 1 --file x.json --release 0,0", 2},         // both
+      {"play --release 0,0", 2},                                 // neither
+      {"play --level 1 --release 0", 2},                         // not a point
+      {"play --level 1 --release 0,0 --ads sometimes", 2},
+      {"play --level 1 --release 0,0 --watch half", 2},
+      {"play --level 1 --release 0,0 --max-seconds -1", 2},
+      {"play --level 1 --release 0,0 --colour red", 2},
+      {"play --level 999 --release 0,0", 1},                     // no such level: nothing built
+      {"play --file /nonexistent/level5.json --release 0,0", 1},
+  };
+  for (const auto& c : cases) {
+    SimResult r = RunSim(std::string(c.args) + " --data-dir " + DataDir());
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+    EXPECT_EQ(r.out.find('{'), std::string::npos) << c.args << ": no report";
+  }
+}
+
+}  // namespace
