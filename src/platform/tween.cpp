@@ -12,14 +12,6 @@ constexpr double kTimeSlack = 1e-6;
 
 enum class Kind : uint8_t { Value, Scale, LocalPosition, LocalY };
 
-// Drives the tweens from the frame's Update pass.
-class TweenRunner : public Component {
- public:
-  void Update() override {
-    if (auto* tweens = world().FindSystem<TweenSystem>()) tweens->Advance();
-  }
-};
-
 TweenSystem* CurrentSystem() {
   return World::HasCurrent() ? World::Current().FindSystem<TweenSystem>() : nullptr;
 }
@@ -94,12 +86,6 @@ TweenSystem::TweenSystem(World& world) : world_(world) {}
 TweenSystem::~TweenSystem() = default;
 
 TweenHandle TweenSystem::Add(std::unique_ptr<State> state) {
-  if (!runner_) {
-    GameObject* holder = world_.CreateGameObject("[Tweens]");
-    world_.DontDestroyOnLoad(holder);
-    holder->AddComponent<TweenRunner>();
-    runner_ = holder;
-  }
   state->id = nextId_++;
   state->lastTime = world_.Clock().time;
   if (!(state->duration > 0.0f)) state->duration = 0.0f;

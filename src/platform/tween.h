@@ -5,8 +5,7 @@
 //
 // Tweens run on the scaled game clock: a tween made at game time T with delay D and duration L begins
 // at T + D and ends in the first frame whose game time reaches T + D + L. They stand still at time
-// scale 0. They are advanced once a frame, during Update, by a runner component on a hidden persistent
-// object ("[Tweens]") that the system creates with its first tween.
+// scale 0. They are advanced once a frame, after routines and timers, by the world's system update.
 //
 // A tween on an object dies quietly (no more callbacks) once that object is destroyed. A value tween
 // made without an object lives on across scene loads until it ends or all tweens are cancelled.
@@ -78,8 +77,9 @@ class TweenSystem : public WorldSystem {
   /// Live tweens.
   int Count() const;
 
-  /// Moves every tween on to the current game time; the runner calls it once a frame.
+  /// Moves every tween on to the current game time; the world calls it once a frame.
   void Advance();
+  void Update() override { Advance(); }
 
   // Used through TweenHandle.
   struct State;
@@ -95,7 +95,6 @@ class TweenSystem : public WorldSystem {
   std::vector<std::unique_ptr<State>> tweens_;  // creation order
   uint64_t nextId_ = 1;
   bool advancing_ = false;
-  Ref<GameObject> runner_;
 };
 
 /// The tween package on the current world; each call is the TweenSystem call of the same name.

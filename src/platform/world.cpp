@@ -306,6 +306,7 @@ void World::RunFrame(double elapsedSeconds) {
   ForEachStarted(&Component::Update);
   RunRoutines();
   RunTimers();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update();
   ForEachStarted(&Component::LateUpdate);
   for (auto& s : systems_) s->Render();
 

@@ -6,7 +6,7 @@
 //      fixed step (the physics step and its contact and trigger reports)
 //   3. input events (pointer to the topmost target that wants it, keys)
 //   4. Start for components not yet started, then Update
-//   5. routines whose wait is over, timers that are due
+//   5. routines whose wait is over, timers that are due, each system's update (tweens)
 //   6. LateUpdate, then each system's render
 //   7. end of frame: deferred destroys, then a requested scene load
 //
@@ -30,6 +30,8 @@ class WorldSystem {
   virtual ~WorldSystem() = default;
   /// After the FixedUpdate of every component, with the fixed step length in seconds.
   virtual void FixedStep(float /*dt*/) {}
+  /// Every frame, after routines and timers, before LateUpdate (tweens).
+  virtual void Update() {}
   /// After LateUpdate.
   virtual void Render() {}
   /// Just before a component is destroyed or its object deactivated, so systems can forget it.
