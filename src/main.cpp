@@ -6,6 +6,7 @@
 
 #include "game_setup.h"
 #include "platform/app_paths.h"
+#include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/sdl_backend.h"
 #include "platform/world.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
 
   SdlBackend backend;
   if (!backend.Open(window)) return 1;
+  Audio::OpenDevice();  // no device: one log line, the game plays silent
   Application::SetUrlOpener([&backend](const std::string& url) { return backend.OpenURL(url); });
 
   World world;
@@ -56,5 +58,6 @@ int main(int argc, char** argv) {
   world.LoadSceneNow(kStartScene);
   RunFrames(world, backend);
   world.Quit();
+  Audio::CloseDevice();  // before the backend quits SDL
   return 0;
 }

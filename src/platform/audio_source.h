@@ -1,6 +1,7 @@
 #pragma once
-// A sound source on an object. It records the one-shot requests it receives; the audio backend plays
-// them. The last request and a running count stay readable (tests, diagnostics).
+// A sound source on an object: one-shots go to the process-wide Audio output, scaled by the source's
+// own volume. Every request is also recorded here; the last one and a running count stay readable
+// (tests, diagnostics), even while the game is silent.
 #include <cstdint>
 #include <string>
 
@@ -11,7 +12,9 @@ class AudioSource : public Component {
   float volume = 1.0f;  // 0 to 1, multiplies every one-shot's own volume
   bool mute = false;
 
-  /// Requests one playback of `clip` at `volume` (0 to 1) over whatever already plays.
+  /// Plays `clip` (assets/Sounds/<clip>.wav) once at `volume` (0 to 1) over whatever already plays.
+  /// A muted source, or one that is disabled or on an inactive object, records the request but
+  /// plays nothing.
   void PlayOneShot(const std::string& clip, float volume = 1.0f);
 
   /// One-shot requests so far.

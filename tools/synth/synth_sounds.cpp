@@ -218,7 +218,7 @@ Samples Fanfare(int stars) {
   const double finalHold = 0.3 + 0.2 * stars;
   const double vibrato = 0.004;
   MixAt(s, Horn(Note(C6), finalHold, 0.25, vibrato), finalAt, 0.6);
-  MixAt(s, Horn(Note(C5 - 12), finalHold, 0.25, 0.0), finalAt, 0.3);  // bass under the last note
+  MixAt(s, Horn(Note(C5 - 12), finalHold, 0.25, 0.0), finalAt, 0.2);  // bass under the last note
   if (stars >= 2) MixAt(s, Horn(Note(E6), finalHold, 0.25, vibrato), finalAt, 0.35);
   if (stars >= 3) {
     MixAt(s, Horn(Note(G6), finalHold, 0.25, vibrato), finalAt, 0.3);
@@ -423,11 +423,13 @@ int Verify(const char* against) {
       std::filesystem::temp_directory_path() / ("zorblux-synth-" + std::to_string(::getpid()));
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
+  if (!WriteAll(dir)) {
+    std::filesystem::remove_all(dir, ec);
+    return 1;
+  }
   int failures = 0;
-  if (!WriteAll(dir)) failures = 1;
   double previousFanfare = 0;
   for (const ClipSpec& clip : Catalogue()) {
-    if (failures > 0 && !std::filesystem::exists(dir / (std::string(clip.name) + ".wav"))) break;
     const double seconds = CheckClip(dir / (std::string(clip.name) + ".wav"), clip);
     if (seconds < 0) {
       ++failures;
