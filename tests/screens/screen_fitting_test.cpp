@@ -236,7 +236,11 @@ TEST_F(ScreenFittingTest, ScaleCanvasDecidesOnceAtCreationAndSetCanvasScaleThenF
   EXPECT_EQ(scaler->matchWidthOrHeight, 0.5f);
 
   // A window resize is followed in the frame that reports it.
-  world.QueueEvent({.type = InputEventType::Resized, .width = 1080, .height = 1920});
+  InputEvent resize;
+  resize.type = InputEventType::Resized;
+  resize.width = 1080;
+  resize.height = 1920;
+  world.QueueEvent(resize);
   world.RunFrame(1.0 / 60);
   EXPECT_EQ(scaler->matchWidthOrHeight, 1.0f);
   for (int i = 0; i < 10; ++i) world.RunFrame(1.0 / 60);
