@@ -1,6 +1,7 @@
 #include "game_setup.h"
 
 #include "input/input_components.h"
+#include "menus/menu_scenes.h"
 #include "paths/path_components.h"
 #include "platform/camera.h"
 #include "platform/component_registry.h"
@@ -12,8 +13,16 @@
 #include "play/object_dont_destroy.h"
 #include "play/play_components.h"
 #include "playfield/playfield_components.h"
+#include "screens/level_scene.h"
+#include "screens/rank_scene.h"
 #include "screens/screen_components.h"
+#include "services/ad_manager.h"
+#include "services/fire_base_manager.h"
+#include "services/ranking_manager.h"
 #include "services/service_components.h"
+#include "shop/shop_components.h"
+#include "shop/shop_scene.h"
+#include "storage/data_manager.h"
 
 void RegisterGameComponents() {
   RegisterPhysicsComponents();
@@ -24,6 +33,8 @@ void RegisterGameComponents() {
   RegisterScreenComponents();
   RegisterInputComponents();
   RegisterServiceComponents();
+  RegisterMenuComponents();
+  RegisterShopComponents();
   ComponentRegistry::Register<Camera>("Camera");
   ComponentRegistry::Register<ObjectDontDestroy>("ObjectDontDestroy");
   ComponentRegistry::Register<GameStarter>("GameStarter");
@@ -38,19 +49,25 @@ GameObject* MakeCamera(World& world) {
   return camera;
 }
 
-// The build's first scene: the persistent keeper and the hop to the splash.
+// The build's first scene: the persistent keeper, which also carries the services that the loading
+// screen sets up and every later scene reaches, and the hop to the splash.
 void BuildStartScene(World& world) {
   MakeCamera(world);
-  world.CreateGameObject("DontDestroy")->AddComponent<ObjectDontDestroy>();
+  GameObject* keeper = world.CreateGameObject("DontDestroy");
+  keeper->AddComponent<ObjectDontDestroy>();
+  keeper->AddComponent<FireBaseManager>();
+  keeper->AddComponent<AdManager>();
+  keeper->AddComponent<DataManager>();
+  keeper->AddComponent<RankingManager>();
   world.CreateGameObject("GameStarter")->AddComponent<GameStarter>();
 }
-
-// The splash screen proper arrives with the menus; for now it is an empty screen.
-void BuildSplashScene(World& world) { MakeCamera(world); }
 }  // namespace
 
 void RegisterGameScenes(World& world) {
   world.RegisterScene(kStartScene, BuildStartScene);
-  world.RegisterScene("Splash", BuildSplashScene);
+  RegisterMenuScenes(world);
   RegisterGameScene(world);
+  RegisterLevelScene(world);
+  RegisterShopScene(world);
+  RegisterRankScene(world);
 }

@@ -5,3 +5,4 @@ int RunModelCommand(int argc, char** argv);
 int RunPrefsCommand(int argc, char** argv);
 int RunBuildCommand(int argc, char** argv);
 int RunPlayCommand(int argc, char** argv);
+int RunShareCommand(int argc, char** argv);

@@ -18,6 +18,7 @@ const Command kCommands[] = {
     {"build", RunBuildCommand, "build FILE [--steps N]: builds a level headless, steps its paths N times, prints the placed level"},
     {"prefs", RunPrefsCommand, "prefs [--data-dir DIR] OP ...: reads or writes the protected preferences (OP list: prefs --help)"},
     {"play", RunPlayCommand, "play (--level N | --file FILE [--number N]) --release X,Y [options]: one attempt headless, as JSON (options: play --help)"},
+    {"share", RunShareCommand, "share --stars S --time T --level L: prints the link the share button would open"},
 };
 
 void PrintUsage() {

@@ -1,0 +1,66 @@
+#include "menus/btn_main_menu.h"
+
+#include <string>
+
+#include "platform/component_registry.h"
+#include "platform/image.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+
+void BtnMainMenu::Awake() {
+  click_.Bind(*this, [this] { OnClick(); });
+}
+
+void BtnMainMenu::Start() {
+  click_.Bind(*this, [this] { OnClick(); });
+  if (function != BtnMainFunction::PLAY) return;
+
+  GameObject* self = gameObject();
+  if (Image* image = GetComponent<Image>()) {
+    const Color base = image->color;
+    image->SetAlpha(0.0f);
+    Tween::Value(self, 0.0f, 1.0f, kFadeSeconds, [image = Ref<Image>(image), base](float alpha) {
+      if (Image* i = image.Get()) i->color = {base.r, base.g, base.b, alpha};
+    });
+  }
+  Tween::Scale(self, {kPulseScale, kPulseScale, kPulseScale}, kPulseSeconds).SetDelay(kFadeSeconds).SetPingPong();
+}
+
+void BtnMainMenu::OnClick() {
+  Tween::CancelAll();
+  gameObject()->SetLocalScale(Vec3::One());
+  World& world = World::Current();
+  switch (function) {
+    case BtnMainFunction::PLAY:
+      world.LoadScene("Level");
+      break;
+    case BtnMainFunction::RANK:
+      world.LoadScene("Rank");
+      break;
+    case BtnMainFunction::SHOP:
+      world.LoadScene("Shop");
+      break;
+    case BtnMainFunction::CREDIT:
+      for (Ref<GameObject>& object : relatedObjects)
+        if (GameObject* o = object.Get()) o->SetActive(false);
+      if (GameObject* frame = frameObj.Get())
+        frame->SetActive(true);
+      else
+        Log::Error("BtnMainMenu: the CREDIT button on " + gameObject()->Name() + " has no credits panel");
+      break;
+  }
+}
+
+void BtnMainMenu::OnDestroy() { Tween::CancelAll(); }
+
+void BtnMainMenu::ReadFields(FieldReader& reader) {
+  std::string name;
+  reader.Read("function", name);
+  if (name == "play") function = BtnMainFunction::PLAY;
+  else if (name == "rank") function = BtnMainFunction::RANK;
+  else if (name == "credit") function = BtnMainFunction::CREDIT;
+  else if (name == "shop") function = BtnMainFunction::SHOP;
+  else if (!name.empty()) reader.Fail("function", "not \"play\", \"rank\", \"credit\" or \"shop\"");
+  reader.Read("frameObj", frameObj);
+}

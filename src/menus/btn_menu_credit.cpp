@@ -1,0 +1,33 @@
+#include "menus/btn_menu_credit.h"
+
+#include "platform/component_registry.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+void BtnMenuCredit::ExitCredit() {
+  for (Ref<GameObject>& object : relatedObjects)
+    if (GameObject* o = object.Get()) o->SetActive(true);
+  gameObject()->SetActive(false);
+}
+
+void BtnMenuCredit::OnBackClicked() { gameObject()->SetActive(false); }
+
+void BtnMenuCredit::RateClicked() { Open(rateUrl, "rate"); }
+void BtnMenuCredit::FacebookClicked() { Open(facebookUrl, "social page"); }
+void BtnMenuCredit::TwitterClicked() { Open(twitterUrl, "microblog page"); }
+void BtnMenuCredit::WebClicked() { Open(webUrl, "web site"); }
+
+void BtnMenuCredit::Open(const std::string& url, const char* what) {
+  if (url.empty()) {
+    Log::Error(std::string("BtnMenuCredit: no ") + what + " link in the settings; nothing to open");
+    return;
+  }
+  Application::OpenURL(url);
+}
+
+void BtnMenuCredit::ReadFields(FieldReader& reader) {
+  reader.Read("rateUrl", rateUrl);
+  reader.Read("facebookUrl", facebookUrl);
+  reader.Read("twitterUrl", twitterUrl);
+  reader.Read("webUrl", webUrl);
+}

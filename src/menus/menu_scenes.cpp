@@ -1,0 +1,255 @@
+#include "menus/menu_scenes.h"
+
+#include <string>
+#include <utility>
+
+#include "menus/btn_main_menu.h"
+#include "menus/btn_menu_credit.h"
+#include "menus/btn_social.h"
+#include "menus/immersive_mode_enabler.h"
+#include "menus/setting_ui.h"
+#include "menus/splash_screen.h"
+#include "menus/toggle_look.h"
+#include "platform/button.h"
+#include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/canvas_scaler.h"
+#include "platform/component_registry.h"
+#include "platform/image.h"
+#include "platform/rect_transform.h"
+#include "platform/slider.h"
+#include "platform/text.h"
+#include "platform/toggle.h"
+#include "platform/world.h"
+#include "play/constants.h"
+#include "play/loading_screen.h"
+
+namespace {
+
+constexpr Vec2 kReferenceResolution{1080, 1920};
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Vec2 kTop{0.5f, 1.0f};
+constexpr Vec2 kBottom{0.5f, 0.0f};
+constexpr Vec2 kTopRight{1.0f, 1.0f};
+constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.7f};
+constexpr Color kGold{1.0f, 0.82f, 0.2f, 1.0f};
+constexpr Color kSoft{1.0f, 1.0f, 1.0f, 0.8f};
+
+// ---- UI helpers. Canvas units, y up; `position` is the pivot's offset from the anchor point.
+
+GameObject* UiNode(World& world, const char* name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size) {
+  GameObject* node = world.CreateGameObject(name, parent);
+  auto* rect = node->AddComponent<RectTransform>();
+  rect->anchorMin = anchor;
+  rect->anchorMax = anchor;
+  rect->SetSizeDelta(size);
+  rect->SetAnchoredPosition(position);
+  return node;
+}
+
+GameObject* FullScreen(World& world, const char* name, GameObject* parent) {
+  GameObject* node = world.CreateGameObject(name, parent);
+  node->AddComponent<RectTransform>()->Stretch();
+  return node;
+}
+
+Text* Label(GameObject* node, std::string text, int fontSize, Color color = Color::White()) {
+  auto* label = node->AddComponent<Text>();
+  label->text = std::move(text);
+  label->fontSize = fontSize;
+  label->alignment = TextAnchor::MiddleCenter;
+  label->color = color;
+  return label;
+}
+
+Image* Picture(GameObject* node, std::string sprite, Color color = Color::White(), bool takesPresses = true) {
+  auto* image = node->AddComponent<Image>();
+  image->sprite = std::move(sprite);
+  image->color = color;
+  image->raycastTarget = takesPresses;
+  return image;
+}
+
+// A round button: the round plate, an optional icon or caption on it, an optional name under it.
+GameObject* RoundButton(World& world, const char* name, GameObject* parent, Vec2 anchor, Vec2 position, float size,
+                        const char* icon, const char* caption, const char* under) {
+  GameObject* node = UiNode(world, name, parent, anchor, position, {size, size});
+  Picture(node, "button-round");
+  node->AddComponent<Button>();
+  if (icon[0] != '\0') Picture(UiNode(world, "Icon", node, kCentre, {0, 0}, {size * 0.6f, size * 0.6f}), icon, Color::White(), false);
+  if (caption[0] != '\0') Label(FullScreen(world, "Caption", node), caption, static_cast<int>(size * 0.2f));
+  if (under[0] != '\0') Label(UiNode(world, "Name", node, kBottom, {0, -40}, {size + 120, 60}), under, 40, kSoft);
+  return node;
+}
+
+GameObject* MakeCamera(World& world) {
+  GameObject* camera = world.CreateGameObject("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->SetLocalPosition({0, 0, -10});
+  camera->AddComponent<Camera>();
+  return camera;
+}
+
+// A portrait canvas laid out at 1080 x 1920 with the background over all of it.
+GameObject* MakeCanvas(World& world) {
+  GameObject* canvas = world.CreateGameObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  auto* scaler = canvas->AddComponent<CanvasScaler>();
+  scaler->referenceResolution = kReferenceResolution;
+  scaler->matchWidthOrHeight = 1.0f;
+  Picture(FullScreen(world, "Background", canvas), "background", Color::White(), false);
+  return canvas;
+}
+
+// Binds a click to a component's operation for as long as the component lives.
+template <class T>
+void OnClick(GameObject* button, T* target, void (T::*operation)()) {
+  button->GetComponent<Button>()->onClick.AddListener(target, [ref = Ref<T>(target), operation] {
+    if (T* t = ref.Get()) (t->*operation)();
+  });
+}
+
+void ShowOnClick(GameObject* button, GameObject* target, bool show) {
+  button->GetComponent<Button>()->onClick.AddListener(target, [ref = Ref<GameObject>(target), show] {
+    if (GameObject* t = ref.Get()) t->SetActive(show);
+  });
+}
+
+// ---- Menu panels.
+
+GameObject* MakeCreditsPanel(World& world, GameObject* canvas) {
+  GameObject* panel = FullScreen(world, "CreditsPanel", canvas);
+  Picture(panel, "", kDim);
+  GameObject* box = UiNode(world, "Box", panel, kCentre, {0, 0}, {900, 1200});
+  Picture(box, "panel");
+  Label(UiNode(world, "Title", box, kTop, {0, -120}, {700, 120}), "CREDITS", 84, kGold);
+  Label(UiNode(world, "Game", box, kTop, {0, -260}, {760, 80}), "ZORBLUX", 60);
+  Label(UiNode(world, "Made", box, kTop, {0, -350}, {760, 70}), "Design, code and art: the Zorblux team", 36, kSoft);
+  Label(UiNode(world, "Thanks", box, kTop, {0, -420}, {760, 70}), "Thank you for playing!", 36, kSoft);
+
+  auto* credit = panel->AddComponent<BtnMenuCredit>();
+  credit->rateUrl = Constants::Setting("CREDIT_RATE_URL");
+  credit->facebookUrl = Constants::Setting("CREDIT_FACEBOOK_URL");
+  credit->twitterUrl = Constants::Setting("CREDIT_TWITTER_URL");
+  credit->webUrl = Constants::Setting("CREDIT_WEB_URL");
+
+  OnClick(RoundButton(world, "BtnRate", box, kCentre, {-170, -30}, 220, "", "RATE", ""), credit,
+          &BtnMenuCredit::RateClicked);
+  OnClick(RoundButton(world, "BtnFacebook", box, kCentre, {170, -30}, 220, "", "SOCIAL", ""), credit,
+          &BtnMenuCredit::FacebookClicked);
+  OnClick(RoundButton(world, "BtnTwitter", box, kCentre, {-170, -310}, 220, "", "NEWS", ""), credit,
+          &BtnMenuCredit::TwitterClicked);
+  OnClick(RoundButton(world, "BtnWeb", box, kCentre, {170, -310}, 220, "", "WEB", ""), credit,
+          &BtnMenuCredit::WebClicked);
+  OnClick(RoundButton(world, "BtnClose", box, kTopRight, {-90, -90}, 140, "", "X", ""), credit,
+          &BtnMenuCredit::ExitCredit);
+  panel->SetActive(false);
+  return panel;
+}
+
+GameObject* MakeSettingsPanel(World& world, GameObject* canvas) {
+  GameObject* panel = FullScreen(world, "SettingsPanel", canvas);
+  Picture(panel, "", kDim);
+  GameObject* box = UiNode(world, "Box", panel, kCentre, {0, 0}, {780, 1040});
+  Picture(box, "panel");
+  Label(UiNode(world, "Title", box, kTop, {0, -110}, {600, 110}), "SETTINGS", 76, kGold);
+  Label(UiNode(world, "Sound", box, kTop, {0, -230}, {600, 70}), "SOUND", 44, kSoft);
+
+  auto makeToggle = [&](const char* name, float x, const char* icon) {
+    GameObject* node = UiNode(world, name, box, kCentre, {x, -80}, {220, 220});
+    Picture(node, "button-round");
+    Picture(UiNode(world, "Icon", node, kCentre, {0, 0}, {130, 130}), icon, Color::White(), false);
+    node->AddComponent<ToggleLook>();
+    return node->AddComponent<Toggle>();
+  };
+  auto* setting = panel->AddComponent<SettingUI>();
+  setting->onSound = makeToggle("SoundOn", -150, "icon-sound-on");
+  setting->offSound = makeToggle("SoundOff", 150, "icon-sound-off");
+
+  ShowOnClick(RoundButton(world, "BtnClose", box, kTopRight, {-90, -90}, 140, "", "X", ""), panel, false);
+  panel->SetActive(false);
+  return panel;
+}
+
+}  // namespace
+
+void BuildSplashScene(World& world) {
+  MakeCamera(world);
+  GameObject* canvas = MakeCanvas(world);
+  Picture(UiNode(world, "Logo", canvas, kCentre, {0, 120}, {720, 720}), "logo", Color::White(), false);
+  Label(UiNode(world, "Tagline", canvas, kCentre, {0, -340}, {900, 80}), "bounce  -  collect  -  win", 44, kSoft);
+  world.CreateGameObject("SplashScreen")->AddComponent<SplashScreen>()->timeTran = 2.0f;
+  world.CreateGameObject("ImmersiveMode")->AddComponent<ImmersiveModeEnabler>();
+}
+
+void BuildLoadingScene(World& world) {
+  MakeCamera(world);
+  GameObject* canvas = MakeCanvas(world);
+  Picture(UiNode(world, "Logo", canvas, kCentre, {0, 260}, {620, 620}), "logo", Color::White(), false);
+  Label(UiNode(world, "Title", canvas, kCentre, {0, -250}, {800, 90}), "LOADING", 60, kSoft);
+
+  GameObject* barNode = UiNode(world, "Bar", canvas, kCentre, {0, -360}, {756, 54});
+  Picture(barNode, "loading-bar-bg");
+  auto* bar = barNode->AddComponent<Slider>();
+  bar->interactable = false;
+  bar->SetValueWithoutNotify(0.0f);
+  Image* fill = Picture(FullScreen(world, "Fill", barNode), "loading-bar-fill", Color::White(), false);
+  fill->fillMethod = FillMethod::Horizontal;
+  fill->SetFillAmount(0.0f);
+  bar->onValueChanged.AddListener(fill, [image = Ref<Image>(fill)](float value) {
+    if (Image* i = image.Get()) i->SetFillAmount(value);
+  });
+
+  world.CreateGameObject("LoadingScreen")->AddComponent<LoadingScreen>()->fillImage = bar;
+}
+
+void BuildMenuScene(World& world) {
+  MakeCamera(world);
+  GameObject* canvas = MakeCanvas(world);
+  GameObject* logo = UiNode(world, "Logo", canvas, kTop, {0, -400}, {560, 560});
+  Picture(logo, "logo", Color::White(), false);
+
+  // PLAY is the play sign itself, so its fade-in shows the whole button.
+  GameObject* play = UiNode(world, "BtnPlay", canvas, kCentre, {0, -80}, {400, 400});
+  Picture(play, "icon-play");
+  play->AddComponent<Button>();
+  play->AddComponent<BtnMainMenu>()->function = BtnMainMenu::BtnMainFunction::PLAY;
+
+  GameObject* row = UiNode(world, "Buttons", canvas, kBottom, {0, 330}, {1000, 240});
+  GameObject* rank = RoundButton(world, "BtnRank", row, kCentre, {-360, 0}, 200, "icon-rank", "", "RANK");
+  rank->AddComponent<BtnMainMenu>()->function = BtnMainMenu::BtnMainFunction::RANK;
+  GameObject* shop = RoundButton(world, "BtnShop", row, kCentre, {-120, 0}, 200, "icon-shop", "", "SHOP");
+  shop->AddComponent<BtnMainMenu>()->function = BtnMainMenu::BtnMainFunction::SHOP;
+  GameObject* sound = RoundButton(world, "BtnSettings", row, kCentre, {120, 0}, 200, "icon-sound-on", "", "SOUND");
+  GameObject* creditButton = RoundButton(world, "BtnCredit", row, kCentre, {360, 0}, 200, "", "i", "CREDITS");
+
+  GameObject* credits = MakeCreditsPanel(world, canvas);
+  GameObject* settings = MakeSettingsPanel(world, canvas);
+  ShowOnClick(sound, settings, true);
+
+  // The credits replace the menu in place; closing them brings back the same objects.
+  auto* credit = creditButton->AddComponent<BtnMainMenu>();
+  credit->function = BtnMainMenu::BtnMainFunction::CREDIT;
+  credit->frameObj = credits;
+  credit->relatedObjects = {logo, play, row};
+  credits->GetComponent<BtnMenuCredit>()->relatedObjects = credit->relatedObjects;
+
+  world.CreateGameObject("ImmersiveMode")->AddComponent<ImmersiveModeEnabler>();
+}
+
+void RegisterMenuScenes(World& world) {
+  world.RegisterScene("Splash", BuildSplashScene);
+  world.RegisterScene("Loading", BuildLoadingScene);
+  world.RegisterScene("Menu", BuildMenuScene);
+}
+
+void RegisterMenuComponents() {
+  ComponentRegistry::Register<LoadingScreen>("LoadingScreen");
+  ComponentRegistry::Register<SplashScreen>("SplashScreen");
+  ComponentRegistry::Register<SettingUI>("SettingUI");
+  ComponentRegistry::Register<ImmersiveModeEnabler>("ImmersiveModeEnabler");
+  ComponentRegistry::Register<BtnMainMenu>("BtnMainMenu");
+  ComponentRegistry::Register<BtnMenuCredit>("BtnMenuCredit");
+  ComponentRegistry::Register<BtnSocial>("BtnSocial");
+  ComponentRegistry::Register<ToggleLook>("ToggleLook");
+}

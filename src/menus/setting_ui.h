@@ -1,0 +1,33 @@
+#pragma once
+// The sound switch of the settings panel: two toggles, sound on and sound off, that act as one switch
+// and mirror the stored flag "Music" (true when absent) each time the panel opens.
+#include "platform/component.h"
+#include "platform/object_ref.h"
+
+class Toggle;
+
+class SettingUI : public Component {
+ public:
+  static constexpr const char* kMusicKey = "Music";
+
+  Ref<Toggle> onSound;   // the sound-on toggle
+  Ref<Toggle> offSound;  // the sound-off toggle
+
+  /// Listens to both toggles' value changes.
+  void Awake() override;
+  /// Runs Init each time the panel opens.
+  void OnEnable() override;
+  /// Both toggles from the stored flag: onSound to it, offSound to its opposite.
+  void Init();
+  /// Sound-on toggle changed. Turned on: master volume 1, "Music" true, sound-off turned off.
+  void OnSound(bool value);
+  /// Sound-off toggle changed. Turned on: master volume 0, "Music" false, sound-on turned off.
+  void OffSound(bool value);
+
+  /// "onSound", "offSound".
+  void ReadFields(FieldReader& reader) override;
+
+ private:
+  void Listen();
+  bool listening_ = false;
+};

@@ -1,0 +1,17 @@
+#include "menus/toggle_look.h"
+
+#include "platform/component_registry.h"
+#include "platform/image.h"
+#include "platform/toggle.h"
+
+void ToggleLook::Apply() {
+  const Toggle* toggle = GetComponent<Toggle>();
+  Image* image = GetComponent<Image>();
+  if (toggle == nullptr || image == nullptr) return;
+  image->sprite = toggle->IsOn() ? onSprite : offSprite;
+}
+
+void ToggleLook::ReadFields(FieldReader& reader) {
+  reader.Read("onSprite", onSprite);
+  reader.Read("offSprite", offSprite);
+}

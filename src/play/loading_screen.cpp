@@ -1,0 +1,49 @@
+#include "play/loading_screen.h"
+
+#include "platform/audio.h"
+#include "platform/component_registry.h"
+#include "platform/slider.h"
+#include "platform/world.h"
+#include "services/ad_manager.h"
+#include "services/fire_base_manager.h"
+#include "services/ranking_manager.h"
+#include "storage/data_manager.h"
+#include "storage/player_prefs_x.h"
+
+void LoadingScreen::Start() { StartRoutine(LoadAtStart()); }
+
+Routine LoadingScreen::LoadAtStart() {
+  Audio::SetMasterVolume(PlayerPrefsX::GetBool("Music", true) ? 1.0f : 0.0f);
+  if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->InitFireBase();
+  co_await NextFrame{};
+
+  AddToBar(kBarStep);
+  if (AdManager* ads = AdManager::Instance()) ads->RequestAdsAtStartGame();
+  co_await NextFrame{};
+
+  AddToBar(kBarStep);
+  co_await NextFrame{};
+
+  AddToBar(kBarStep);
+  if (DataManager* data = DataManager::Instance()) data->LoadDataAtStartGame();
+  co_await NextFrame{};
+
+  AddToBar(kBarStep);
+  co_await WaitForSeconds{kStepWait};
+
+  if (RankingManager* ranking = RankingManager::Instance()) ranking->InitGameService();
+  SetBar(1.0f);
+  co_await WaitForSeconds{kStepWait};
+
+  World::Current().LoadScene("Menu");
+}
+
+void LoadingScreen::AddToBar(float amount) {
+  if (Slider* bar = fillImage.Get()) bar->SetValue(bar->Value() + amount);
+}
+
+void LoadingScreen::SetBar(float value) {
+  if (Slider* bar = fillImage.Get()) bar->SetValue(value);
+}
+
+void LoadingScreen::ReadFields(FieldReader& reader) { reader.Read("fillImage", fillImage); }

@@ -1,0 +1,95 @@
+// The settings panel's sound switch: it mirrors the stored "Music" flag and sets the master volume.
+#include <gtest/gtest.h>
+
+#include "menu_screen_support.h"
+#include "menus/setting_ui.h"
+#include "platform/audio.h"
+#include "platform/toggle.h"
+#include "storage/player_prefs_x.h"
+
+namespace {
+
+class SettingUiTest : public menu_test::MenuScreenTest {
+ protected:
+  void SetUp() override {
+    MenuScreenTest::SetUp();
+    Audio::SetMasterVolume(0.5f);  // neither of the switch's values
+  }
+  void TearDown() override {
+    Audio::SetMasterVolume(1.0f);
+    MenuScreenTest::TearDown();
+  }
+  // Opens the menu and its settings panel.
+  void OpenPanel() {
+    ASSERT_TRUE(world.LoadSceneNow("Menu"));
+    RunFrames(1);
+    Tap(Node("Buttons/BtnSettings"));
+    panel = Node("SettingsPanel");
+    ASSERT_TRUE(panel != nullptr && panel->ActiveSelf());
+    on = panel->FindChild("Box/SoundOn")->GetComponent<Toggle>();
+    off = panel->FindChild("Box/SoundOff")->GetComponent<Toggle>();
+  }
+  void ExpectSwitch(bool soundOn) {
+    EXPECT_EQ(on->IsOn(), soundOn);
+    EXPECT_EQ(off->IsOn(), !soundOn);
+  }
+
+  GameObject* panel = nullptr;
+  Toggle* on = nullptr;
+  Toggle* off = nullptr;
+};
+
+TEST_F(SettingUiTest, PanelShowsTheStoredFlagWithoutChangingTheVolume) {
+  struct Case {
+    const char* name;
+    int stored;  // -1 absent
+    bool soundOn;
+  };
+  for (const Case& c : {Case{"absent", -1, true}, Case{"true", 1, true}, Case{"false", 0, false}}) {
+    SCOPED_TRACE(c.name);
+    PlayerPrefsX::DeleteKey(SettingUI::kMusicKey);
+    if (c.stored >= 0) PlayerPrefsX::SetBool(SettingUI::kMusicKey, c.stored == 1);
+    OpenPanel();
+    ExpectSwitch(c.soundOn);
+    EXPECT_FLOAT_EQ(Audio::MasterVolume(), 0.5f) << "opening the panel chooses nothing";
+  }
+}
+
+TEST_F(SettingUiTest, SwitchingStoresTheChoiceAtOnceAndSetsTheVolume) {
+  OpenPanel();
+  Tap(off->gameObject());
+  ExpectSwitch(false);
+  EXPECT_FLOAT_EQ(Audio::MasterVolume(), 0.0f);
+  EXPECT_FALSE(PlayerPrefsX::GetBool(SettingUI::kMusicKey, true));
+
+  // A restart keeps the game silent: the stored flag survives the store being reopened.
+  Restart();
+  EXPECT_FALSE(PlayerPrefsX::GetBool(SettingUI::kMusicKey, true));
+  OpenPanel();
+  ExpectSwitch(false);
+
+  Tap(on->gameObject());
+  ExpectSwitch(true);
+  EXPECT_FLOAT_EQ(Audio::MasterVolume(), 1.0f);
+  EXPECT_TRUE(PlayerPrefsX::GetBool(SettingUI::kMusicKey, false));
+}
+
+TEST_F(SettingUiTest, TheToggleThatIsOnStaysOnWhenTappedAgain) {
+  OpenPanel();
+  Tap(on->gameObject());
+  ExpectSwitch(true);
+  EXPECT_FLOAT_EQ(Audio::MasterVolume(), 0.5f) << "turning a toggle off does nothing by itself";
+  EXPECT_FALSE(PlayerPrefsX::HasKey(SettingUI::kMusicKey));
+}
+
+TEST_F(SettingUiTest, ReopeningThePanelMirrorsTheStoreAgain) {
+  OpenPanel();
+  Tap(panel->FindChild("Box/BtnClose"));
+  EXPECT_FALSE(panel->ActiveSelf());
+  PlayerPrefsX::SetBool(SettingUI::kMusicKey, false);  // changed elsewhere while closed
+  Tap(Node("Buttons/BtnSettings"));
+  ASSERT_TRUE(panel->ActiveSelf());
+  ExpectSwitch(false);
+}
+
+}  // namespace
