@@ -49,6 +49,8 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationQuit() {}
+  /// The window gained (true) or lost (false) the input focus.
+  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
 
   // Physics reports, delivered after the fixed step in which they happened.
   virtual void OnCollisionEnter2D(const Collision2D&) {}

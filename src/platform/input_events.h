@@ -12,6 +12,10 @@ enum class Key : uint8_t {
 enum class InputEventType : uint8_t { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, FocusLost, FocusGained, Quit, Resized };
 
 struct InputEvent {
+  InputEvent() = default;
+  InputEvent(InputEventType type_, Vec2 screen_ = {}, Key key_ = Key::Unknown, int width_ = 0, int height_ = 0)
+      : type(type_), screen(screen_), key(key_), width(width_), height(height_) {}
+
   InputEventType type = InputEventType::PointerMove;
   Vec2 screen;        // pointer position in screen pixels, y down (pointer events)
   Key key = Key::Unknown;  // key events

@@ -413,8 +413,13 @@ void World::DispatchInput() {
         Application::RequestQuit();
         break;
       case InputEventType::FocusLost:
-      case InputEventType::FocusGained:
+      case InputEventType::FocusGained: {
+        const bool focused = e.type == InputEventType::FocusGained;
+        std::vector<Ref<Component>> refs(components_.begin(), components_.end());
+        for (Ref<Component>& r : refs)
+          if (Component* c = r.Get(); c != nullptr && c->IsActiveAndEnabled()) c->OnApplicationFocus(focused);
         break;
+      }
     }
   }
   // A held press is dragged every frame, moved or not.

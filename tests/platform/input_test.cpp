@@ -65,3 +65,24 @@ TEST(InputTest, KeyDownLastsOneFrame) {
   EXPECT_TRUE(world.GetKey(Key::W));
 }
 }  // namespace
+
+namespace {
+class FocusProbe : public Component {
+ public:
+  std::vector<bool> seen;
+  void OnApplicationFocus(bool focused) override { seen.push_back(focused); }
+};
+
+TEST(InputTest, FocusChangesReachActiveComponents) {
+  World world;
+  HeadlessBackend backend;
+  auto* active = world.CreateGameObject("a")->AddComponent<FocusProbe>();
+  auto* hidden = world.CreateGameObject("h")->AddComponent<FocusProbe>();
+  hidden->gameObject()->SetActive(false);
+  backend.Queue({InputEventType::FocusLost});
+  backend.Queue({InputEventType::FocusGained});
+  RunFrames(world, backend, 1);
+  EXPECT_EQ(active->seen, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(hidden->seen.empty());
+}
+}  // namespace
