@@ -6,6 +6,7 @@
 #include "platform/camera.h"
 #include "platform/component_registry.h"
 #include "platform/physics2d.h"
+#include "platform/render_components.h"
 #include "platform/ui_components.h"
 #include "platform/world.h"
 #include "play/game_scene.h"
@@ -27,6 +28,7 @@
 void RegisterGameComponents() {
   RegisterPhysicsComponents();
   RegisterUiComponents();
+  RegisterRenderComponents();
   RegisterPathComponents();
   RegisterPlayfieldComponents();
   RegisterPlayComponents();

@@ -12,6 +12,8 @@ class Selectable : public Component {
 
   /// Pressed and not yet released.
   bool IsPressed() const { return pressed_; }
+  /// Forgets the current press, so its release clicks nothing (a scroll took the drag over).
+  void CancelPress() { pressed_ = false; }
 
   bool WantsPointer() const override { return true; }
   void OnPointerDown(const PointerEvent& e) override;

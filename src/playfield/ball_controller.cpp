@@ -15,6 +15,7 @@
 #include "play/game_value.h"
 #include "playfield/crystal.h"
 #include "playfield/wall.h"
+#include "shop/atlas_manager.h"
 #include "storage/data_manager.h"
 
 namespace {
@@ -216,8 +217,8 @@ std::optional<SkinData> BallController::EquippedSkin() {
 }
 
 std::string BallController::SpecialSkinSprite(const std::string& name) {
-  // The special-skin atlas holds its sprites under their skin names.
-  return "SkinSpecial/" + name;
+  AtlasManager* atlas = AtlasManager::Instance();
+  return atlas != nullptr ? atlas->GetSprite(name) : std::string();
 }
 
 void BallController::ReadFields(FieldReader& reader) {

@@ -10,6 +10,8 @@
 #include "play/game_controller.h"
 #include "services/ads_type.h"
 #include "services/fire_base_manager.h"
+#include "shop/shop_manager.h"
+#include "shop/skin_item.h"
 
 namespace {
 // A handler that reaches the manager only while it lives.
@@ -36,8 +38,13 @@ void ReviveWithBonusBounce() {
 }
 
 void UnlockWaitingSkin() {
-  // ShopManager::UnlockSkin(skinWaitReward, skinItemWaitReward) goes here once the shop exists.
-  Log::Error("AdManager: no shop to unlock the rewarded skin");
+  // Instance() would make a bare shop with no skin waiting; only a live one is asked.
+  if (ShopManager::HasInstance()) {
+    ShopManager* shop = ShopManager::Instance();
+    shop->UnlockSkin(shop->skinWaitReward, shop->skinItemWaitReward.Get());
+  } else {
+    Log::Error("AdManager: no shop to unlock the rewarded skin");
+  }
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "platform/service_pump.h"
 #include "platform/world.h"
 #include "play/constants.h"
+#include "services/ranking_ui_manager.h"
 #include "storage/utilities.h"
 
 namespace {
@@ -97,7 +98,8 @@ void RankingManager::OnProfilesLoaded(std::uint64_t load, const std::vector<Scor
 }
 
 void RankingManager::ShowBoardOnScreen() {
-  // RankingUiManager::Instance()->SetUI() goes here once the Rank screen exists.
+  // Only a live Rank screen is filled: a board that arrives after it closed has nowhere to go.
+  if (RankingUiManager::HasInstance()) RankingUiManager::Instance()->SetUI();
 }
 
 void RankingManager::PostScore() {

@@ -1,0 +1,92 @@
+#include "screens/btn_level.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "platform/button.h"
+#include "platform/game_object.h"
+#include "platform/image.h"
+#include "platform/log.h"
+#include "platform/text.h"
+#include "platform/world.h"
+#include "play/game_controller.h"
+#include "play/game_value.h"
+#include "screens/level_record.h"
+#include "screens/select_level.h"
+#include "screens/time_text.h"
+
+namespace {
+bool ParseNumber(std::string_view text, std::int32_t& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+void EnableImage(const Ref<Image>& image, bool enabled) {
+  if (Image* i = image.Get()) i->SetEnabled(enabled);
+}
+
+Text* TextOf(const Ref<GameObject>& node) {
+  GameObject* o = node.Get();
+  return o != nullptr ? o->GetComponentInChildren<Text>(true) : nullptr;
+}
+}  // namespace
+
+std::string BtnLevel::BestTimeText(float seconds) {
+  const TimeText t = TimeText::FromFinal(seconds);
+  return std::to_string(t.seconds) + ":" + TimeText::TwoDigits(t.hundredths);
+}
+
+void BtnLevel::Start() {
+  GameObject* self = gameObject();
+  cacheTrans = self;
+  if (!ParseNumber(self->Name(), order)) {
+    // Not a level number: the button could only start a level that does not exist.
+    Log::Error("Level button '" + self->Name() + "' is not named after a level number; it stays locked");
+    isLock = true;
+    return;
+  }
+  if (auto* button = self->GetComponent<Button>()) button->onClick.AddListener(this, [this] { OnClickLevel(); });
+
+  if (GameObject* lb = self->FindChild("lb")) {
+    label = lb->GetComponent<Text>();
+    if (Text* t = label.Get()) t->text = std::to_string(order);
+  }
+
+  const Vec3 record = LevelRecord::Read(order);
+  const std::int32_t maxLevel = SelectLevel::Instance()->maxLevel;
+  if (record.x > 0.0f) {
+    EnableImage(bgLock, false);
+    EnableImage(bgNotplay, false);
+    EnableImage(imgLock, false);
+    if (GameObject* stars = self->FindChild("star")) {
+      stars->SetActive(true);
+      for (GameObject* star : stars->Children()) {
+        std::int32_t n = 0;
+        if (ParseNumber(star->Name(), n) && record.x < static_cast<float>(n)) star->SetActive(false);
+      }
+    }
+    if (GameObject* time = timeTrans.Get()) {
+      time->SetActive(true);
+      if (Text* t = TextOf(timeTrans)) t->text = BestTimeText(record.y);
+    }
+  } else if (order == maxLevel + 1) {
+    EnableImage(bgNotplay, true);
+    if (Text* t = TextOf(timeTrans)) t->text = "00:00";
+    EnableImage(boderTime, false);
+  } else if (order > maxLevel + 1) {
+    EnableImage(bgLock, true);
+    EnableImage(imgLock, true);
+    isLock = true;
+    if (Text* t = label.Get()) t->gameObject()->SetActive(false);
+    if (GameObject* time = timeTrans.Get()) time->SetActive(false);
+  }
+  // Otherwise a level at or below "max-level" without stars keeps the scene's look, and opens.
+}
+
+void BtnLevel::OnClickLevel() {
+  if (isLock) return;
+  GameValue::LevelOrder = order;
+  GameController::isRestart = false;
+  World::Current().LoadScene("Game");
+}

@@ -1,0 +1,116 @@
+#include "screens/level_scene.h"
+
+#include <string>
+
+#include "platform/button.h"
+#include "platform/game_object.h"
+#include "platform/grid_layout.h"
+#include "platform/image.h"
+#include "platform/paged_scroll.h"
+#include "platform/rect_transform.h"
+#include "platform/text.h"
+#include "platform/world.h"
+#include "play/constants.h"
+#include "screens/btn_level.h"
+#include "screens/scene_ui.h"
+#include "screens/select_level.h"
+
+using namespace scene_ui;
+
+namespace {
+constexpr Vec2 kButtonSize{240, 240};
+constexpr Color kLockedTint{0.35f, 0.37f, 0.45f, 1.0f};
+constexpr Color kTimeFrame{0.05f, 0.06f, 0.15f, 0.85f};
+
+// One level's button in the look the scene gives it before it starts: open, no stars shown, the
+// time frame showing "00:00"; BtnLevel switches the parts when it starts.
+void MakeLevelButton(World& world, GameObject* grid, int level) {
+  GameObject* node = Node(world, std::to_string(level), grid, kTop, {0, 0}, kButtonSize);
+  Picture(node, "button-round");
+  node->AddComponent<Button>();
+  auto* button = node->AddComponent<BtnLevel>();
+
+  Image* notPlayed = Picture(FullNode(world, "bgNotplay", node), "button-round-pressed", kGold, false);
+  notPlayed->SetEnabled(false);
+  Image* locked = Picture(FullNode(world, "bgLock", node), "button-round", kLockedTint, false);
+  locked->SetEnabled(false);
+  Label(Node(world, "lb", node, kCentre, {0, 45}, {220, 110}), "", 90);
+  Image* padlock =
+      Picture(Node(world, "imgLock", node, kCentre, {0, 0}, {120, 120}), "icon-lock", Color::White(), false);
+  padlock->SetEnabled(false);
+
+  GameObject* stars = Node(world, "star", node, kCentre, {0, -25}, {200, 56});
+  for (int n = 1; n <= 3; ++n)
+    Picture(Node(world, std::to_string(n), stars, kCentre, {static_cast<float>(n - 2) * 62.0f, 0}, {54, 54}),
+            "star-full", Color::White(), false);
+  stars->SetActive(false);
+
+  GameObject* time = Node(world, "time", node, kBottom, {0, 40}, {180, 52});
+  Image* frame = Picture(time, "panel", kTimeFrame, false);
+  Label(FullNode(world, "Text", time), "00:00", 36);
+
+  button->imgLock = padlock;
+  button->bgLock = locked;
+  button->bgNotplay = notPlayed;
+  button->timeTrans = time;
+  button->boderTime = frame;
+}
+
+GameObject* MakeChapterPage(World& world, GameObject* content, int chapter) {
+  GameObject* page = FullNode(world, "Chapter " + std::to_string(chapter), content);
+  Label(Node(world, "Title", page, kTop, {0, -60}, {800, 100}), "CHAPTER " + std::to_string(chapter), 64, kGold);
+  GameObject* grid = FullNode(world, "Grid", page);
+  auto* layout = grid->AddComponent<GridLayout>();
+  layout->columns = 3;
+  layout->cellSize = kButtonSize;
+  layout->spacing = {50, 40};
+  layout->paddingTop = 140;
+  const int first = (chapter - 1) * Constants::CHAPTER_DIVIDE_FACTOR + 1;
+  for (int level = first; level < first + Constants::CHAPTER_DIVIDE_FACTOR; ++level)
+    MakeLevelButton(world, grid, level);
+  return page;
+}
+
+void TurnPageOnClick(GameObject* button, PagedScroll* scroll, int step) {
+  button->GetComponent<Button>()->onClick.AddListener(scroll, [target = Ref<PagedScroll>(scroll), step] {
+    if (PagedScroll* s = target.Get()) s->GoToPage(s->CurrentPage() + step);
+  });
+}
+}  // namespace
+
+void BuildLevelScene(World& world) {
+  MakeCamera(world);
+  GameObject* canvas = MakeCanvas(world);
+  HomeButton(world, canvas);
+  Label(Node(world, "Title", canvas, kTop, {0, -110}, {700, 120}), "SELECT LEVEL", 72);
+
+  GameObject* view = world.CreateGameObject("Scroll", canvas);
+  auto* viewRect = view->AddComponent<RectTransform>();
+  viewRect->Stretch();
+  viewRect->offsetMin = {0, 260};
+  viewRect->offsetMax = {0, -280};
+  auto* scroll = view->AddComponent<PagedScroll>();
+  GameObject* content = FullNode(world, "Content", view);
+  scroll->content = content;
+  const int chapters = Constants::MAX_LEVEL / Constants::CHAPTER_DIVIDE_FACTOR;
+  for (int chapter = 1; chapter <= chapters; ++chapter) MakeChapterPage(world, content, chapter);
+
+  constexpr float kDotStep = 60.0f;
+  GameObject* dots = Node(world, "Dots", canvas, kBottom, {0, 200}, {kDotStep * static_cast<float>(chapters), 40});
+  for (int i = 0; i < chapters; ++i)
+    Picture(Node(world, "Dot" + std::to_string(i + 1), dots, {0, 0.5f},
+                 {kDotStep * (static_cast<float>(i) + 0.5f), 0}, {36, 36}),
+            "page-dot", Color::White(), false);
+  scroll->pageDots = dots;
+  scroll->dotSprite = "page-dot";
+  scroll->activeDotSprite = "page-dot-active";
+
+  TurnPageOnClick(RoundButton(world, "BtnPrevious", canvas, kLeft, {60, 0}, {100, 100}, "<"), scroll, -1);
+  TurnPageOnClick(RoundButton(world, "BtnNext", canvas, kRight, {-60, 0}, {100, 100}, ">"), scroll, +1);
+
+  auto* select = world.CreateGameObject("SelectLevel")->AddComponent<SelectLevel>();
+  select->m_ScrollObj = scroll;
+  select->chapter = 0;
+}
+
+void RegisterLevelScene(World& world) { world.RegisterScene(kLevelScene, BuildLevelScene); }

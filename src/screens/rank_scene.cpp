@@ -1,0 +1,79 @@
+#include "screens/rank_scene.h"
+
+#include <string>
+
+#include "platform/game_object.h"
+#include "platform/image.h"
+#include "platform/text.h"
+#include "platform/world.h"
+#include "screens/scene_ui.h"
+#include "services/my_ranking.h"
+#include "services/ranking_item.h"
+#include "services/ranking_ui_manager.h"
+
+using namespace scene_ui;
+
+namespace {
+constexpr float kRowWidth = 960.0f;
+constexpr float kRowHeight = 60.0f;
+constexpr float kRowStep = 66.0f;
+constexpr float kBoardTop = -250.0f;
+const char* const kMedals[] = {"medal-gold", "medal-silver", "medal-bronze"};
+constexpr Color kRowTint{0.12f, 0.14f, 0.3f, 0.9f};
+constexpr Color kRowTintAlt{0.09f, 0.1f, 0.24f, 0.9f};
+constexpr Color kMineTint{0.35f, 0.28f, 0.05f, 0.95f};
+
+Text* LeftLabel(GameObject* node, std::string text, int size, TextAnchor alignment) {
+  Text* label = Label(node, std::move(text), size);
+  label->alignment = alignment;
+  return label;
+}
+
+RankingItem* MakeRow(World& world, GameObject* canvas, int place) {
+  const float y = kBoardTop - static_cast<float>(place - 1) * kRowStep - kRowHeight / 2;
+  GameObject* row = Node(world, "Row " + std::to_string(place), canvas, kTop, {0, y}, {kRowWidth, kRowHeight});
+  Picture(row, "panel", place % 2 == 0 ? kRowTintAlt : kRowTint, false);
+  // The place column is the scene's own: medals for the first three rows, numbers below.
+  GameObject* placeNode = Node(world, "Place", row, kLeft, {60, 0}, {90, kRowHeight});
+  if (place <= 3)
+    Picture(placeNode, kMedals[place - 1], Color::White(), false);
+  else
+    Label(placeNode, std::to_string(place), 36);
+  auto* item = row->AddComponent<RankingItem>();
+  item->userName =
+      LeftLabel(Node(world, "Name", row, kLeft, {420, 0}, {560, kRowHeight}), "-", 36, TextAnchor::MiddleLeft);
+  item->userScore = LeftLabel(Node(world, "Score", row, kRight, {-120, 0}, {200, kRowHeight}), "", 36,
+                              TextAnchor::MiddleRight);
+  return item;
+}
+
+MyRanking* MakeMyRow(World& world, GameObject* canvas) {
+  GameObject* row = Node(world, "MyRanking", canvas, kBottom, {0, 150}, {kRowWidth + 20, 130});
+  Picture(row, "panel", kMineTint, false);
+  auto* mine = row->AddComponent<MyRanking>();
+  mine->rankSprite = {kMedals[0], kMedals[1], kMedals[2]};
+  Image* medal = Picture(Node(world, "Medal", row, kLeft, {75, 0}, {100, 100}), "", Color::White(), false);
+  medal->SetEnabled(false);
+  mine->iconRank = medal;
+  mine->userRank = Label(Node(world, "Rank", row, kLeft, {75, 0}, {120, 100}), "-", 48, kGold);
+  mine->userName = LeftLabel(Node(world, "Name", row, kLeft, {440, 0}, {560, 100}), "YOU", 44, TextAnchor::MiddleLeft);
+  mine->userScore = LeftLabel(Node(world, "Score", row, kRight, {-130, 0}, {200, 100}), "", 44,
+                              TextAnchor::MiddleRight);
+  return mine;
+}
+}  // namespace
+
+void BuildRankScene(World& world) {
+  MakeCamera(world);
+  GameObject* canvas = MakeCanvas(world);
+  HomeButton(world, canvas);
+  Label(Node(world, "Title", canvas, kTop, {0, -110}, {700, 120}), "LEADERBOARD", 72);
+  Label(Node(world, "Stars", canvas, kTop, {0, -200}, {700, 60}), "TOTAL STARS", 36, kGold);
+
+  auto* screen = world.CreateGameObject("RankingUiManager")->AddComponent<RankingUiManager>();
+  for (int place = 1; place <= RankingUiManager::kRowCount; ++place)
+    screen->listRank.emplace_back(MakeRow(world, canvas, place));
+  screen->myRank = MakeMyRow(world, canvas);
+}
+
+void RegisterRankScene(World& world) { world.RegisterScene(kRankScene, BuildRankScene); }

@@ -1,0 +1,101 @@
+#include "screens/scene_ui.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "menus/btn_back_to_main.h"
+#include "platform/button.h"
+#include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/canvas_scaler.h"
+#include "platform/game_object.h"
+#include "platform/image.h"
+#include "platform/rect_transform.h"
+#include "platform/text.h"
+#include "platform/world.h"
+#include "screens/btn_close_reward.h"
+
+namespace scene_ui {
+
+GameObject* MakeCamera(World& world) {
+  GameObject* camera = world.CreateGameObject("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->SetLocalPosition({0, 0, -10});
+  camera->AddComponent<Camera>();
+  return camera;
+}
+
+GameObject* MakeCanvas(World& world) {
+  GameObject* canvas = world.CreateGameObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  auto* scaler = canvas->AddComponent<CanvasScaler>();
+  scaler->referenceResolution = {1080, 1920};
+  scaler->matchWidthOrHeight = 1.0f;
+  Picture(FullNode(world, "Background", canvas), "background");
+  return canvas;
+}
+
+GameObject* Node(World& world, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size) {
+  GameObject* node = world.CreateGameObject(name, parent);
+  auto* rect = node->AddComponent<RectTransform>();
+  rect->anchorMin = anchor;
+  rect->anchorMax = anchor;
+  rect->SetSizeDelta(size);
+  rect->SetAnchoredPosition(position);
+  return node;
+}
+
+GameObject* FullNode(World& world, const std::string& name, GameObject* parent) {
+  GameObject* node = world.CreateGameObject(name, parent);
+  node->AddComponent<RectTransform>()->Stretch();
+  return node;
+}
+
+Text* Label(GameObject* node, std::string text, int fontSize, Color color) {
+  auto* label = node->AddComponent<Text>();
+  label->text = std::move(text);
+  label->fontSize = fontSize;
+  label->alignment = TextAnchor::MiddleCenter;
+  label->color = color;
+  return label;
+}
+
+Image* Picture(GameObject* node, std::string sprite, Color color, bool takesPresses) {
+  auto* image = node->AddComponent<Image>();
+  image->sprite = std::move(sprite);
+  image->color = color;
+  image->raycastTarget = takesPresses;
+  return image;
+}
+
+GameObject* RoundButton(World& world, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position,
+                        Vec2 size, const std::string& caption, const std::string& icon) {
+  GameObject* node = Node(world, name, parent, anchor, position, size);
+  Picture(node, "button-round");
+  node->AddComponent<Button>();
+  if (!icon.empty()) {
+    const float side = std::min(size.x, size.y) * 0.6f;
+    Picture(Node(world, "Icon", node, kCentre, {0, 0}, {side, side}), icon, Color::White(), false);
+  }
+  if (!caption.empty()) Label(FullNode(world, "Caption", node), caption, static_cast<int>(size.y * 0.4f));
+  return node;
+}
+
+GameObject* HomeButton(World& world, GameObject* canvas) {
+  GameObject* home = RoundButton(world, "BtnHome", canvas, kTopLeft, {110, -110}, {140, 140}, "", "icon-home");
+  home->AddComponent<BtnBackToMain>();
+  return home;
+}
+
+GameObject* Popup(World& world, const std::string& name, GameObject* canvas, Vec2 panelSize, float dim) {
+  GameObject* popup = FullNode(world, name, canvas);
+  Picture(popup, "", {0, 0, 0, dim});
+  GameObject* panel = Node(world, "Panel", popup, kCentre, {0, 0}, panelSize);
+  Picture(panel, "panel", kPanel);
+  GameObject* close = RoundButton(world, "BtnClose", panel, kBottom, {0, 110}, {320, 120}, "OK");
+  close->AddComponent<BtnCloseReward>()->m_Popup = popup;
+  popup->SetActive(false);
+  return popup;
+}
+
+}  // namespace scene_ui

@@ -1,0 +1,27 @@
+#include "screens/select_level.h"
+
+#include <string>
+
+#include "platform/log.h"
+#include "platform/paged_scroll.h"
+#include "platform/world.h"
+#include "storage/player_prefs_x.h"
+
+void SelectLevel::Awake() {
+  maxLevel = PlayerPrefsX::GetInt("max-level", 0);
+  maxChapter = PlayerPrefsX::GetInt("max-chapter", 1);
+}
+
+void SelectLevel::Start() {
+  Invoke(kShowChapterDelay, [this] { SetScrollDot(); });
+}
+
+void SelectLevel::Update() {
+  if (world().GetKeyDown(Key::A))
+    if (PagedScroll* scroll = m_ScrollObj.Get()) scroll->GoToPage(chapter);
+}
+
+void SelectLevel::SetScrollDot() {
+  Log::Debug(std::to_string(maxChapter));
+  if (PagedScroll* scroll = m_ScrollObj.Get()) scroll->GoToPage(maxChapter - 1);
+}

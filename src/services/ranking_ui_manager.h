@@ -1,0 +1,24 @@
+#pragma once
+// The leaderboard screen's singleton: asks the leaderboard controller for the board when the screen
+// starts, and fills the rows when the board arrives.
+#include <vector>
+
+#include "platform/mono_singleton.h"
+#include "platform/object_ref.h"
+
+class MyRanking;
+class RankingItem;
+
+class RankingUiManager : public MonoSingleton<RankingUiManager> {
+ public:
+  static constexpr int kRowCount = 20;
+
+  std::vector<Ref<RankingItem>> listRank;  // the rows, top first
+  Ref<MyRanking> myRank;                   // the signed-in player's row
+
+  /// RankingManager::GetTopLeaderboard().
+  void Start() override;
+  /// Rows 0 to 19 from the controller's listRanking (rows past its end keep their content), then the
+  /// player's row when the controller has the player's entry.
+  void SetUI();
+};

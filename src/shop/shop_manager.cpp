@@ -1,0 +1,127 @@
+#include "shop/shop_manager.h"
+
+#include "platform/game_object.h"
+#include "platform/image.h"
+#include "platform/log.h"
+#include "platform/text.h"
+#include "shop/atlas_manager.h"
+#include "shop/skin_item.h"
+#include "storage/data_manager.h"
+
+namespace {
+void SetShown(const Ref<GameObject>& node, bool shown) {
+  if (GameObject* o = node.Get()) o->SetActive(shown);
+}
+}  // namespace
+
+std::string ShopManager::TrimmedName(const SkinData& skin) {
+  const std::string& name = skin.NameOrEmpty();
+  constexpr const char* kSpace = " \t\n\r\f\v";
+  const size_t first = name.find_first_not_of(kSpace);
+  if (first == std::string::npos) return {};
+  return name.substr(first, name.find_last_not_of(kSpace) - first + 1);
+}
+
+void ShopManager::Start() { LoadData(); }
+
+void ShopManager::LoadData() { StartRoutine(LoadRoutine()); }
+
+Routine ShopManager::LoadRoutine() {
+  ShowMoney();
+  if (!skinItemPrefab || !specialGroup) {
+    Log::Error("ShopManager: no tile template or no group for the special skins; the shop shows none");
+    co_return;
+  }
+  // A copy: frames pass between two tiles.
+  const std::vector<SkinData> skins = DataManager::Instance()->listSpecial.listSkin;
+  for (const SkinData& skin : skins) {
+    GameObject* group = specialGroup.Get();
+    if (group == nullptr) co_return;
+    GameObject* tile = Instantiate(*skinItemPrefab, group->Position(), 0.0f, group);
+    if (tile == nullptr) co_return;  // the template is unusable; Instantiate said why
+    tile->SetLocalPosition({0, 0, 0});
+    tile->SetName(TrimmedName(skin));
+    SkinItem* item = tile->GetComponent<SkinItem>();
+    if (item == nullptr) {
+      Log::Error("ShopManager: the tile template has no SkinItem");
+      World::Current().Destroy(tile);
+      co_return;
+    }
+    item->SetData(skin);
+    listSkinItem.emplace_back(item);
+    co_await NextFrame{};
+  }
+}
+
+void ShopManager::ShowMoney() {
+  if (Text* t = txtCurrentMoney.Get()) t->text = std::to_string(DataManager::Instance()->playerData.Money);
+}
+
+void ShopManager::UnlockSkin(SkinData skin, SkinItem* item) {
+  DataManager* data = DataManager::Instance();
+  PlayerData& player = data->playerData;
+  SetShown(fireWorkd, false);
+  // Only a positive price is paid: a skin without one is a video's reward (as its tile shows).
+  if (skin.Price > 0) {
+    if (player.Money < skin.Price) {
+      SetShown(failPopup, true);
+      return;
+    }
+    SetShown(fireWorkd, true);
+    player.UnlockSkin(skin);
+    data->UseMoney(skin.Price);
+    if (item != nullptr) {
+      item->Equip();
+    } else {
+      player.EquipSkin(skin);
+      data->SavePlayerData();
+    }
+    ShowPopupSucces(skin);
+    return;
+  }
+  SetShown(fireWorkd, true);
+  player.UnlockSkin(skin);
+  data->SavePlayerData();
+  ShowPopupSucces(skin);
+  if (item != nullptr) {
+    item->Equip();
+  } else {
+    player.EquipSkin(skin);
+    data->SavePlayerData();
+  }
+}
+
+void ShopManager::ShowPopupSucces(const SkinData& skin) {
+  SetShown(successPopup, true);
+  const std::string name = TrimmedName(skin);
+  Log::Debug(name + ":" + skin.Type.value_or(""));
+  if (skin.Type && *skin.Type == "special") {
+    if (Image* picture = iconPopup.Get()) {
+      picture->sprite = AtlasManager::Instance()->GetSprite(name);
+      picture->SetEnabled(!picture->sprite.empty());
+    }
+  }
+  if (Text* t = nameIconPopup.Get()) t->text = skin.NameOrEmpty() + " BALL";
+  ShowMoney();
+}
+
+void ShopManager::ShowNotHasReward() { SetShown(notHasRewardPopup, true); }
+
+void ShopManager::UnEquip(const std::optional<SkinData>& previous) {
+  // A skin without a name stands for the plain ball, as an empty slot does.
+  if (!previous || previous->NameOrEmpty().empty()) {
+    if (SkinItem* item = defaultSkin.Get()) item->SetState();
+    return;
+  }
+  for (const Ref<SkinItem>& ref : listSkinItem) {
+    SkinItem* item = ref.Get();
+    if (item != nullptr && item->skinData.Name == previous->Name) {
+      item->SetState();
+      return;
+    }
+  }
+}
+
+void ShopManager::ReArrange(SkinItem& item) { item.gameObject()->SetAsFirstSibling(); }
+
+void ShopManager::ChangeTab(int) {}

@@ -1,0 +1,59 @@
+#pragma once
+// The shop's singleton: lays out one tile per skin of the Special group (one a frame), buys or grants
+// skins, shows the popups and keeps the tiles consistent when the equipped skin changes. Everything
+// that lasts goes to the player data; the shop is rebuilt each time its scene opens.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/mono_singleton.h"
+#include "platform/object_ref.h"
+#include "platform/resources.h"
+#include "platform/routine.h"
+#include "storage/skin_data.h"
+
+class Image;
+class SkinItem;
+class Text;
+
+class ShopManager : public MonoSingleton<ShopManager> {
+ public:
+  Ref<GameObject> failPopup;          // the money does not suffice
+  Ref<GameObject> notHasRewardPopup;  // no video available
+  Ref<GameObject> successPopup;       // the unlocked skin
+  Ref<Image> iconPopup;               // its picture
+  Ref<Text> nameIconPopup;            // its name line
+  Ref<GameObject> fireWorkd;          // celebration shown on an unlock
+  std::shared_ptr<const Template> skinItemPrefab;  // the Special tiles' template
+  Ref<GameObject> specialGroup;       // parent of the Special tiles, laid out in child order
+  std::vector<Ref<SkinItem>> listSkinItem;  // the tiles made by LoadData, in catalogue order
+  Ref<Text> txtCurrentMoney;          // the player's money
+  SkinData skinWaitReward;            // the skin whose video is being watched
+  Ref<SkinItem> skinItemWaitReward;   // ...and its tile
+  Ref<SkinItem> defaultSkin;          // the "Default" tile
+
+  /// LoadData.
+  void Start() override;
+  /// Shows the money, then makes the Special group's tiles, one a frame.
+  void LoadData();
+  /// Buys `skin` (price above 0) or grants it (a video's reward), equips it with `item` and shows the
+  /// success popup; not enough money shows the fail popup only. `item` may have gone with its scene:
+  /// the skin is then still granted and equipped in the player data.
+  void UnlockSkin(SkinData skin, SkinItem* item);
+  void ShowPopupSucces(const SkinData& skin);
+  void ShowNotHasReward();
+  /// Refreshes the tile that was equipped before (the "Default" tile for the plain ball).
+  void UnEquip(const std::optional<SkinData>& previous);
+  /// Makes the tile the first child of its parent, so the group shows it first.
+  void ReArrange(SkinItem& item);
+  /// Does nothing: the scene's own tab controls switch the visible group.
+  void ChangeTab(int tab);
+
+  /// The skin's name with surrounding whitespace trimmed: its tile's node name and its sprite name.
+  static std::string TrimmedName(const SkinData& skin);
+
+ private:
+  Routine LoadRoutine();
+  void ShowMoney();
+};

@@ -1,0 +1,116 @@
+#include "shop/shop_scene.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/game_object.h"
+#include "platform/grid_layout.h"
+#include "platform/image.h"
+#include "platform/log.h"
+#include "platform/particle_effect.h"
+#include "platform/rect_transform.h"
+#include "platform/resources.h"
+#include "platform/text.h"
+#include "platform/world.h"
+#include "play/fireworks.h"
+#include "screens/scene_ui.h"
+#include "shop/atlas_manager.h"
+#include "shop/shop_manager.h"
+#include "shop/skin_item.h"
+
+using namespace scene_ui;
+
+namespace {
+constexpr Vec2 kTileSize{230, 300};
+
+GameObject* MakeFireworks(World& world) {
+  GameObject* fireworks = world.CreateGameObject("Fireworks");
+  fireworks->SetPosition({0, 2.5f, 0});
+  auto* burst = fireworks->AddComponent<ParticleEffect>();
+  burst->sprite = "particle-star";
+  burst->burstCount = 60;
+  burst->lifetime = 1.5f;
+  burst->speed = 4.0f;
+  burst->startSize = 0.2f;
+  burst->startColor = {1.0f, 0.85f, 0.3f, 1.0f};
+  burst->endColor = {0.4f, 1.0f, 0.3f, 0.0f};
+  burst->sortingOrder = 20;
+  fireworks->AddComponent<Fireworks>();
+  fireworks->SetActive(false);
+  return fireworks;
+}
+
+// The plain ball's tile: the skin tile's template under the name "Default".
+SkinItem* MakeDefaultTile(const Template* tile, GameObject* group) {
+  if (tile == nullptr) return nullptr;
+  GameObject* node = Instantiate(*tile, group->Position(), 0.0f, group);
+  if (node == nullptr) return nullptr;
+  node->SetLocalPosition({0, 0, 0});
+  node->SetName(SkinItem::kDefaultName);
+  auto* item = node->GetComponent<SkinItem>();
+  if (item == nullptr) return nullptr;
+  if (Image* icon = item->icon.Get()) icon->sprite = "ball-default";
+  return item;
+}
+}  // namespace
+
+void BuildShopScene(World& world) {
+  MakeCamera(world);
+  GameObject* fireworks = MakeFireworks(world);
+  GameObject* canvas = MakeCanvas(world);
+  HomeButton(world, canvas);
+  Label(Node(world, "Title", canvas, kTop, {0, -110}, {500, 120}), "SHOP", 80);
+
+  GameObject* money = Node(world, "Money", canvas, kTopRight, {-190, -110}, {300, 100});
+  Picture(Node(world, "Coin", money, kLeft, {40, 0}, {80, 80}), "coin", Color::White(), false);
+  Text* moneyText = Label(Node(world, "Amount", money, kRight, {-100, 0}, {200, 100}), "0", 56, kGold);
+
+  GameObject* group = world.CreateGameObject("Special", canvas);
+  auto* groupRect = group->AddComponent<RectTransform>();
+  groupRect->Stretch();
+  groupRect->offsetMin = {0, 60};
+  groupRect->offsetMax = {0, -240};
+  auto* grid = group->AddComponent<GridLayout>();
+  grid->columns = 4;
+  grid->cellSize = kTileSize;
+  grid->spacing = {24, 28};
+  grid->paddingTop = 20;
+
+  std::shared_ptr<const Template> tile = Resources::LoadTemplate(kSkinItemTemplate);
+  if (!tile) Log::Error(std::string("The shop's tile template ") + kSkinItemTemplate + " is missing");
+  SkinItem* defaultTile = MakeDefaultTile(tile.get(), group);
+
+  GameObject* fail = Popup(world, "FailPopup", canvas, {820, 560}, 0.7f);
+  GameObject* failPanel = fail->FindChild("Panel");
+  Label(Node(world, "Message", failPanel, kTop, {0, -150}, {760, 140}), "NOT ENOUGH MONEY", 60);
+  Picture(Node(world, "Coin", failPanel, kCentre, {0, 10}, {110, 110}), "coin", Color::White(), false);
+
+  GameObject* noVideo = Popup(world, "NotHasRewardPopup", canvas, {820, 560}, 0.7f);
+  GameObject* noVideoPanel = noVideo->FindChild("Panel");
+  Label(Node(world, "Message", noVideoPanel, kTop, {0, -130}, {760, 100}), "NO VIDEO AVAILABLE", 56);
+  Label(Node(world, "Hint", noVideoPanel, kTop, {0, -230}, {760, 80}), "PLEASE TRY AGAIN LATER", 40);
+
+  // A light backdrop, so the fireworks behind it still show.
+  GameObject* success = Popup(world, "SuccessPopup", canvas, {820, 760}, 0.35f);
+  GameObject* successPanel = success->FindChild("Panel");
+  Label(Node(world, "Title", successPanel, kTop, {0, -90}, {760, 100}), "UNLOCKED!", 68, kGold);
+  Image* successIcon =
+      Picture(Node(world, "Icon", successPanel, kCentre, {0, 60}, {240, 240}), "", Color::White(), false);
+  successIcon->SetEnabled(false);  // no picture until a special skin is unlocked
+  Text* successName = Label(Node(world, "Name", successPanel, kCentre, {0, -130}, {760, 90}), "", 52);
+
+  world.CreateGameObject("AtlasManager")->AddComponent<AtlasManager>();
+  auto* shop = world.CreateGameObject("ShopManager")->AddComponent<ShopManager>();
+  shop->failPopup = fail;
+  shop->notHasRewardPopup = noVideo;
+  shop->successPopup = success;
+  shop->iconPopup = successIcon;
+  shop->nameIconPopup = successName;
+  shop->fireWorkd = fireworks;
+  shop->skinItemPrefab = tile;
+  shop->specialGroup = group;
+  shop->txtCurrentMoney = moneyText;
+  shop->defaultSkin = defaultTile;
+}
+
+void RegisterShopScene(World& world) { world.RegisterScene(kShopScene, BuildShopScene); }

@@ -1,0 +1,175 @@
+// Level select: the buttons' looks from the stored progress, the best-time texts, the page of the
+// highest chapter, and which clicks start a level.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "platform/image.h"
+#include "platform/paged_scroll.h"
+#include "platform/rect_transform.h"
+#include "platform/text.h"
+#include "screen_test_support.h"
+#include "screens/btn_level.h"
+#include "screens/level_record.h"
+#include "screens/level_scene.h"
+#include "screens/select_level.h"
+
+namespace {
+using screen_test::ScreenTest;
+
+enum class Look { Won, Next, Locked, Open };
+
+class LevelSelectTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    Screen::Set(1080, 1920);
+    RegisterLevelScene(world);
+    world.RegisterScene("Game", [](World&) {});
+    GameValue::LevelOrder = 0;
+    GameController::isRestart = true;
+  }
+
+  /// Opens the screen and lets its buttons start.
+  void Open() {
+    ASSERT_TRUE(world.LoadSceneNow(kLevelScene));
+    world.RunFrame(1.0 / 60);
+    buttons.clear();
+    for (BtnLevel* b : world.FindObjectsOfType<BtnLevel>()) buttons[b->order] = b;
+    ASSERT_EQ(buttons.size(), 72u);
+  }
+
+  PagedScroll* Scroll() { return SelectLevel::Instance()->m_ScrollObj.Get(); }
+
+  static Look LookOf(const BtnLevel& b) {
+    const bool stars = b.gameObject()->FindChild("star")->ActiveSelf();
+    if (b.isLock) {
+      EXPECT_TRUE(b.bgLock->Enabled() && b.imgLock->Enabled());
+      EXPECT_FALSE(b.label->gameObject()->ActiveSelf());
+      EXPECT_FALSE(b.timeTrans->ActiveSelf());
+      return Look::Locked;
+    }
+    EXPECT_FALSE(b.bgLock->Enabled() || b.imgLock->Enabled());
+    EXPECT_EQ(b.label->text, std::to_string(b.order));
+    if (stars) return Look::Won;
+    return b.bgNotplay->Enabled() ? Look::Next : Look::Open;
+  }
+  static std::string TimeOf(const BtnLevel& b) { return b.timeTrans->GetComponentInChildren<Text>(true)->text; }
+  static int StarsShown(const BtnLevel& b) {
+    int n = 0;
+    for (GameObject* star : b.gameObject()->FindChild("star")->Children()) n += star->ActiveSelf() ? 1 : 0;
+    return n;
+  }
+
+  /// A press and a release on the button's centre.
+  void Click(const BtnLevel& b) {
+    const Rect r = UiFrameOf(*b.gameObject()).CanvasRect();
+    const Vec2 at{r.x + r.width / 2, 1920.0f - (r.y + r.height / 2)};
+    world.QueueEvent({InputEventType::PointerDown, at});
+    world.RunFrame(1.0 / 60);
+    world.QueueEvent({InputEventType::PointerUp, at});
+    world.RunFrame(1.0 / 60);
+  }
+
+  std::map<int, BtnLevel*> buttons;
+};
+
+TEST_F(LevelSelectTest, FreshStoreOpensLevelOneOnlyAndShowsTheFirstPage) {
+  Open();
+  const BtnLevel& first = *buttons[1];
+  EXPECT_EQ(LookOf(first), Look::Next);
+  EXPECT_EQ(TimeOf(first), "00:00");
+  EXPECT_FALSE(first.boderTime->Enabled());
+  for (int level = 2; level <= 72; ++level) EXPECT_EQ(LookOf(*buttons[level]), Look::Locked) << level;
+
+  Click(*buttons[2]);
+  Click(*buttons[5]);
+  EXPECT_EQ(world.ActiveScene(), kLevelScene) << "locked levels ignore clicks";
+  EXPECT_EQ(GameValue::LevelOrder, 0);
+  Run(0.3);
+  EXPECT_EQ(Scroll()->CurrentPage(), 0);
+
+  Click(*buttons[1]);
+  EXPECT_EQ(world.ActiveScene(), "Game");
+  EXPECT_EQ(GameValue::LevelOrder, 1);
+  EXPECT_FALSE(GameController::isRestart);
+}
+
+TEST_F(LevelSelectTest, FinishedFirstChapterOpensLevelThirteenAndTurnsToItsPage) {
+  PlayerPrefsX::SetInt("max-level", 12);
+  PlayerPrefsX::SetInt("max-chapter", 2);
+  for (int level = 1; level <= 12; ++level) LevelRecord::Write(level, {float(1 + level % 3), 20.0f + float(level), 0});
+  Open();
+  for (int level = 1; level <= 12; ++level) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(LookOf(*buttons[level]), Look::Won);
+    EXPECT_EQ(StarsShown(*buttons[level]), 1 + level % 3);
+    EXPECT_EQ(TimeOf(*buttons[level]), std::to_string(20 + level) + ":00");
+  }
+  EXPECT_EQ(LookOf(*buttons[13]), Look::Next);
+  for (int level = 14; level <= 72; ++level) EXPECT_EQ(LookOf(*buttons[level]), Look::Locked) << level;
+
+  Run(0.1);
+  EXPECT_EQ(Scroll()->CurrentPage(), 0) << "the chapter's page comes 0.2 s after the start";
+  Run(0.15);
+  EXPECT_EQ(Scroll()->CurrentPage(), 1);
+  Run(0.3);
+  EXPECT_FLOAT_EQ(Scroll()->Position(), 1.0f);
+
+  Click(*buttons[13]);
+  EXPECT_EQ(world.ActiveScene(), "Game");
+  EXPECT_EQ(GameValue::LevelOrder, 13);
+}
+
+TEST_F(LevelSelectTest, BestTimesAndStarsOfWonLevels) {
+  struct Case {
+    Vec3 record;
+    const char* text;
+    int stars;
+  };
+  const Case cases[] = {
+      {{2, 12.345f, 0}, "12:35", 2},
+      {{3, 7.0f, 0}, "7:00", 3},
+      {{1, 65.5f, 0}, "5:50", 1},
+      {{2, 59.995f, 0}, "0:00", 2},
+  };
+  PlayerPrefsX::SetInt("max-level", 4);
+  for (int i = 0; i < 4; ++i) LevelRecord::Write(i + 1, cases[i].record);
+  Open();
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(cases[i].text);
+    const BtnLevel& b = *buttons[i + 1];
+    EXPECT_EQ(LookOf(b), Look::Won);
+    EXPECT_EQ(TimeOf(b), cases[i].text);
+    EXPECT_EQ(StarsShown(b), cases[i].stars);
+    EXPECT_EQ(BtnLevel::BestTimeText(cases[i].record.y), cases[i].text);
+  }
+  EXPECT_EQ(LookOf(*buttons[5]), Look::Next);
+}
+
+TEST_F(LevelSelectTest, AWonLevelWithADamagedRecordStaysOpen) {
+  PlayerPrefsX::SetInt("max-level", 3);
+  LevelRecord::Write(2, {3, 10, 0});
+  PlayerPrefsX::Store().SetString("level-2_encryption_check", "00000000000000000000000000000000");
+  Open();
+  EXPECT_EQ(LookOf(*buttons[2]), Look::Open);
+  Click(*buttons[2]);
+  EXPECT_EQ(GameValue::LevelOrder, 2);
+}
+
+TEST_F(LevelSelectTest, PagesOutsideTheScrollAreIgnoredAndTheAKeyShowsTheChapterPage) {
+  PlayerPrefsX::SetInt("max-level", 72);
+  PlayerPrefsX::SetInt("max-chapter", 7);  // after the last level: page 6 of six
+  Open();
+  Run(0.5);
+  EXPECT_EQ(Scroll()->CurrentPage(), 0);
+  EXPECT_FLOAT_EQ(Scroll()->Position(), 0.0f);
+
+  SelectLevel::Instance()->chapter = 3;
+  world.QueueEvent({InputEventType::KeyDown, {}, Key::A});
+  world.RunFrame(1.0 / 60);
+  EXPECT_EQ(Scroll()->CurrentPage(), 3);
+}
+
+}  // namespace
