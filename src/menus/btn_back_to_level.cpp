@@ -2,4 +2,8 @@
 
 #include "platform/world.h"
 
-void BtnBackToLevel::OnClick() { World::Current().LoadScene("Level"); }
+void BtnBackToLevel::OnClick() {
+  // The pause panel offers this button: leaving at scale 0 would freeze level select and the next level.
+  Time::SetTimeScale(1.0f);
+  World::Current().LoadScene("Level");
+}

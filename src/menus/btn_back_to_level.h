@@ -4,6 +4,6 @@
 
 class BtnBackToLevel : public BtnInGame {
  public:
-  /// Scene "Level" (the time scale unchanged).
+  /// Scene "Level", with normal time (the button is also on the pause panel).
   void OnClick() override;
 };

@@ -48,7 +48,7 @@ TEST_F(InGameButtonsTest, SceneMovesAndTheTimeScaleTheyLeave) {
       {"back to menu", &InGameButtonsTest::MakeButton<BtnBackToMain>, "Menu", 1.0f},
       {"next level", &InGameButtonsTest::MakeButton<BtnNextLevel>, "Game", 0.0f},
       {"replay", &InGameButtonsTest::MakeButton<BtnReplay>, "Game", 0.0f},
-      {"back to levels", &InGameButtonsTest::MakeButton<BtnBackToLevel>, "Level", 0.0f},
+      {"back to levels", &InGameButtonsTest::MakeButton<BtnBackToLevel>, "Level", 1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
