@@ -6,3 +6,5 @@ int RunPrefsCommand(int argc, char** argv);
 int RunBuildCommand(int argc, char** argv);
 int RunPlayCommand(int argc, char** argv);
 int RunShareCommand(int argc, char** argv);
+int RunLayoutCommand(int argc, char** argv);
+int RunRenderCommand(int argc, char** argv);

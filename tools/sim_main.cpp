@@ -17,8 +17,10 @@ const Command kCommands[] = {
     {"model", RunModelCommand, "model FILE: prints the level model as one JSON object"},
     {"build", RunBuildCommand, "build FILE [--steps N]: builds a level headless, steps its paths N times, prints the placed level"},
     {"prefs", RunPrefsCommand, "prefs [--data-dir DIR] OP ...: reads or writes the protected preferences (OP list: prefs --help)"},
+    {"render", RunRenderCommand, "render (--level N | --file FILE) --out FILE.png [--frames K] [--size WxH] [--release X,Y]: the game screen as a PNG (options: render --help)"},
     {"play", RunPlayCommand, "play (--level N | --file FILE [--number N]) --release X,Y [options]: one attempt headless, as JSON (options: play --help)"},
     {"share", RunShareCommand, "share --stars S --time T --level L: prints the link the share button would open"},
+    {"layout", RunLayoutCommand, "layout --scene NAME [--size WxH]: every active button's screen rectangle, the camera and the ball (options: layout --help)"},
 };
 
 void PrintUsage() {

@@ -28,7 +28,8 @@ constexpr const char* kUsage =
     "  included) or the level's game time reaches T (default 120). --revive launches again at X,Y after\n"
     "  a loss that offers a revive, watching the video (--watch); --replay then presses the replay\n"
     "  button and runs the replayed attempt too. The level's number names its records; a --file level\n"
-    "  takes it from --number or from the digits ending the file name.\n";
+    "  takes it from --number or from the digits ending the file name. Each event's step counts physics\n"
+    "  steps from the launch, and goes on counting after a revive.\n";
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "zorblux-sim play: %s\n%s", problem.c_str(), kUsage);

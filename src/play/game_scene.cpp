@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "input/input_controller.h"
-#include "levels/level_loader.h"
+#include "input/tutorial.h"
 #include "menus/btn_back_to_level.h"
 #include "menus/btn_back_to_main.h"
 #include "menus/btn_next_level.h"
@@ -44,8 +44,13 @@
 #include "screens/label_time.h"
 #include "screens/new_record_stamp.h"
 #include "screens/result_star.h"
+#include "screens/safe_area_canvas.h"
+#include "screens/scene_ui.h"
+#include "screens/set_canvas_scale.h"
 #include "screens/star_win.h"
 #include "screens/ui_lose.h"
+
+using namespace scene_ui;
 
 namespace {
 
@@ -53,77 +58,20 @@ constexpr float kWallThickness = 0.25f;     // world units, outside the border
 constexpr float kInputAreaSize = 40.0f;     // world units: wider and taller than any camera shows
 constexpr float kMaxLaunchSpeed = 15.0f;    // world units per second
 constexpr Vec2 kReferenceResolution{1080, 1920};
-const Color kDim{0.0f, 0.0f, 0.0f, 0.7f};
-const Color kPanel{0.08f, 0.09f, 0.2f, 0.95f};
-const Color kGold{1.0f, 0.82f, 0.2f, 1.0f};
-
-// ---- UI helpers. Canvas units, y up; `position` is the pivot's offset from the anchor point.
-
-RectTransform* Place(GameObject* node, Vec2 anchor, Vec2 position, Vec2 size) {
-  auto* rect = node->AddComponent<RectTransform>();
-  rect->anchorMin = anchor;
-  rect->anchorMax = anchor;
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition(position);
-  return rect;
-}
-
-GameObject* UiNode(World& world, const char* name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size) {
-  GameObject* node = world.CreateGameObject(name, parent);
-  Place(node, anchor, position, size);
-  return node;
-}
-
-GameObject* FullScreen(World& world, const char* name, GameObject* parent) {
-  GameObject* node = world.CreateGameObject(name, parent);
-  node->AddComponent<RectTransform>()->Stretch();
-  return node;
-}
-
-Text* Label(GameObject* node, std::string text, int fontSize, Color color = Color::White()) {
-  auto* label = node->AddComponent<Text>();
-  label->text = std::move(text);
-  label->fontSize = fontSize;
-  label->alignment = TextAnchor::MiddleCenter;
-  label->color = color;
-  return label;
-}
-
-Image* Picture(GameObject* node, std::string sprite, Color color = Color::White(), bool takesPresses = true) {
-  auto* image = node->AddComponent<Image>();
-  image->sprite = std::move(sprite);
-  image->color = color;
-  image->raycastTarget = takesPresses;
-  return image;
-}
+constexpr Vec2 kBackdropSize{7.2f, 12.8f};  // world units: 9:16, past the tallest camera's view
 
 // A button node: picture, Button, and a caption child. The caller adds the button's component, which
 // binds itself to the Button.
 GameObject* ButtonNode(World& world, const char* name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size,
                        const char* sprite, const char* caption) {
-  GameObject* node = UiNode(world, name, parent, anchor, position, size);
+  GameObject* node = Node(world, name, parent, anchor, position, size);
   Picture(node, sprite);
   node->AddComponent<Button>();
-  if (caption[0] != '\0') {
-    GameObject* text = FullScreen(world, "Caption", node);
-    Label(text, caption, 44);
-  }
+  if (caption[0] != '\0') Label(FullNode(world, "Caption", node), caption, 44);
   return node;
 }
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1.0f};
-constexpr Vec2 kTopRight{1.0f, 1.0f};
-
 // ---- Playfield.
-
-GameObject* MakeCamera(World& world) {
-  GameObject* camera = world.CreateGameObject("Main Camera");
-  camera->SetTag("MainCamera");
-  camera->SetLocalPosition({0, 0, -10});
-  camera->AddComponent<Camera>();  // the controller sets its half-height from the screen
-  return camera;
-}
 
 Wall* MakeWall(World& world, GameObject* parent, const char* name, Vec2 centre, Vec2 size) {
   GameObject* object = world.CreateGameObject(name, parent);
@@ -164,8 +112,8 @@ struct Hud {
   BtnPause* pause;
 };
 Hud MakeHud(World& world, GameObject* canvas) {
-  GameObject* hud = FullScreen(world, "HUD", canvas);
-  GameObject* bounce = UiNode(world, "BounceLabel", hud, kTop, {0, -150}, {320, 180});
+  GameObject* hud = FullNode(world, "HUD", canvas);
+  GameObject* bounce = Node(world, "BounceLabel", hud, kTop, {0, -150}, {320, 180});
   Text* label = Label(bounce, "0", 120);
   // The pop at each counted bounce; the controller restarts it.
   auto* pop = bounce->AddComponent<Tweener>();
@@ -174,42 +122,44 @@ Hud MakeHud(World& world, GameObject* canvas) {
   pop->to = Vec3::One();
   pop->duration = 0.25f;
   pop->ease = Ease::OutBack;
-  GameObject* caption = UiNode(world, "Caption", hud, kTop, {0, -270}, {320, 60});
+  GameObject* caption = Node(world, "Caption", hud, kTop, {0, -270}, {320, 60});
   Label(caption, "BOUNCES", 36);
 
-  GameObject* pause = ButtonNode(world, "BtnPause", hud, kTopRight, {-110, -110}, {140, 140}, "btn-pause", "");
+  GameObject* pause = RoundButton(world, "BtnPause", hud, kTopRight, {-110, -110}, {140, 140}, "", "icon-pause");
   return {label, pause->AddComponent<BtnPause>()};
 }
 
 // The resume control calls UnPause and hides the panel; the other three leave the level.
 GameObject* MakePausePanel(World& world, GameObject* canvas, GameController* controller) {
-  GameObject* panel = FullScreen(world, "PausePanel", canvas);
+  GameObject* panel = FullNode(world, "PausePanel", canvas);
   Picture(panel, "", kDim);  // covers the playfield and the pause button
-  GameObject* box = UiNode(world, "Box", panel, kCentre, {0, 0}, {760, 1000});
+  GameObject* box = Node(world, "Box", panel, kCentre, {0, 0}, {760, 1000});
   Picture(box, "panel", kPanel);
-  Label(UiNode(world, "Title", box, kTop, {0, -110}, {600, 120}), "PAUSED", 84);
+  Label(Node(world, "Title", box, kTop, {0, -110}, {600, 120}), "PAUSED", 84);
 
-  GameObject* resume = ButtonNode(world, "BtnResume", box, kCentre, {0, 200}, {520, 140}, "btn-wide", "RESUME");
+  GameObject* resume = ButtonNode(world, "BtnResume", box, kCentre, {0, 200}, {520, 140}, "button-wide", "RESUME");
   resume->GetComponent<Button>()->onClick.AddListener(
       controller, [control = Ref<GameController>(controller), hide = Ref<GameObject>(panel)] {
         if (GameController* c = control.Get()) c->UnPause();
         if (GameObject* p = hide.Get()) p->SetActive(false);
       });
-  ButtonNode(world, "BtnRestart", box, kCentre, {0, 30}, {520, 140}, "btn-wide", "RESTART")
+  ButtonNode(world, "BtnRestart", box, kCentre, {0, 30}, {520, 140}, "button-wide", "RESTART")
       ->AddComponent<BtnReset>();
-  ButtonNode(world, "BtnLevels", box, kCentre, {0, -140}, {520, 140}, "btn-wide", "LEVELS")
+  ButtonNode(world, "BtnLevels", box, kCentre, {0, -140}, {520, 140}, "button-wide", "LEVELS")
       ->AddComponent<BtnBackToLevel>();
-  ButtonNode(world, "BtnMenu", box, kCentre, {0, -310}, {520, 140}, "btn-wide", "MENU")->AddComponent<BtnBackToMain>();
+  ButtonNode(world, "BtnMenu", box, kCentre, {0, -310}, {520, 140}, "button-wide", "MENU")->AddComponent<BtnBackToMain>();
   panel->SetActive(false);
   return panel;
 }
 
 // The tutorial's own object and its hand image. The hand takes no presses: it lies over the playfield.
 GameObject* MakeTutorial(World& world, GameObject* canvas) {
-  GameObject* tutorial = FullScreen(world, "Tutorial", canvas);
-  GameObject* hand = UiNode(world, "Hand", tutorial, kCentre, {160, -680}, {180, 180});
+  GameObject* tutorial = FullNode(world, "Tutorial", canvas);
+  // Its strokes move its local position (on top of the layout): x stays, y slides up from -680.
+  GameObject* hand = Node(world, "Hand", tutorial, kCentre, {0, 0}, {180, 180});
+  hand->SetLocalPosition({160, Tutorial::kStrokeStartY, 0});
   Picture(hand, "tutorial-hand", Color::White(), false);
-  // Its component (the animated swipe, shown on level 1 only) comes with the tutorial.
+  tutorial->AddComponent<Tutorial>()->handObj = hand;  // shown on level 1 only
   return tutorial;
 }
 
@@ -221,17 +171,20 @@ struct WinPanel {
   Button* doubleBonus;
 };
 WinPanel MakeWinPanel(World& world, GameObject* canvas) {
-  GameObject* panel = FullScreen(world, "WinPanel", canvas);
+  GameObject* panel = FullNode(world, "WinPanel", canvas);
   Picture(panel, "", kDim);
-  GameObject* box = UiNode(world, "Box", panel, kCentre, {0, 40}, {900, 1400});
+  GameObject* box = Node(world, "Box", panel, kCentre, {0, 40}, {900, 1400});
   Picture(box, "panel", kPanel);
 
-  GameObject* stars = UiNode(world, "Stars", box, kTop, {0, -180}, {760, 240});
+  GameObject* stars = Node(world, "Stars", box, kTop, {0, -180}, {760, 240});
   for (int i = 1; i <= 3; ++i) {
     const std::string name = "Star" + std::to_string(i);
-    GameObject* star = UiNode(world, name.c_str(), stars, kCentre, {250.0f * static_cast<float>(i - 2), i == 2 ? 30.0f : 0.0f},
-                              {200, 200});
-    Picture(star, "star", kGold);
+    // An empty slot, and over it the star that shows when the win earned it.
+    GameObject* slot = Node(world, name, stars, kCentre, {250.0f * static_cast<float>(i - 2), i == 2 ? 30.0f : 0.0f},
+                            {200, 200});
+    Picture(slot, "star-empty", Color::White(), false);
+    GameObject* star = FullNode(world, "Star", slot);
+    Picture(star, "star-full", Color::White(), false);
     auto* pop = star->AddComponent<StarWin>();
     pop->value = i;
     pop->duration = 0.3f;
@@ -239,47 +192,47 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
     star->AddComponent<ResultStar>()->starValue = i;
   }
 
-  GameObject* titles = UiNode(world, "Titles", box, kTop, {0, -380}, {760, 120});
+  GameObject* titles = Node(world, "Titles", box, kTop, {0, -380}, {760, 120});
   titles->AddComponent<AudioSource>();
   auto* result = titles->AddComponent<LabelResult>();
   const std::array<const char*, 3> words = {"GOOD", "GREAT", "PERFECT"};
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string name = "Title" + std::to_string(i + 1);
-    GameObject* title = FullScreen(world, name.c_str(), titles);
+    GameObject* title = FullNode(world, name, titles);
     Label(title, words[i], 96, kGold);
     title->SetActive(false);
     result->title[i] = title;
     result->m_AudioResult[i] = "win-" + std::to_string(i + 1);
   }
 
-  GameObject* level = UiNode(world, "Level", box, kTop, {0, -500}, {760, 90});
+  GameObject* level = Node(world, "Level", box, kTop, {0, -500}, {760, 90});
   Label(level, "LEVEL", 60);
   level->AddComponent<LabelLevel>();
 
-  GameObject* time = UiNode(world, "Time", box, kTop, {0, -610}, {760, 110});
-  GameObject* seconds = UiNode(world, "Seconds", time, kCentre, {-70, 0}, {140, 110});
-  GameObject* dot = UiNode(world, "Dot", time, kCentre, {0, 0}, {30, 110});
-  GameObject* hundredths = UiNode(world, "Hundredths", time, kCentre, {70, 0}, {140, 110});
-  GameObject* unit = UiNode(world, "Unit", time, kCentre, {170, 0}, {60, 110});
+  GameObject* time = Node(world, "Time", box, kTop, {0, -610}, {760, 110});
+  GameObject* seconds = Node(world, "Seconds", time, kCentre, {-70, 0}, {140, 110});
+  GameObject* dot = Node(world, "Dot", time, kCentre, {0, 0}, {30, 110});
+  GameObject* hundredths = Node(world, "Hundredths", time, kCentre, {70, 0}, {140, 110});
+  GameObject* unit = Node(world, "Unit", time, kCentre, {170, 0}, {60, 110});
   auto* clock = time->AddComponent<LabelTime>();
   clock->labelSec = Label(seconds, "00", 80);
   Label(dot, ".", 80);
   clock->labelMillisec = Label(hundredths, "00", 80);
   Label(unit, "s", 60);
 
-  GameObject* money = UiNode(world, "Money", box, kTop, {0, -740}, {760, 100});
-  Picture(UiNode(world, "Icon", money, kCentre, {-160, 0}, {80, 80}), "coin");
-  Text* moneyLabel = Label(UiNode(world, "Value", money, kCentre, {40, 0}, {300, 100}), "0", 64, kGold);
+  GameObject* money = Node(world, "Money", box, kTop, {0, -740}, {760, 100});
+  Picture(Node(world, "Icon", money, kCentre, {-160, 0}, {80, 80}), "coin");
+  Text* moneyLabel = Label(Node(world, "Value", money, kCentre, {40, 0}, {300, 100}), "0", 64, kGold);
   money->AddComponent<CountMoney>()->lbMoney = moneyLabel;
 
-  Text* bonus = Label(UiNode(world, "BonusLabel", box, kTop, {0, -840}, {400, 80}), "+0", 56, kGold);
+  Text* bonus = Label(Node(world, "BonusLabel", box, kTop, {0, -840}, {400, 80}), "+0", 56, kGold);
 
-  GameObject* stamp = UiNode(world, "NewRecord", box, kTopRight, {-130, -300}, {220, 220});
-  Picture(stamp, "new-record", Color::White(), false);
+  GameObject* stamp = Node(world, "NewRecord", box, kTopRight, {-130, -300}, {220, 220});
+  Picture(stamp, "new-record-stamp", Color::White(), false);
   stamp->AddComponent<NewRecordStamp>();
 
   GameObject* doubleBonus =
-      ButtonNode(world, "BtnDoubleBonus", box, kTop, {0, -970}, {520, 140}, "btn-video", "BONUS x2");
+      ButtonNode(world, "BtnDoubleBonus", box, kTop, {0, -970}, {520, 140}, "button-wide-video", "BONUS x2");
   auto* pulse = doubleBonus->AddComponent<Animator>();
   pulse->clip = "pulse";
   auto* offer = doubleBonus->AddComponent<BtnShowReward>();
@@ -287,16 +240,16 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
   offer->anim = pulse;
 
   // Shown by the win sequence 2 s after the panel.
-  GameObject* buttons = UiNode(world, "Buttons", box, kTop, {0, -1200}, {860, 200});
-  ButtonNode(world, "BtnLevels", buttons, kCentre, {-340, 0}, {150, 150}, "btn-levels", "")
+  GameObject* buttons = Node(world, "Buttons", box, kTop, {0, -1200}, {860, 200});
+  RoundButton(world, "BtnLevels", buttons, kCentre, {-340, 0}, {150, 150}, "", "icon-levels")
       ->AddComponent<BtnBackToLevel>();
-  ButtonNode(world, "BtnRestart", buttons, kCentre, {-170, 0}, {150, 150}, "btn-restart", "")
+  RoundButton(world, "BtnRestart", buttons, kCentre, {-170, 0}, {150, 150}, "", "icon-restart")
       ->AddComponent<BtnReset>();
-  ButtonNode(world, "BtnNext", buttons, kCentre, {0, 0}, {150, 150}, "btn-next", "")->AddComponent<BtnNextLevel>();
-  ButtonNode(world, "BtnReplay", buttons, kCentre, {170, 0}, {150, 150}, "btn-replay", "")
+  RoundButton(world, "BtnNext", buttons, kCentre, {0, 0}, {150, 150}, "", "icon-next")->AddComponent<BtnNextLevel>();
+  RoundButton(world, "BtnReplay", buttons, kCentre, {170, 0}, {150, 150}, "", "icon-replay")
       ->AddComponent<BtnReplay>();
   // Its component (the share message) comes with result sharing.
-  ButtonNode(world, "BtnShare", buttons, kCentre, {340, 0}, {150, 150}, "btn-share", "");
+  RoundButton(world, "BtnShare", buttons, kCentre, {340, 0}, {150, 150}, "", "icon-share");
   buttons->SetActive(false);
 
   panel->SetActive(false);
@@ -308,27 +261,27 @@ struct LosePanel {
   Button* revive;
 };
 LosePanel MakeLosePanel(World& world, GameObject* canvas) {
-  GameObject* panel = FullScreen(world, "LosePanel", canvas);
+  GameObject* panel = FullNode(world, "LosePanel", canvas);
   Picture(panel, "", kDim);
-  GameObject* box = UiNode(world, "Box", panel, kCentre, {0, 40}, {900, 1100});
+  GameObject* box = Node(world, "Box", panel, kCentre, {0, 40}, {900, 1100});
   Picture(box, "panel", kPanel);
-  Text* title = Label(UiNode(world, "Title", box, kTop, {0, -160}, {760, 160}), UILose::kTitle, 110);
+  Text* title = Label(Node(world, "Title", box, kTop, {0, -160}, {760, 160}), UILose::kTitle, 110);
 
-  GameObject* revive = ButtonNode(world, "BtnRevive", box, kCentre, {0, 60}, {520, 180}, "btn-video", "REVIVE");
+  GameObject* revive = ButtonNode(world, "BtnRevive", box, kCentre, {0, 60}, {560, 150}, "button-wide-video", "REVIVE");
   auto* pulse = revive->AddComponent<Animator>();
   pulse->clip = "pulse";
   auto* offer = revive->AddComponent<BtnShowReward>();
   offer->RespondTo = RespondType::Lose;
   offer->anim = pulse;
-  GameObject* ring = UiNode(world, "WaitingIcon", revive, {0.0f, 0.5f}, {-10, 0}, {150, 150});
-  Image* waiting = Picture(ring, "ring", Color::White(), false);
+  GameObject* ring = Node(world, "WaitingIcon", revive, {0.0f, 0.5f}, {-10, 0}, {150, 150});
+  Image* waiting = Picture(ring, "countdown-ring", Color::White(), false);
   waiting->fillMethod = FillMethod::Radial;
 
-  GameObject* buttons = UiNode(world, "Buttons", box, {0.5f, 0.0f}, {0, 200}, {700, 200});
-  ButtonNode(world, "BtnLevels", buttons, kCentre, {-220, 0}, {170, 170}, "btn-levels", "")
+  GameObject* buttons = Node(world, "Buttons", box, {0.5f, 0.0f}, {0, 200}, {700, 200});
+  RoundButton(world, "BtnLevels", buttons, kCentre, {-220, 0}, {170, 170}, "", "icon-levels")
       ->AddComponent<BtnBackToLevel>();
-  ButtonNode(world, "BtnRestart", buttons, kCentre, {0, 0}, {170, 170}, "btn-restart", "")->AddComponent<BtnReset>();
-  ButtonNode(world, "BtnReplay", buttons, kCentre, {220, 0}, {170, 170}, "btn-replay", "")
+  RoundButton(world, "BtnRestart", buttons, kCentre, {0, 0}, {170, 170}, "", "icon-restart")->AddComponent<BtnReset>();
+  RoundButton(world, "BtnReplay", buttons, kCentre, {220, 0}, {170, 170}, "", "icon-replay")
       ->AddComponent<BtnReplay>();
 
   auto* lose = panel->AddComponent<UILose>();
@@ -348,27 +301,22 @@ struct LoadingOverlay {
 };
 // Drawn over everything; it also keeps presses off the playfield while it fills.
 LoadingOverlay MakeLoadingOverlay(World& world, GameObject* canvas) {
-  GameObject* overlay = FullScreen(world, "LoadingOverlay", canvas);
+  GameObject* overlay = FullNode(world, "LoadingOverlay", canvas);
   Picture(overlay, "", {0.04f, 0.05f, 0.12f, 1.0f});
-  Label(UiNode(world, "Title", overlay, kCentre, {0, 120}, {800, 120}), "LOADING", 80);
-  GameObject* barNode = UiNode(world, "Bar", overlay, kCentre, {0, -40}, {700, 50});
-  Picture(barNode, "bar-back", {1, 1, 1, 0.25f});
+  Label(Node(world, "Title", overlay, kCentre, {0, 120}, {800, 120}), "LOADING", 80);
+  GameObject* barNode = Node(world, "Bar", overlay, kCentre, {0, -40}, {700, 50});
+  Picture(barNode, "loading-bar-bg");
   auto* bar = barNode->AddComponent<Slider>();
   bar->interactable = false;
   bar->SetValueWithoutNotify(0.0f);  // the controller fills it over about two seconds
-  GameObject* fill = FullScreen(world, "Fill", barNode);
-  Image* fillImage = Picture(fill, "bar-fill", kGold, false);
+  GameObject* fill = FullNode(world, "Fill", barNode);
+  Image* fillImage = Picture(fill, "loading-bar-fill", Color::White(), false);
   fillImage->fillMethod = FillMethod::Horizontal;
   fillImage->SetFillAmount(0.0f);
   bar->onValueChanged.AddListener(fillImage, [image = Ref<Image>(fillImage)](float value) {
     if (Image* i = image.Get()) i->SetFillAmount(value);
   });
   return {overlay, bar};
-}
-
-void BuildLevelPlaceholder(World& world) {
-  // Level select comes with its own screen; until then it is an empty screen to fall back to.
-  MakeCamera(world);
 }
 
 }  // namespace
@@ -395,6 +343,11 @@ Vec2 ArenaBorder() {
 
 void BuildGameScene(World& world) {
   MakeCamera(world);
+  GameObject* backdrop = world.CreateGameObject("Background");
+  auto* wash = backdrop->AddComponent<SpriteRenderer>();
+  wash->sprite = "background-gradient";
+  wash->size = kBackdropSize;
+  wash->sortingOrder = -100;
   const Walls walls = MakeWalls(world, ArenaBorder());
 
   // The controller sits on the input area: the lose and win sequences disable its collider to end
@@ -426,7 +379,7 @@ void BuildGameScene(World& world) {
   GameObject* fireworks = world.CreateGameObject("Fireworks");
   fireworks->SetPosition({0, 1.5f, 0});
   auto* burst = fireworks->AddComponent<ParticleEffect>();
-  burst->sprite = "particle-star";
+  burst->sprite = "fireworks-spark";
   burst->burstCount = 60;
   burst->lifetime = 1.5f;
   burst->speed = 4.0f;
@@ -441,13 +394,15 @@ void BuildGameScene(World& world) {
   canvas->AddComponent<Canvas>();
   auto* scaler = canvas->AddComponent<CanvasScaler>();
   scaler->referenceResolution = kReferenceResolution;
-  // Match the height on ordinary phones; the fitting components (safe area, match by aspect) come
-  // with the screen-fitting work.
   scaler->matchWidthOrHeight = 1.0f;
+  canvas->AddComponent<SetCanvasScale>()->canvasScaler = scaler;  // the height, or a blend on tall screens
 
-  // Later siblings draw over earlier ones: HUD, tutorial, panels, then the overlay on top.
+  // Later siblings draw over earlier ones: tutorial, HUD, panels, then the overlay on top. The HUD
+  // keeps clear of notches; the panels' backdrops cover the whole screen.
   GameObject* tutorial = MakeTutorial(world, canvas);
-  const Hud hud = MakeHud(world, canvas);
+  GameObject* safeArea = FullNode(world, "SafeArea", canvas);
+  safeArea->AddComponent<SafeAreaCanvas>();
+  const Hud hud = MakeHud(world, safeArea);
   const WinPanel win = MakeWinPanel(world, canvas);
   const LosePanel lose = MakeLosePanel(world, canvas);
   GameObject* pausePanel = MakePausePanel(world, canvas, controller);
@@ -472,12 +427,7 @@ void BuildGameScene(World& world) {
   controller->loadingObj = loading.overlay;
   controller->fillImage = loading.bar;
   controller->lblBonusMoney = win.bonus;
-  // The controller's reference to the input (paused, resumed and reset by it) is set here once the
-  // controller declares it.
+  // The input (paused, resumed and reset by the controller) is found by the controller itself.
 }
 
-void RegisterGameScene(World& world) {
-  world.RegisterScene(kGameScene, BuildGameScene);
-  const std::string fallback(LevelLoader::kFallbackScene);
-  if (!world.HasScene(fallback)) world.RegisterScene(fallback, BuildLevelPlaceholder);
-}
+void RegisterGameScene(World& world) { world.RegisterScene(kGameScene, BuildGameScene); }

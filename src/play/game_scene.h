@@ -17,8 +17,7 @@ inline constexpr Vec2 kDefaultArenaBorder{2.8125f, 5.0f};
 /// reference is set before any Awake.
 void BuildGameScene(World& world);
 
-/// Registers "Game", and a bare "Level" (camera only) when no level select is registered yet, so a
-/// level that cannot be built has a screen to fall back to.
+/// Registers "Game".
 void RegisterGameScene(World& world);
 
 /// The arena border the ball keeps to: `m_Border` of the ball template's BallController, or

@@ -47,6 +47,8 @@ LocalAdSettings AdSettings(HeadlessPlay::Ads ads) {
   return settings;
 }
 
+bool Shown(const Ref<GameObject>& object) { return object && object->ActiveInHierarchy(); }
+
 InputEvent Pointer(InputEventType type, Vec2 screen) {
   InputEvent e;
   e.type = type;
@@ -202,6 +204,8 @@ bool Session::Revive(Vec2 target) {
 HeadlessPlay::Attempt Session::Play(const std::optional<Vec2>& revive) {
   HeadlessPlay::Attempt attempt;
   bool revived = false;
+  // A slow-motion clock that never came back would only stretch the flight; this bounds the run.
+  const double giveUpAt = Unscaled() + 20.0 * static_cast<double>(o_.maxSeconds) + 60.0;
   for (;;) {
     const GameState phase = Phase();
     GameController* controller = Controller();
@@ -209,21 +213,19 @@ HeadlessPlay::Attempt Session::Play(const std::optional<Vec2>& revive) {
       Note("the game scene ended before the attempt did");
       break;
     }
+    const Ref<GameController> control(controller);
     if (phase == GameState::Win) {
       attempt.outcome = Outcome::Win;
-      RunUntil([c = Ref<GameController>(controller)] { return c && c->winObject && c->winObject->ActiveInHierarchy(); },
-               HeadlessPlay::kSettleSeconds);
+      RunUntil([&] { return control && Shown(control->winObject); }, HeadlessPlay::kSettleSeconds);
       const double shownAt = Now();
       RunUntil([&] { return Now() - shownAt >= HeadlessPlay::kWinScreenSeconds; }, HeadlessPlay::kSettleSeconds);
       // The buttons (and the analytics event, the score) come in the frame the 2 s end.
-      RunUntil([c = Ref<GameController>(controller)] { return !c || !c->groupButtonWin || c->groupButtonWin->ActiveInHierarchy(); },
-               0.5);
+      RunUntil([&] { return !control || !control->groupButtonWin || Shown(control->groupButtonWin); }, 0.5);
       break;
     }
     if (phase == GameState::Lose) {
       attempt.outcome = Outcome::Lose;
-      RunUntil([c = Ref<GameController>(controller)] { return c && c->loseObject && c->loseObject->ActiveInHierarchy(); },
-               HeadlessPlay::kSettleSeconds);
+      RunUntil([&] { return control && Shown(control->loseObject); }, HeadlessPlay::kSettleSeconds);
       if (revive && !revived && Revive(*revive)) {
         revived = true;
         continue;
@@ -235,6 +237,10 @@ HeadlessPlay::Attempt Session::Play(const std::optional<Vec2>& revive) {
       break;
     }
     if (GameValue::GameTime >= o_.maxSeconds) break;  // still flying: a timeout
+    if (Unscaled() >= giveUpAt) {
+      Note("the game clock stood still: stopped as a timeout");
+      break;
+    }
     Frame();
   }
   attempt.events = recorder_.Events();
@@ -251,8 +257,9 @@ void Session::CaptureResults(LocalAnalytics* analytics, std::size_t analyticsBas
   r_.record = PlayerPrefsX::GetVector3("level-" + std::to_string(o_.level), kNoRecord);
   r_.maxLevel = PlayerPrefsX::GetInt("max-level", 0);
   r_.maxChapter = PlayerPrefsX::GetInt("max-chapter", 1);
-  if (analytics != nullptr)
-    for (std::size_t i = analyticsBase; i < analytics->Events().size(); ++i) r_.analytics.push_back(analytics->Events()[i]);
+  if (analytics != nullptr && analytics->Events().size() >= analyticsBase)
+    r_.analytics.assign(analytics->Events().begin() + static_cast<std::ptrdiff_t>(analyticsBase),
+                        analytics->Events().end());
 }
 
 void Session::Run() {

@@ -29,10 +29,12 @@ struct Spawner : WorldSystem {
 TEST(WorldFixedStep, ASystemMadeDuringTheStepJoinsIt) {
   World world;
   world.System<Spawner>();
-  for (int i = 0; i < 3; ++i) world.RunFrame(0.02);
+  world.RunFrame(0.02);  // one fixed step
   ASSERT_NE(world.FindSystem<Counting<5>>(), nullptr);
-  EXPECT_EQ(world.FindSystem<Counting<1>>()->steps, world.FindSystem<Counting<5>>()->steps);
-  EXPECT_GE(world.FindSystem<Counting<5>>()->steps, 2);
+  EXPECT_EQ(world.FindSystem<Counting<1>>()->steps, 1);
+  EXPECT_EQ(world.FindSystem<Counting<5>>()->steps, 1);
+  world.RunFrame(0.02);
+  EXPECT_EQ(world.FindSystem<Counting<5>>()->steps, 2);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The game scene built in code: what the level controller refers to, the input area that takes
-// presses without touching the playfield, the pause panel's controls and the fallback screen.
+// presses without touching the playfield, the pause panel's controls and the fall back to level
+// select.
 #include "play/game_scene.h"
 
 #include <gtest/gtest.h>
 
 #include "game_setup.h"
 #include "input/input_controller.h"
+#include "input/tutorial.h"
 #include "levels/level_loader.h"
 #include "levels/model_level.h"
 #include "platform/backend.h"
@@ -89,6 +91,10 @@ TEST(GameScene, TheControllerFindsEveryObjectItRefersTo) {
   EXPECT_TRUE(c->loadingObj->ActiveSelf());
   EXPECT_EQ(c->fillImage->Value(), 0.0f);
   EXPECT_NE(c->fireWorkd->GetComponent<ParticleEffect>(), nullptr);
+  const auto* tutorial = c->tutObj->GetComponent<Tutorial>();
+  ASSERT_NE(tutorial, nullptr);
+  ASSERT_TRUE(tutorial->handObj);
+  EXPECT_EQ(tutorial->handObj->Parent(), c->tutObj.Get());
 
   // The walls sit just outside the border the ball keeps to.
   const Vec2 border = ArenaBorder();
@@ -117,6 +123,7 @@ TEST(GameScene, TheControllerFindsEveryObjectItRefersTo) {
   EXPECT_EQ(Camera::Main()->gameObject()->Tag(), "MainCamera");
   EXPECT_FLOAT_EQ(Camera::Main()->orthographicSize, 5.1f);
   EXPECT_EQ(c->CurrentState(), GameState::Loading);
+  EXPECT_TRUE(c->tutObj->ActiveSelf()) << "level 1 shows the tutorial";
   ASSERT_TRUE(GameValue::Ball);
   EXPECT_EQ(GameValue::Ball->m_Border, border);
   EXPECT_TRUE(collider->OverlapPoint(GameValue::Ball->gameObject()->Position().xy()));
@@ -181,20 +188,10 @@ TEST(GameScene, PauseAndTheResumeControl) {
 
 TEST(GameScene, ALevelThatCannotBeBuiltFallsBackToLevelSelect) {
   SceneRun run(999);  // no such level file
-  ASSERT_TRUE(run.world.HasScene(std::string(LevelLoader::kFallbackScene)));
   ASSERT_TRUE(run.world.LoadSceneNow(kGameScene));
   run.Frames(2);
   EXPECT_EQ(run.world.ActiveScene(), LevelLoader::kFallbackScene);
   EXPECT_FALSE(GameController::HasInstance());
-}
-
-TEST(GameScene, AnExistingLevelSelectIsKept) {
-  World world;
-  bool built = false;
-  world.RegisterScene(std::string(LevelLoader::kFallbackScene), [&built](World&) { built = true; });
-  RegisterGameScene(world);
-  ASSERT_TRUE(world.LoadSceneNow(std::string(LevelLoader::kFallbackScene)));
-  EXPECT_TRUE(built);
 }
 
 TEST(GameScene, FireworksBurstEachTimeTheyAreShown) {

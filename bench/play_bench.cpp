@@ -1,0 +1,133 @@
+// Whole simulated attempts, the core of zorblux-sim play: level 3 (obstacles and two moving paths)
+// entered as from level select, its two-second loading overlay, the arming, a press, drag and release
+// through pointer events, then ten seconds of flight (500 physics steps) until the time limit. Stores,
+// analytics and the games service live in memory, so the figure is the simulation's, not the disk's.
+//
+// Against it: the raw Box2D floor of the same attempt, a world with the level's solid and sensor
+// shapes and a flying circle, made and stepped 600 times (100 steps under the overlay, 500 in flight).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include <box2d/box2d.h>
+
+#include "platform/local_analytics.h"
+#include "platform/local_games_service.h"
+#include "platform/log.h"
+#include "platform/online_services.h"
+#include "platform/prefs_store.h"
+#include "play/headless_play.h"
+#include "storage/player_prefs_x.h"
+
+namespace {
+
+constexpr int kFlightSteps = 500;
+constexpr int kOverlaySteps = 100;  // two seconds of loading overlay at 0.02 s a step
+
+HeadlessPlay::Options TenSecondShot() {
+  HeadlessPlay::Options options;
+  options.level = 3;
+  options.release = {0.3f, -2.5f};
+  options.maxSeconds = 10.0f;
+  return options;
+}
+
+benchmark::Counter AttemptsPerSecond(const benchmark::State& state) {
+  return benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void UseMemoryServices() {
+  Log::SetEcho(false);
+  PlayerPrefsX::Reset();
+  PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
+  OnlineServices::SetAnalytics(std::make_unique<LocalAnalytics>(""));
+  OnlineServices::SetGames(LocalGamesService::OpenInMemory());
+}
+
+void BM_PlayAttempt(benchmark::State& state) {
+  UseMemoryServices();
+  const HeadlessPlay::Options options = TenSecondShot();
+  std::size_t events = 0;
+  for (auto _ : state) {
+    const HeadlessPlay::Result result = HeadlessPlay::Run(options);
+    if (!result.ok || result.attempt.outcome != HeadlessPlay::Outcome::Timeout) {
+      state.SkipWithError("the shot did not fly its ten seconds");
+      break;
+    }
+    events = result.attempt.events.size();
+  }
+  state.counters["attempts/s"] = AttemptsPerSecond(state);
+  state.counters["events"] = static_cast<double>(events);
+  OnlineServices::Reset();
+  PlayerPrefsX::Reset();
+}
+BENCHMARK(BM_PlayAttempt)->Unit(benchmark::kMillisecond);
+
+// Level 3's shapes: three solid obstacles, four crystal sensors (two of them moved
+// each step like a path), four walls, the ball a dynamic circle kept at its launch speed.
+void BM_RawBox2dAttemptFloor(benchmark::State& state) {
+  for (auto _ : state) {
+    b2World world(b2Vec2(0.0f, 0.0f));
+    const b2Vec2 solids[] = {{1.25f, 2.65625f}, {-1.25f, 2.65625f}, {0.0f, -2.34375f}};
+    for (const b2Vec2& at : solids) {
+      b2BodyDef def;
+      def.type = b2_kinematicBody;
+      def.position = at;
+      b2PolygonShape box;
+      box.SetAsBox(0.31f, 0.31f);
+      world.CreateBody(&def)->CreateFixture(&box, 0.0f);
+    }
+    b2Body* crystals[4];
+    const b2Vec2 gems[] = {{-1.875f, 0.3125f}, {0.0f, 2.65625f}, {-1.5625f, -2.03125f}, {1.5625f, -2.03125f}};
+    for (int i = 0; i < 4; ++i) {
+      b2BodyDef def;
+      def.type = b2_kinematicBody;
+      def.position = gems[i];
+      crystals[i] = world.CreateBody(&def);
+      b2CircleShape shape;
+      shape.m_radius = 0.2f;
+      b2FixtureDef fd;
+      fd.shape = &shape;
+      fd.isSensor = true;
+      crystals[i]->CreateFixture(&fd);
+    }
+    const b2Vec2 corners[] = {{-2.8125f, -5}, {2.8125f, -5}, {2.8125f, 5}, {-2.8125f, 5}};
+    for (int i = 0; i < 4; ++i) {
+      b2BodyDef wall;
+      b2EdgeShape edge;
+      edge.SetTwoSided(corners[i], corners[(i + 1) % 4]);
+      world.CreateBody(&wall)->CreateFixture(&edge, 0.0f);
+    }
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(0.0f, -4.0625f);
+    def.bullet = true;
+    b2Body* ball = world.CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = 0.25f;
+    b2FixtureDef fd;
+    fd.shape = &circle;
+    fd.density = 1.0f;
+    fd.friction = 0.0f;
+    fd.restitution = 1.0f;
+    ball->CreateFixture(&fd);
+    for (int step = 0; step < kOverlaySteps + kFlightSteps; ++step) {
+      const float t = 0.02f * static_cast<float>(step);
+      crystals[0]->SetTransform({-1.875f + 3.75f * (0.5f + 0.5f * std::sin(t)), 0.3125f}, 0.0f);
+      crystals[1]->SetTransform({2.5f * std::cos(t), 2.65625f + 2.5f * std::sin(t)}, 0.0f);
+      if (step >= kOverlaySteps) {
+        // Flying at the launch speed, as the game's ball does.
+        b2Vec2 v = ball->GetLinearVelocity();
+        if (v.Normalize() < 1e-3f) v.Set(0.19f, 0.98f);
+        ball->SetLinearVelocity(2.53f * v);
+      }
+      world.Step(0.02f, 8, 3);
+    }
+    benchmark::DoNotOptimize(ball->GetPosition());
+  }
+  state.counters["attempts/s"] = AttemptsPerSecond(state);
+}
+BENCHMARK(BM_RawBox2dAttemptFloor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
