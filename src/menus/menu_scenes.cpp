@@ -3,9 +3,11 @@
 #include <string>
 #include <utility>
 
+#include "menus/back_key.h"
 #include "menus/btn_main_menu.h"
 #include "menus/btn_menu_credit.h"
 #include "menus/btn_social.h"
+#include "menus/click_sounds.h"
 #include "menus/immersive_mode_enabler.h"
 #include "menus/setting_ui.h"
 #include "menus/splash_screen.h"
@@ -171,6 +173,21 @@ GameObject* MakeSettingsPanel(World& world, GameObject* canvas) {
   return panel;
 }
 
+// "Quit Zorblux?" over the menu, the way Esc leaves the game. No is the plain button, the one to take.
+GameObject* MakeQuitPanel(World& world, GameObject* canvas) {
+  GameObject* panel = FullScreen(world, "QuitPanel", canvas);
+  Picture(panel, "", kDim);
+  GameObject* box = UiNode(world, "Box", panel, kCentre, {0, 0}, {780, 560});
+  Picture(box, "panel");
+  Label(UiNode(world, "Title", box, kTop, {0, -150}, {700, 110}), "Quit Zorblux?", 64, kGold);
+  GameObject* yes = RoundButton(world, "BtnYes", box, kCentre, {-170, -90}, 220, "", "Yes", "");
+  yes->GetComponent<Image>()->sprite = "button-round-pressed";
+  yes->GetComponent<Button>()->onClick.AddListener(yes, [] { Application::RequestQuit(); });
+  ShowOnClick(RoundButton(world, "BtnNo", box, kCentre, {170, -90}, 220, "", "No", ""), panel, false);
+  panel->SetActive(false);
+  return panel;
+}
+
 }  // namespace
 
 void BuildSplashScene(World& world) {
@@ -234,7 +251,13 @@ void BuildMenuScene(World& world) {
   credit->relatedObjects = {logo, play, row};
   credits->GetComponent<BtnMenuCredit>()->relatedObjects = credit->relatedObjects;
 
+  // Esc closes what is open, else asks before quitting.
+  GameObject* quit = MakeQuitPanel(world, canvas);
+  BackKey::Create(world, {quit->FindChild("Box/BtnNo"), credits->FindChild("Box/BtnClose"),
+                          settings->FindChild("Box/BtnClose")}, quit);
+
   world.CreateGameObject("ImmersiveMode")->AddComponent<ImmersiveModeEnabler>();
+  SetClickSounds(*canvas);
 }
 
 void RegisterMenuScenes(World& world) {
@@ -252,4 +275,5 @@ void RegisterMenuComponents() {
   ComponentRegistry::Register<BtnMenuCredit>("BtnMenuCredit");
   ComponentRegistry::Register<BtnSocial>("BtnSocial");
   ComponentRegistry::Register<ToggleLook>("ToggleLook");
+  ComponentRegistry::Register<BackKey>("BackKey");
 }

@@ -1,15 +1,18 @@
 #pragma once
 // A push button: raises onClick for each click (press and release over it while interactable).
+#include <string>
+
 #include "platform/selectable.h"
 #include "platform/ui_event.h"
 
 class Button : public Selectable {
  public:
   UiEvent<> onClick;
+  std::string clickSound;  // one-shot clip played at each click, before the listeners; "" plays none
 
-  /// "interactable".
+  /// "interactable", "clickSound".
   void ReadFields(FieldReader& reader) override;
 
  protected:
-  void OnClicked() override { onClick.Invoke(); }
+  void OnClicked() override;
 };

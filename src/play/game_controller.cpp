@@ -142,9 +142,15 @@ void GameController::IntoTheHole() {
   if (gameState == GameState::Running) Lose();
 }
 
-void GameController::Pause() { Time::SetTimeScale(0.0f); }
+void GameController::Pause() {
+  Time::SetTimeScale(0.0f);
+  if (InputController* input = inputController.Get()) input->Pause();
+}
 
-void GameController::UnPause() { Time::SetTimeScale(1.0f); }
+void GameController::UnPause() {
+  Time::SetTimeScale(1.0f);
+  if (InputController* input = inputController.Get()) input->UnPause();
+}
 
 void GameController::ShowLoading() {
   if (GameObject* overlay = loadingObj.Get()) overlay->SetActive(true);
@@ -329,7 +335,7 @@ void GameController::BonusBounce() {
     ball->gameObject()->SetActive(true);
     ball->isActivated = false;
   }
-  for (InputController* input : world().FindObjectsOfType<InputController>()) input->ResetState();
+  if (InputController* input = inputController.Get()) input->ResetState();
 }
 
 void GameController::SaveReplay() {
@@ -396,6 +402,7 @@ void GameController::ReadFields(FieldReader& reader) {
   reader.Read("lbMoney", lbMoney);
   reader.Read("m_AudioBounce", m_AudioBounce);
   reader.Read("m_AudioCrush", m_AudioCrush);
+  reader.Read("inputController", inputController);
   reader.Read("watchAdLose", watchAdLose);
   reader.Read("watchAdWin", watchAdWin);
   reader.Read("botWall", botWall);

@@ -16,6 +16,7 @@
 class AudioSource;
 class Button;
 class Collider2D;
+class InputController;
 class LevelLoader;
 class Slider;
 class Text;
@@ -38,6 +39,7 @@ class GameController : public MonoSingleton<GameController> {
   Ref<Text> lbMoney;
   std::vector<std::string> m_AudioBounce;  // the first two are played
   std::string m_AudioCrush;
+  Ref<InputController> inputController;  // paused, resumed and reset by the controller
   Ref<Button> watchAdLose;
   Ref<Button> watchAdWin;
   Ref<Wall> botWall;
@@ -69,9 +71,9 @@ class GameController : public MonoSingleton<GameController> {
   void Bounce(Vec3 position);
   /// Starts the lose sequence when running; otherwise nothing.
   void IntoTheHole();
-  /// Time scale 0 (the input pauses).
+  /// Time scale 0; tells the input to pause.
   void Pause();
-  /// Time scale 1 (the input resumes).
+  /// Time scale 1; tells the input to resume.
   void UnPause();
   /// Shows the loading overlay and fills its bar over about two seconds, then phase Begin.
   void ShowLoading();
@@ -114,8 +116,8 @@ class GameController : public MonoSingleton<GameController> {
   bool canBonusMoney = false;
 
   /// "winObject", "loseObject", "fireWorkd", "tutObj", "m_BounceLb", "lbMoney", "m_AudioBounce",
-  /// "m_AudioCrush", "watchAdLose", "watchAdWin", "botWall", "rightWall", "leftWall", "topWall",
-  /// "groupButtonWin", "loadingObj", "fillImage", "lblBonusMoney".
+  /// "m_AudioCrush", "inputController", "watchAdLose", "watchAdWin", "botWall", "rightWall", "leftWall",
+  /// "topWall", "groupButtonWin", "loadingObj", "fillImage", "lblBonusMoney".
   void ReadFields(FieldReader& reader) override;
 
  private:

@@ -13,6 +13,10 @@
 #include "menus/btn_pause.h"
 #include "menus/btn_replay.h"
 #include "menus/btn_reset.h"
+#include "menus/btn_social.h"
+#include "menus/click_sounds.h"
+#include "menus/pause_keys.h"
+#include "menus/rewarded_break_overlay.h"
 #include "platform/animator.h"
 #include "platform/audio_source.h"
 #include "platform/button.h"
@@ -36,6 +40,7 @@
 #include "play/fireworks.h"
 #include "play/game_controller.h"
 #include "playfield/effect_controller.h"
+#include "playfield/ground_scroll.h"
 #include "playfield/wall.h"
 #include "screens/btn_show_reward.h"
 #include "screens/count_money.h"
@@ -49,6 +54,7 @@
 #include "screens/set_canvas_scale.h"
 #include "screens/star_win.h"
 #include "screens/ui_lose.h"
+#include "shop/atlas_manager.h"
 
 using namespace scene_ui;
 
@@ -58,7 +64,8 @@ constexpr float kWallThickness = 0.25f;     // world units, outside the border
 constexpr float kInputAreaSize = 40.0f;     // world units: wider and taller than any camera shows
 constexpr float kMaxLaunchSpeed = 15.0f;    // world units per second
 constexpr Vec2 kReferenceResolution{1080, 1920};
-constexpr Vec2 kBackdropSize{7.2f, 12.8f};  // world units: 9:16, past the tallest camera's view
+constexpr float kBackdropTile = 3.6f;       // world units: 3 by 4 squares, past the widest and tallest views
+constexpr float kBackdropSpeed = 0.02f;     // tile widths per second: a slow drift
 
 // A button node: picture, Button, and a caption child. The caller adds the button's component, which
 // binds itself to the Button.
@@ -129,27 +136,33 @@ Hud MakeHud(World& world, GameObject* canvas) {
   return {label, pause->AddComponent<BtnPause>()};
 }
 
-// The resume control calls UnPause and hides the panel; the other three leave the level.
-GameObject* MakePausePanel(World& world, GameObject* canvas, GameController* controller) {
+// A panel's content area, clear of notches; the panel's own dim still covers the whole screen.
+GameObject* SafeArea(World& world, GameObject* panel) {
+  GameObject* area = FullNode(world, "SafeArea", panel);
+  area->AddComponent<SafeAreaCanvas>();
+  return area;
+}
+
+// The resume control resumes through the pause button (UnPause, panel hidden); the other three
+// leave the level.
+void MakePausePanel(World& world, GameObject* canvas, BtnPause* pause) {
   GameObject* panel = FullNode(world, "PausePanel", canvas);
   Picture(panel, "", kDim);  // covers the playfield and the pause button
-  GameObject* box = Node(world, "Box", panel, kCentre, {0, 0}, {760, 1000});
+  GameObject* box = Node(world, "Box", SafeArea(world, panel), kCentre, {0, 0}, {760, 1000});
   Picture(box, "panel", kPanel);
   Label(Node(world, "Title", box, kTop, {0, -110}, {600, 120}), "PAUSED", 84);
 
   GameObject* resume = ButtonNode(world, "BtnResume", box, kCentre, {0, 200}, {520, 140}, "button-wide", "RESUME");
-  resume->GetComponent<Button>()->onClick.AddListener(
-      controller, [control = Ref<GameController>(controller), hide = Ref<GameObject>(panel)] {
-        if (GameController* c = control.Get()) c->UnPause();
-        if (GameObject* p = hide.Get()) p->SetActive(false);
-      });
+  resume->GetComponent<Button>()->onClick.AddListener(pause, [button = Ref<BtnPause>(pause)] {
+    if (BtnPause* b = button.Get()) b->Resume();
+  });
   ButtonNode(world, "BtnRestart", box, kCentre, {0, 30}, {520, 140}, "button-wide", "RESTART")
       ->AddComponent<BtnReset>();
   ButtonNode(world, "BtnLevels", box, kCentre, {0, -140}, {520, 140}, "button-wide", "LEVELS")
       ->AddComponent<BtnBackToLevel>();
   ButtonNode(world, "BtnMenu", box, kCentre, {0, -310}, {520, 140}, "button-wide", "MENU")->AddComponent<BtnBackToMain>();
+  pause->pauseObj = panel;
   panel->SetActive(false);
-  return panel;
 }
 
 // The tutorial's own object and its hand image. The hand takes no presses: it lies over the playfield.
@@ -173,7 +186,7 @@ struct WinPanel {
 WinPanel MakeWinPanel(World& world, GameObject* canvas) {
   GameObject* panel = FullNode(world, "WinPanel", canvas);
   Picture(panel, "", kDim);
-  GameObject* box = Node(world, "Box", panel, kCentre, {0, 40}, {900, 1400});
+  GameObject* box = Node(world, "Box", SafeArea(world, panel), kCentre, {0, 40}, {900, 1400});
   Picture(box, "panel", kPanel);
 
   GameObject* stars = Node(world, "Stars", box, kTop, {0, -180}, {760, 240});
@@ -245,11 +258,14 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
       ->AddComponent<BtnBackToLevel>();
   RoundButton(world, "BtnRestart", buttons, kCentre, {-170, 0}, {150, 150}, "", "icon-restart")
       ->AddComponent<BtnReset>();
-  RoundButton(world, "BtnNext", buttons, kCentre, {0, 0}, {150, 150}, "", "icon-next")->AddComponent<BtnNextLevel>();
+  GameObject* next = RoundButton(world, "BtnNext", buttons, kCentre, {0, 0}, {150, 150}, "", "icon-next");
+  next->GetComponent<Image>()->sprite = "button-round-gold";  // the way on stands out
+  next->AddComponent<BtnNextLevel>();
   RoundButton(world, "BtnReplay", buttons, kCentre, {170, 0}, {150, 150}, "", "icon-replay")
       ->AddComponent<BtnReplay>();
-  // Its component (the share message) comes with result sharing.
-  RoundButton(world, "BtnShare", buttons, kCentre, {340, 0}, {150, 150}, "", "icon-share");
+  RoundButton(world, "BtnShare", buttons, kCentre, {340, 0}, {150, 150}, "", "icon-share")
+      ->AddComponent<BtnSocial>()
+      ->function = "twitter";
   buttons->SetActive(false);
 
   panel->SetActive(false);
@@ -263,7 +279,7 @@ struct LosePanel {
 LosePanel MakeLosePanel(World& world, GameObject* canvas) {
   GameObject* panel = FullNode(world, "LosePanel", canvas);
   Picture(panel, "", kDim);
-  GameObject* box = Node(world, "Box", panel, kCentre, {0, 40}, {900, 1100});
+  GameObject* box = Node(world, "Box", SafeArea(world, panel), kCentre, {0, 40}, {900, 1100});
   Picture(box, "panel", kPanel);
   Text* title = Label(Node(world, "Title", box, kTop, {0, -160}, {760, 160}), UILose::kTitle, 110);
 
@@ -277,12 +293,17 @@ LosePanel MakeLosePanel(World& world, GameObject* canvas) {
   Image* waiting = Picture(ring, "countdown-ring", Color::White(), false);
   waiting->fillMethod = FillMethod::Radial;
 
-  GameObject* buttons = Node(world, "Buttons", box, {0.5f, 0.0f}, {0, 200}, {700, 200});
-  RoundButton(world, "BtnLevels", buttons, kCentre, {-220, 0}, {170, 170}, "", "icon-levels")
+  GameObject* buttons = Node(world, "Buttons", box, {0.5f, 0.0f}, {0, 200}, {860, 200});
+  RoundButton(world, "BtnLevels", buttons, kCentre, {-315, 0}, {170, 170}, "", "icon-levels")
       ->AddComponent<BtnBackToLevel>();
-  RoundButton(world, "BtnRestart", buttons, kCentre, {0, 0}, {170, 170}, "", "icon-restart")->AddComponent<BtnReset>();
-  RoundButton(world, "BtnReplay", buttons, kCentre, {220, 0}, {170, 170}, "", "icon-replay")
+  RoundButton(world, "BtnRestart", buttons, kCentre, {-105, 0}, {170, 170}, "", "icon-restart")
+      ->AddComponent<BtnReset>();
+  RoundButton(world, "BtnReplay", buttons, kCentre, {105, 0}, {170, 170}, "", "icon-replay")
       ->AddComponent<BtnReplay>();
+  // After a loss the share message names the level only.
+  RoundButton(world, "BtnShare", buttons, kCentre, {315, 0}, {170, 170}, "", "icon-share")
+      ->AddComponent<BtnSocial>()
+      ->function = "twitter";
 
   auto* lose = panel->AddComponent<UILose>();
   lose->title = title;
@@ -343,11 +364,20 @@ Vec2 ArenaBorder() {
 
 void BuildGameScene(World& world) {
   MakeCamera(world);
+  // The backdrop: the seamless opaque tile, drifting sideways. Each square scrolls its own copy, all
+  // in step; opaque, it costs no blending.
   GameObject* backdrop = world.CreateGameObject("Background");
-  auto* wash = backdrop->AddComponent<SpriteRenderer>();
-  wash->sprite = "background-gradient";
-  wash->size = kBackdropSize;
-  wash->sortingOrder = -100;
+  for (int row = -2; row < 2; ++row)
+    for (int column = -1; column <= 1; ++column) {
+      GameObject* tile = world.CreateGameObject("Tile", backdrop);
+      const float y = (static_cast<float>(row) + 0.5f) * kBackdropTile;
+      tile->SetPosition({static_cast<float>(column) * kBackdropTile, y, 0});
+      auto* look = tile->AddComponent<SpriteRenderer>();
+      look->sprite = "background";
+      look->size = {kBackdropTile, kBackdropTile};
+      look->sortingOrder = -100;
+      tile->AddComponent<GroundScroll>()->Speed = kBackdropSpeed;
+    }
   const Walls walls = MakeWalls(world, ArenaBorder());
 
   // The controller sits on the input area: the lose and win sequences disable its collider to end
@@ -371,6 +401,9 @@ void BuildGameScene(World& world) {
   line->sortingOrder = 7;
   line->SetEnabled(false);  // shown from a press to its release
   input->lineRenderer = line;
+
+  // The ball finds its special skin's sprite here.
+  world.CreateGameObject("AtlasManager")->AddComponent<AtlasManager>();
 
   GameObject* effects = world.CreateGameObject("EffectController");
   effects->AddComponent<AudioSource>();
@@ -405,9 +438,11 @@ void BuildGameScene(World& world) {
   const Hud hud = MakeHud(world, safeArea);
   const WinPanel win = MakeWinPanel(world, canvas);
   const LosePanel lose = MakeLosePanel(world, canvas);
-  GameObject* pausePanel = MakePausePanel(world, canvas, controller);
-  hud.pause->pauseObj = pausePanel;
+  MakePausePanel(world, canvas, hud.pause);
+  world.CreateGameObject("PauseKeys")->AddComponent<PauseKeys>()->pauseButton = hud.pause;
   const LoadingOverlay loading = MakeLoadingOverlay(world, canvas);
+  RewardedBreakOverlay::Build(world, canvas);  // the revive's and the double bonus's videos
+  SetClickSounds(*canvas);
 
   controller->winObject = win.panel;
   controller->loseObject = lose.panel;
@@ -417,6 +452,7 @@ void BuildGameScene(World& world) {
   controller->lbMoney = win.money;
   controller->m_AudioBounce = {"bounce-1", "bounce-2"};
   controller->m_AudioCrush = "crush";
+  controller->inputController = input;
   controller->watchAdLose = lose.revive;
   controller->watchAdWin = win.doubleBonus;
   controller->botWall = walls.bottom;
@@ -427,7 +463,6 @@ void BuildGameScene(World& world) {
   controller->loadingObj = loading.overlay;
   controller->fillImage = loading.bar;
   controller->lblBonusMoney = win.bonus;
-  // The input (paused, resumed and reset by the controller) is found by the controller itself.
 }
 
 void RegisterGameScene(World& world) { world.RegisterScene(kGameScene, BuildGameScene); }

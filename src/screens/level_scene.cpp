@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "menus/back_key.h"
+#include "menus/click_sounds.h"
 #include "platform/button.h"
 #include "platform/game_object.h"
 #include "platform/grid_layout.h"
@@ -81,7 +83,7 @@ void TurnPageOnClick(GameObject* button, PagedScroll* scroll, int step) {
 void BuildLevelScene(World& world) {
   MakeCamera(world);
   GameObject* canvas = MakeCanvas(world);
-  HomeButton(world, canvas);
+  GameObject* home = HomeButton(world, canvas);
   Label(Node(world, "Title", canvas, kTop, {0, -110}, {700, 120}), "SELECT LEVEL", 72);
 
   GameObject* view = world.CreateGameObject("Scroll", canvas);
@@ -111,6 +113,8 @@ void BuildLevelScene(World& world) {
   auto* select = world.CreateGameObject("SelectLevel")->AddComponent<SelectLevel>();
   select->m_ScrollObj = scroll;
   select->chapter = 0;
+  BackKey::Create(world, {home});  // Esc: home, as the button does
+  SetClickSounds(*canvas);
 }
 
 void RegisterLevelScene(World& world) { world.RegisterScene(kLevelScene, BuildLevelScene); }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "menus/back_key.h"
+#include "menus/click_sounds.h"
 #include "platform/game_object.h"
 #include "platform/image.h"
 #include "platform/text.h"
@@ -66,7 +68,7 @@ MyRanking* MakeMyRow(World& world, GameObject* canvas) {
 void BuildRankScene(World& world) {
   MakeCamera(world);
   GameObject* canvas = MakeCanvas(world);
-  HomeButton(world, canvas);
+  GameObject* home = HomeButton(world, canvas);
   Label(Node(world, "Title", canvas, kTop, {0, -110}, {700, 120}), "LEADERBOARD", 72);
   Label(Node(world, "Stars", canvas, kTop, {0, -200}, {700, 60}), "TOTAL STARS", 36, kGold);
 
@@ -74,6 +76,8 @@ void BuildRankScene(World& world) {
   for (int place = 1; place <= RankingUiManager::kRowCount; ++place)
     screen->listRank.emplace_back(MakeRow(world, canvas, place));
   screen->myRank = MakeMyRow(world, canvas);
+  BackKey::Create(world, {home});  // Esc: home, as the button does
+  SetClickSounds(*canvas);
 }
 
 void RegisterRankScene(World& world) { world.RegisterScene(kRankScene, BuildRankScene); }

@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "menus/back_key.h"
+#include "menus/click_sounds.h"
+#include "menus/rewarded_break_overlay.h"
 #include "platform/game_object.h"
 #include "platform/grid_layout.h"
 #include "platform/image.h"
@@ -58,7 +61,7 @@ void BuildShopScene(World& world) {
   MakeCamera(world);
   GameObject* fireworks = MakeFireworks(world);
   GameObject* canvas = MakeCanvas(world);
-  HomeButton(world, canvas);
+  GameObject* home = HomeButton(world, canvas);
   Label(Node(world, "Title", canvas, kTop, {0, -110}, {500, 120}), "SHOP", 80);
 
   GameObject* money = Node(world, "Money", canvas, kTopRight, {-190, -110}, {300, 100});
@@ -111,6 +114,11 @@ void BuildShopScene(World& world) {
   shop->specialGroup = group;
   shop->txtCurrentMoney = moneyText;
   shop->defaultSkin = defaultTile;
+  RewardedBreakOverlay::Build(world, canvas);  // the skins earned by a video
+  SetClickSounds(*canvas);
+  // Esc closes the video break or a popup first, as their close buttons do, else goes home.
+  BackKey::Create(world, {canvas->FindChild("RewardedBreak/Screen/BtnClose"), fail->FindChild("Panel/BtnClose"),
+                          noVideo->FindChild("Panel/BtnClose"), success->FindChild("Panel/BtnClose"), home});
 }
 
 void RegisterShopScene(World& world) { world.RegisterScene(kShopScene, BuildShopScene); }

@@ -1,24 +1,35 @@
 // The game scene built in code: what the level controller refers to, the input area that takes
-// presses without touching the playfield, the pause panel's controls and the fall back to level
-// select.
+// presses without touching the playfield, the pause panel's controls, Esc and a lost focus, the share
+// buttons, the click sound, the rewarded break's overlay and the fall back to level select.
 #include "play/game_scene.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "game_setup.h"
 #include "input/input_controller.h"
 #include "input/tutorial.h"
 #include "levels/level_loader.h"
 #include "levels/model_level.h"
+#include "menus/btn_pause.h"
+#include "menus/btn_social.h"
+#include "menus/rewarded_break_overlay.h"
+#include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/button.h"
 #include "platform/camera.h"
 #include "platform/canvas.h"
 #include "platform/headless_backend.h"
 #include "platform/line_renderer.h"
+#include "platform/local_ad_network.h"
 #include "platform/log.h"
+#include "platform/online_services.h"
 #include "platform/particle_effect.h"
 #include "platform/physics2d.h"
+#include "platform/prefs_store.h"
 #include "platform/rect_transform.h"
 #include "platform/slider.h"
 #include "platform/sprite_renderer.h"
@@ -30,6 +41,10 @@
 #include "play/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/wall.h"
+#include "services/ad_manager.h"
+#include "shop/atlas_manager.h"
+#include "storage/data_manager.h"
+#include "storage/player_prefs_x.h"
 
 namespace {
 
@@ -39,6 +54,10 @@ struct SceneRun {
 
   explicit SceneRun(int level) {
     Log::SetEcho(false);
+    // Wins store records: keep them out of every other test's way.
+    PlayerPrefsX::Reset();
+    PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
+    PlayerPrefsX::LoadSecrets();
     RegisterGameComponents();
     RegisterGameScenes(world);
     ModelLevel::CurrentLevel.reset();
@@ -46,8 +65,63 @@ struct SceneRun {
     GameValue::LevelOrder = level;
     GameController::isRestart = false;
   }
+  ~SceneRun() {
+    world.Quit();
+    if (adsInstalled_) OnlineServices::Reset();
+    Application::SetUrlOpener({});
+    PlayerPrefsX::Reset();
+  }
+  SceneRun(const SceneRun&) = delete;
+  SceneRun& operator=(const SceneRun&) = delete;
+
   GameController* Controller() const { return GameController::HasInstance() ? GameController::Instance() : nullptr; }
   void Frames(int n) { RunFrames(world, backend, static_cast<uint64_t>(n)); }
+  /// Loads the scene and runs through the loading overlay into phase Begin.
+  GameController* ReadyToLaunch() {
+    if (!world.LoadSceneNow(kGameScene)) return nullptr;
+    Frames(3 * 60);
+    GameController* c = Controller();
+    return c != nullptr && c->CurrentState() == GameState::Begin ? c : nullptr;
+  }
+  /// One press of `key`: down in one frame, up in the next.
+  void PressKey(Key key) {
+    backend.Queue({InputEventType::KeyDown, {}, key});
+    Frames(1);
+    backend.Queue({InputEventType::KeyUp, {}, key});
+    Frames(1);
+  }
+  void Focus(bool gained) {
+    backend.Queue({gained ? InputEventType::FocusGained : InputEventType::FocusLost});
+    Frames(1);
+  }
+  /// The pause panel, found through the HUD's pause button (a hidden panel is not found by name).
+  GameObject* PausePanel() const {
+    GameObject* button = world.Find("BtnPause");
+    BtnPause* pause = button != nullptr ? button->GetComponent<BtnPause>() : nullptr;
+    return pause != nullptr ? pause->pauseObj.Get() : nullptr;
+  }
+  /// The links the game opens from now on.
+  std::vector<std::string>& CollectLinks() {
+    Application::SetUrlOpener([this](const std::string& url) {
+      links.push_back(url);
+      return true;
+    });
+    return links;
+  }
+  /// An ad network on the world's clock with a rewarded video loaded and ready.
+  LocalAdNetwork* ReadyVideo() {
+    auto ads = std::make_unique<LocalAdNetwork>(LocalAdSettings{LocalAdFill::Ready, 1.5, 5.0},
+                                                [this] { return world.Clock().unscaledTime; });
+    LocalAdNetwork* raw = ads.get();
+    OnlineServices::SetAds(std::move(ads));
+    adsInstalled_ = true;
+    AdManager::Instance()->RequestAdsAtStartGame();
+    Frames(100);
+    return AdManager::Instance()->HasReward() ? raw : nullptr;
+  }
+
+  std::vector<std::string> links;
+  bool adsInstalled_ = false;
   /// A press and a release at the centre of a UI node; false when another node lies on top of it.
   bool Click(GameObject& node) {
     const Rect r = node.GetComponent<RectTransform>()->CanvasRect();
@@ -115,6 +189,7 @@ TEST(GameScene, TheControllerFindsEveryObjectItRefersTo) {
   EXPECT_EQ(area->Layer(), kInputAreaLayer);
   auto* input = area->GetComponent<InputController>();
   ASSERT_NE(input, nullptr);
+  EXPECT_EQ(c->inputController.Get(), input) << "paused, resumed and reset by the controller";
   ASSERT_TRUE(input->lineRenderer);
   EXPECT_FALSE(input->lineRenderer->Enabled());
 
@@ -178,12 +253,198 @@ TEST(GameScene, PauseAndTheResumeControl) {
   EXPECT_TRUE(panel->ActiveInHierarchy());
   EXPECT_FALSE(run.Click(*pause)) << "the shown panel covers the pause button";
 
-  GameObject* resume = panel->FindChild("Box/BtnResume");
+  GameObject* resume = panel->FindChild("SafeArea/Box/BtnResume");
   ASSERT_NE(resume, nullptr);
   ASSERT_TRUE(run.Click(*resume));
   EXPECT_EQ(Time::TimeScale(), 1.0f);
   EXPECT_FALSE(panel->ActiveInHierarchy());
   EXPECT_EQ(c->CurrentState(), GameState::Begin);
+}
+
+TEST(GameScene, EscapeOpensThePausePanelAndClosesItAgain) {
+  SceneRun run(1);
+  GameController* c = run.ReadyToLaunch();
+  ASSERT_NE(c, nullptr);
+  GameObject* panel = run.PausePanel();
+  ASSERT_NE(panel, nullptr);
+
+  run.PressKey(Key::Escape);
+  EXPECT_EQ(Time::TimeScale(), 0.0f);
+  EXPECT_TRUE(panel->ActiveInHierarchy());
+  run.PressKey(Key::Escape);
+  EXPECT_EQ(Time::TimeScale(), 1.0f);
+  EXPECT_FALSE(panel->ActiveInHierarchy());
+
+  // While the ball flies too; the paused ball stands still until Esc resumes.
+  c->Begin();
+  run.Frames(2);
+  ASSERT_TRUE(GameValue::Ball);
+  run.PressKey(Key::Escape);
+  ASSERT_EQ(Time::TimeScale(), 0.0f);
+  const Vec3 at = GameValue::Ball->gameObject()->Position();
+  run.Frames(30);
+  EXPECT_EQ(GameValue::Ball->gameObject()->Position(), at);
+  EXPECT_EQ(c->CurrentState(), GameState::Running);
+  run.PressKey(Key::Escape);
+  EXPECT_EQ(Time::TimeScale(), 1.0f);
+  EXPECT_FALSE(panel->ActiveInHierarchy());
+}
+
+TEST(GameScene, LosingTheFocusPausesAndRegainingItDoesNotResume) {
+  SceneRun run(1);
+  ASSERT_NE(run.ReadyToLaunch(), nullptr);
+  GameObject* panel = run.PausePanel();
+  ASSERT_NE(panel, nullptr);
+
+  run.Focus(false);
+  EXPECT_EQ(Time::TimeScale(), 0.0f);
+  EXPECT_TRUE(panel->ActiveInHierarchy());
+  run.Focus(true);
+  run.Frames(10);
+  EXPECT_EQ(Time::TimeScale(), 0.0f) << "the player resumes, not the window";
+  EXPECT_TRUE(panel->ActiveInHierarchy());
+  run.Focus(false);
+  EXPECT_TRUE(panel->ActiveInHierarchy()) << "a second loss keeps the panel up";
+
+  GameObject* resume = panel->FindChild("SafeArea/Box/BtnResume");
+  ASSERT_NE(resume, nullptr);
+  ASSERT_TRUE(run.Click(*resume));
+  EXPECT_EQ(Time::TimeScale(), 1.0f);
+  EXPECT_FALSE(panel->ActiveInHierarchy());
+}
+
+TEST(GameScene, NeitherEscapeNorAFocusLossPausesOutsideWaitingAndFlying) {
+  struct Case {
+    const char* phase;
+    void (*enter)(GameController&);
+    GameState state;
+  };
+  const Case cases[] = {
+      {"loading", nullptr, GameState::Loading},
+      {"won", [](GameController& c) { c.Win(); }, GameState::Win},
+      {"lost", [](GameController& c) { c.Lose(); }, GameState::Lose},
+  };
+  for (const Case& k : cases) {
+    for (const bool byFocus : {false, true}) {
+      SCOPED_TRACE(std::string(k.phase) + (byFocus ? ", focus lost" : ", Esc"));
+      SceneRun run(2);
+      ASSERT_TRUE(run.world.LoadSceneNow(kGameScene));
+      run.Frames(1);
+      GameController* c = run.Controller();
+      ASSERT_NE(c, nullptr);
+      if (k.enter != nullptr) {
+        run.Frames(3 * 60);
+        c->Begin();
+        k.enter(*c);
+        run.Frames(1);
+      }
+      ASSERT_EQ(c->CurrentState(), k.state);
+      if (byFocus)
+        run.Focus(false);
+      else
+        run.PressKey(Key::Escape);
+      EXPECT_EQ(Time::TimeScale(), 1.0f);
+      EXPECT_FALSE(run.PausePanel()->ActiveSelf());
+    }
+  }
+}
+
+TEST(GameScene, BothResultScreensShareTheResult) {
+  for (const bool won : {true, false}) {
+    SCOPED_TRACE(won ? "win" : "loss");
+    SceneRun run(2);
+    GameController* c = run.ReadyToLaunch();
+    ASSERT_NE(c, nullptr);
+    std::vector<std::string>& links = run.CollectLinks();
+    c->Begin();
+    run.Frames(30);
+    if (won)
+      c->Win();
+    else
+      c->Lose();
+    run.Frames(5 * 60);  // the win's buttons come 3.75 s after the last crystal
+    GameObject* result = won ? c->winObject.Get() : c->loseObject.Get();
+    ASSERT_NE(result, nullptr);
+    GameObject* share = result->FindChild("SafeArea/Box/Buttons/BtnShare");
+    ASSERT_NE(share, nullptr);
+    ASSERT_TRUE(share->ActiveInHierarchy());
+    ASSERT_TRUE(run.Click(*share));
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0], BtnSocial::ShareLink(GameValue::GameStar, GameValue::GameTime, 2));
+    // A win shares its stars; a loss only the level it is stuck on.
+    EXPECT_EQ(links[0].find("can%27t+beat+level+2") != std::string::npos, !won) << links[0];
+    EXPECT_EQ(GameValue::GameStar > 0, won);
+  }
+}
+
+TEST(GameScene, EveryButtonPlaysTheClick) {
+  SceneRun run(1);
+  ASSERT_TRUE(run.world.LoadSceneNow(kGameScene));
+  const std::vector<Button*> buttons = run.world.FindObjectsOfType<Button>(true);
+  ASSERT_GE(buttons.size(), 15u) << "pause, its panel, both result screens and the break's close";
+  for (const Button* b : buttons) EXPECT_EQ(b->clickSound, "click") << b->gameObject()->Name();
+
+  run.Frames(3 * 60);
+  GameObject* pause = run.world.Find("BtnPause");
+  ASSERT_NE(pause, nullptr);
+  const std::uint64_t before = Audio::RequestCount();
+  ASSERT_TRUE(run.Click(*pause));
+  EXPECT_EQ(Audio::RequestCount(), before + 1);
+  EXPECT_EQ(Audio::LastClip(), "click");
+}
+
+TEST(GameScene, TheBallFindsItsSpecialSkinInTheScenesAtlas) {
+  SceneRun run(1);
+  ASSERT_TRUE(run.world.LoadSceneNow(kGameScene));
+  SkinData skin;
+  skin.Name = "Neon";
+  skin.Type = "special";
+  DataManager::Instance()->playerData.currentSkin = skin;
+  run.Frames(2);  // the controller builds the level, then the ball starts and dresses
+  ASSERT_TRUE(GameValue::Ball);
+  ASSERT_TRUE(GameValue::Ball->spriteBall);
+  EXPECT_EQ(GameValue::Ball->spriteBall->sprite, "SkinSpecial/Neon");
+  EXPECT_EQ(run.world.Find("Temp Instance of AtlasManager"), nullptr);
+  EXPECT_EQ(run.world.CountObjectsOfType<AtlasManager>(true), 1);
+}
+
+TEST(GameScene, TheReviveBreakCoversTheGameAndClosingItEarlyGivesNoRevive) {
+  for (const bool watched : {false, true}) {
+    SCOPED_TRACE(watched ? "watched to the end" : "closed early");
+    SceneRun run(2);
+    GameController* c = run.ReadyToLaunch();
+    ASSERT_NE(c, nullptr);
+    LocalAdNetwork* ads = run.ReadyVideo();
+    ASSERT_NE(ads, nullptr);
+    auto* overlay = run.world.FindObjectOfType<RewardedBreakOverlay>();
+    ASSERT_NE(overlay, nullptr);
+    GameObject* screen = overlay->screen.Get();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->ActiveSelf());
+
+    c->Begin();
+    c->Lose();
+    run.Frames(60);
+    GameObject* revive = c->loseObject->FindChild("SafeArea/Box/BtnRevive");
+    ASSERT_NE(revive, nullptr);
+    ASSERT_TRUE(run.Click(*revive));
+    ASSERT_TRUE(ads->Break()->showing);
+    EXPECT_TRUE(screen->ActiveInHierarchy());
+    EXPECT_FALSE(run.Click(*c->loseObject->FindChild("SafeArea/Box/Buttons/BtnRestart")))
+        << "the break covers the lose screen";
+    EXPECT_EQ(overlay->countdown->text, "5");
+
+    if (watched) run.Frames(6 * 60);
+    GameObject* close = screen->FindChild("BtnClose");
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(run.Click(*close));
+    EXPECT_FALSE(ads->Break()->showing);
+    EXPECT_EQ(ads->Break()->closedEarly, !watched);
+    EXPECT_FALSE(screen->ActiveInHierarchy());
+    run.Frames(2);  // the close is delivered
+    EXPECT_EQ(c->CurrentState(), watched ? GameState::Begin : GameState::Lose);
+    EXPECT_EQ(c->loseObject->ActiveSelf(), !watched);
+  }
 }
 
 TEST(GameScene, ALevelThatCannotBeBuiltFallsBackToLevelSelect) {

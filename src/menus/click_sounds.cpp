@@ -1,0 +1,12 @@
+#include "menus/click_sounds.h"
+
+#include <vector>
+
+#include "platform/button.h"
+#include "platform/game_object.h"
+
+void SetClickSounds(GameObject& root, const std::string& clip) {
+  std::vector<Button*> buttons;
+  root.GetComponentsInChildren<Button>(buttons, true);
+  for (Button* button : buttons) button->clickSound = clip;
+}

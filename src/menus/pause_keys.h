@@ -1,0 +1,18 @@
+#pragma once
+// The game scene's keyboard and window pause: Esc opens the pause panel where the pause button would
+// (phase Begin or Running) and closes it again, resuming the game; a window that loses the input
+// focus pauses the game with the panel shown. Regaining the focus leaves it paused: the player resumes.
+#include "platform/component.h"
+#include "platform/object_ref.h"
+
+class BtnPause;
+
+class PauseKeys : public Component {
+ public:
+  Ref<BtnPause> pauseButton;  // the HUD's pause button, whose rules and panel are used
+
+  /// Esc: BtnPause::Resume while its panel is shown, else BtnPause::OpenPanel.
+  void Update() override;
+  /// Focus lost: BtnPause::OpenPanel. Focus gained: nothing.
+  void OnApplicationFocus(bool hasFocus) override;
+};
