@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )
-if [ "${1:-}" = "--with-xvfb" ]; then packages+=(xvfb xauth); fi
+if [ "${1:-}" = "--with-xvfb" ]; then packages+=(xvfb xauth xdotool); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,4 +1,4 @@
-// Test entry point: every test runs with its own data directory, never the player's.
+// Test entry point: every test process has its own data and scratch directories, never the player's.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
       (std::filesystem::temp_directory_path() / ("zorblux-tests-" + std::to_string(::getpid()))).string();
   setenv("ZORBLUX_DATA_DIR", dir.c_str(), 1);
   AppPaths::SetDataDir(dir);
+  // CTest runs tests in parallel processes: give each its own ::testing::TempDir().
+  const std::string scratch = dir + "/tmp";
+  std::filesystem::create_directories(scratch);
+  setenv("TEST_TMPDIR", scratch.c_str(), 1);
   const int status = RUN_ALL_TESTS();
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

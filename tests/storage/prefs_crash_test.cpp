@@ -137,12 +137,13 @@ TEST(PrefsCrashTest, KilledWritersNeverLeaveAnEntryWithoutItsValue) {
     int64_t n = 0;
     while (read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) acks.push_back(n);
     close(fds[0]);
-    for (int64_t a : acks) {
-      expected[a % kCount] = a;
-      last = a;
+    const size_t ackCount = acks.size();
+    for (size_t i = 0; i < ackCount; ++i) {
+      expected[acks[i] % kCount] = acks[i];
+      last = acks[i];
     }
-    acknowledged += static_cast<int64_t>(acks.size());
-    roundsWithWrites += acks.empty() ? 0 : 1;
+    acknowledged += static_cast<int64_t>(ackCount);
+    roundsWithWrites += ackCount == 0 ? 0 : 1;
     const int64_t inFlight = last + 1;
 
     LogCapture log;

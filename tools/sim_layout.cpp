@@ -1,0 +1,288 @@
+// zorblux-sim layout: where things lie on screen in a scene, so that a test driving the real window
+// knows where to click. The scene is reached headless as a player reaches it: the start-up chain runs
+// to the menu, then the scene is loaded by name (a level as level select opens it). One JSON object a
+// line: the scene, every active button with its rectangle, and for a playfield the camera, the ball
+// and any world points or pixels asked for.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game_setup.h"
+#include "platform/app_paths.h"
+#include "platform/button.h"
+#include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/headless_backend.h"
+#include "platform/log.h"
+#include "platform/online_services.h"
+#include "platform/rect_transform.h"
+#include "platform/ui_system.h"
+#include "platform/world.h"
+#include "play/game_controller.h"
+#include "play/game_scene.h"
+#include "play/game_value.h"
+#include "playfield/ball_controller.h"
+#include "sim_args.h"
+#include "sim_commands.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: zorblux-sim layout --scene NAME [--size WxH] [--frames N] [--level N] [--data-dir DIR]\n"
+    "         [--point X,Y]... [--pixel X,Y]...\n"
+    "  Reaches the scene headless on a WxH-pixel screen (default 450x800, the window's size): the\n"
+    "  start-up chain runs to \"Menu\", then NAME is loaded (\"Game\" on level --level, default 1);\n"
+    "  \"Start\", \"Splash\" and \"Loading\" are loaded directly. After N more frames (default 60) it\n"
+    "  prints one JSON object a line:\n"
+    "    {\"scene\":..., \"width\":..., \"height\":..., \"frames\":..., \"gameTime\":...}\n"
+    "    {\"button\":NAME, \"path\":\"Canvas/...\", \"x\",\"y\",\"w\",\"h\": pixels from the top-left corner,\n"
+    "     \"hit\": whether a press at its centre (on screen) reaches it, \"interactable\"} for each active button;\n"
+    "    {\"camera\":{\"x\",\"y\",\"orthographicSize\"}}, {\"ball\":{\"world\":[x,y],\"screen\":[x,y]}},\n"
+    "    {\"point\":{\"world\",\"screen\"}} for each --point (world units) and\n"
+    "    {\"pixel\":{\"screen\",\"world\"}} for each --pixel (screen pixels, y down).\n"
+    "  Pixels are the game's canvas; in a window add the letterbox's offset. Without --data-dir the\n"
+    "  run keeps its store in a temporary directory that is removed afterwards.\n";
+
+constexpr double kChainSeconds = 30.0;  // virtual time allowed for the start-up chain or a scene load
+constexpr int kMaxSide = 16384;
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "zorblux-sim layout: %s\n%s", problem.c_str(), kUsage);
+  return 2;
+}
+
+std::optional<Vec2> ParsePair(const std::string& text, char separator) {
+  const std::size_t at = text.find(separator);
+  if (at == std::string::npos) return std::nullopt;
+  const std::string xs = text.substr(0, at), ys = text.substr(at + 1);
+  char* end = nullptr;
+  const float x = std::strtof(xs.c_str(), &end);
+  if (xs.empty() || *end != '\0') return std::nullopt;
+  const float y = std::strtof(ys.c_str(), &end);
+  if (ys.empty() || *end != '\0' || !std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+  return Vec2{x, y};
+}
+
+nlohmann::ordered_json Pair(Vec2 v) { return nlohmann::ordered_json::array({v.x, v.y}); }
+
+std::string PathOf(const GameObject& object) {
+  std::string path = object.Name();
+  for (const GameObject* p = object.Parent(); p != nullptr; p = p->Parent()) path = p->Name() + "/" + path;
+  return path;
+}
+
+// The canvas whose scaler sizes this node: the topmost one above it.
+const Canvas* RootCanvasOf(const GameObject& node) {
+  const Canvas* canvas = node.GetComponentInParent<Canvas>();
+  while (canvas != nullptr && !canvas->IsRootCanvas()) {
+    const GameObject* above = canvas->gameObject()->Parent();
+    if (above == nullptr) break;
+    canvas = above->GetComponentInParent<Canvas>();
+  }
+  return canvas;
+}
+
+// The rectangle of a UI node in screen pixels, from the top-left corner (y down).
+std::optional<Rect> ScreenRect(const GameObject& node) {
+  const auto* rect = node.GetComponent<RectTransform>();
+  const Canvas* canvas = RootCanvasOf(node);
+  if (rect == nullptr || canvas == nullptr) return std::nullopt;
+  const Rect r = rect->CanvasRect();
+  const float s = canvas->ScaleFactor();
+  return Rect{r.x * s, static_cast<float>(Screen::Height()) - (r.y + r.height) * s, r.width * s, r.height * s};
+}
+
+class Layout {
+ public:
+  Layout(int width, int height) : backend_(width, height) {
+    RegisterGameComponents();
+    RegisterGameScenes(world_);
+  }
+  ~Layout() { world_.Quit(); }
+
+  /// Reaches `scene` as described in the usage; false with a reason when it cannot.
+  bool Reach(const std::string& scene, std::int32_t level, std::string& why) {
+    if (!world_.HasScene(scene)) {
+      why = "no scene named \"" + scene + "\"";
+      return false;
+    }
+    if (scene == kStartScene || scene == "Splash" || scene == "Loading") {
+      if (!world_.LoadSceneNow(scene)) why = "scene \"" + scene + "\" could not be loaded";
+      return why.empty();
+    }
+    if (!world_.LoadSceneNow(kStartScene) || !RunUntilScene("Menu")) {
+      why = "the start-up chain did not reach \"Menu\"";
+      return false;
+    }
+    if (scene == "Menu") return true;
+    if (scene == kGameScene) {  // as level select opens a level
+      GameValue::LevelOrder = level;
+      GameController::isRestart = false;
+    }
+    world_.LoadScene(scene);
+    if (!RunUntilScene(scene)) {
+      why = "scene \"" + scene + "\" never opened (now \"" + world_.ActiveScene() + "\")";
+      return false;
+    }
+    return true;
+  }
+
+  void Run(long long frames) {
+    for (long long i = 0; i < frames && !Application::QuitRequested(); ++i) RunFrames(world_, backend_, 1);
+  }
+
+  void Print(long long frames, const std::vector<Vec2>& points, const std::vector<Vec2>& pixels) {
+    Line({{"scene", world_.ActiveScene()},
+          {"width", Screen::Width()},
+          {"height", Screen::Height()},
+          {"frames", frames},
+          {"gameTime", world_.Clock().time}});
+    UiSystem& ui = world_.System<UiSystem>();
+    for (Button* button : world_.FindObjectsOfType<Button>()) {
+      if (!button->IsActiveAndEnabled()) continue;
+      GameObject& node = *button->gameObject();
+      const std::optional<Rect> r = ScreenRect(node);
+      if (!r) continue;  // a button outside any canvas has no screen rectangle
+      const Vec2 centre{r->x + r->width * 0.5f, r->y + r->height * 0.5f};
+      // A press can only land on the screen; a page scrolled out of view is not pressable.
+      const bool onScreen = centre.x >= 0 && centre.y >= 0 && centre.x < static_cast<float>(Screen::Width()) &&
+                            centre.y < static_cast<float>(Screen::Height());
+      Line({{"button", node.Name()},
+            {"path", PathOf(node)},
+            {"x", r->x},
+            {"y", r->y},
+            {"w", r->width},
+            {"h", r->height},
+            {"hit", onScreen && ui.HitTest(centre) == &node},
+            {"interactable", button->interactable}});
+    }
+    const Camera* camera = Camera::Main();
+    if (camera == nullptr) return;
+    const Vec3 at = camera->gameObject()->Position();
+    Line({{"camera", {{"x", at.x}, {"y", at.y}, {"orthographicSize", camera->orthographicSize}}}});
+    if (const BallController* ball = GameValue::Ball.Get()) {
+      const Vec2 p = ball->gameObject()->Position().xy();
+      Line({{"ball", {{"world", Pair(p)}, {"screen", Pair(camera->WorldToScreenPoint(p))}}}});
+    }
+    for (Vec2 p : points) Line({{"point", {{"world", Pair(p)}, {"screen", Pair(camera->WorldToScreenPoint(p))}}}});
+    for (Vec2 p : pixels) Line({{"pixel", {{"screen", Pair(p)}, {"world", Pair(camera->ScreenToWorldPoint(p))}}}});
+  }
+
+ private:
+  bool RunUntilScene(const std::string& scene) {
+    const double end = world_.Clock().unscaledTime + kChainSeconds;
+    while (world_.ActiveScene() != scene) {
+      if (world_.Clock().unscaledTime >= end || Application::QuitRequested()) return false;
+      RunFrames(world_, backend_, 1);
+    }
+    return true;
+  }
+
+  static void Line(const nlohmann::ordered_json& object) {
+    std::printf("%s\n", object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+  }
+
+  World world_;
+  HeadlessBackend backend_;
+};
+
+// A directory of its own for a run that was given none; removed when the run ends.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorblux-layout-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+int RunLayoutCommand(int argc, char** argv) {
+  std::optional<std::string> scene, dataDir;
+  int width = 450, height = 800;
+  long long frames = 60;
+  std::int32_t level = 1;
+  std::vector<Vec2> points, pixels;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::printf("%s", kUsage);
+      return 0;
+    }
+    if (i + 1 >= argc) return Usage(arg + " needs a value");
+    const std::string value = argv[++i];
+    if (arg == "--scene") {
+      scene = value;
+    } else if (arg == "--size") {
+      const auto size = ParsePair(value, 'x');
+      if (!size || size->x < 1 || size->y < 1 || size->x > kMaxSide || size->y > kMaxSide ||
+          size->x != std::floor(size->x) || size->y != std::floor(size->y))
+        return Usage("--size needs whole pixels WxH, 1 to " + std::to_string(kMaxSide));
+      width = static_cast<int>(size->x);
+      height = static_cast<int>(size->y);
+    } else if (arg == "--frames") {
+      const auto n = ParseInteger(value);
+      if (!n || *n < 0 || *n > 1000000) return Usage("--frames needs a whole number, 0 to 1000000");
+      frames = *n;
+    } else if (arg == "--level") {
+      const auto n = ParseInteger(value);
+      if (!n || *n < 1 || *n > 1000000) return Usage("--level needs a level number, 1 or more");
+      level = static_cast<std::int32_t>(*n);
+    } else if (arg == "--data-dir") {
+      dataDir = value;
+    } else if (arg == "--point" || arg == "--pixel") {
+      const auto p = ParsePair(value, ',');
+      if (!p) return Usage(arg + " needs X,Y");
+      (arg == "--point" ? points : pixels).push_back(*p);
+    } else {
+      return Usage("unknown option " + arg);
+    }
+  }
+  if (!scene) return Usage("--scene NAME is required");
+
+  std::optional<ScratchDir> scratch;
+  if (!dataDir) {
+    scratch.emplace();
+    if (scratch->Path().empty()) {
+      std::fprintf(stderr, "zorblux-sim layout: cannot make a temporary data directory\n");
+      return 1;
+    }
+    dataDir = scratch->Path();
+  }
+  AppPaths::SetDataDir(*dataDir);
+
+  // The scene's own log would drown the layout; its errors go to stderr at the end.
+  Log::SetEcho(false);
+  LogCapture log;
+  int status = 0;
+  {
+    Layout layout(width, height);
+    std::string why;
+    if (!layout.Reach(*scene, level, why)) {
+      std::fprintf(stderr, "zorblux-sim layout: %s\n", why.c_str());
+      status = 1;
+    } else {
+      layout.Run(frames);
+      layout.Print(frames, points, pixels);
+    }
+  }
+  OnlineServices::Reset();
+  for (const LogLine& line : log.Lines())
+    if (line.level == LogLevel::Error) std::fprintf(stderr, "[error] %s\n", line.text.c_str());
+  return status;
+}
