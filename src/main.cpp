@@ -7,9 +7,18 @@
 #include "game_setup.h"
 #include "platform/app_paths.h"
 #include "platform/audio.h"
+#include "platform/fps_display.h"
 #include "platform/log.h"
 #include "platform/sdl_backend.h"
 #include "platform/world.h"
+#include "play/game_controller.h"
+#include "play/game_scene.h"
+#include "play/game_value.h"
+#include "services/ad_manager.h"
+#include "services/fire_base_manager.h"
+#include "services/ranking_manager.h"
+#include "storage/data_manager.h"
+#include "storage/player_prefs_x.h"
 
 namespace {
 void PrintHelp() {
@@ -18,13 +27,29 @@ void PrintHelp() {
       "  --data-dir DIR   keep the save, log and screenshots in DIR (also ZORBLUX_DATA_DIR)\n"
       "  --fullscreen     start in fullscreen (F11 toggles)\n"
       "  --dev            developer mode: cheats and shortcuts\n"
+      "  --level N        open the game screen directly on level N\n"
+      "  --fps            show the frame time overlay (F3 toggles)\n"
       "  --help           this text\n"
       "  --version        the version\n");
+}
+// The developer's way in: what the loading screen sets up, then straight to the game screen as level
+// select would open it.
+void OpenLevel(World& world, std::int32_t level) {
+  Audio::SetMasterVolume(PlayerPrefsX::GetBool("Music", true) ? 1.0f : 0.0f);
+  if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->InitFireBase();
+  if (AdManager* ads = AdManager::Instance()) ads->RequestAdsAtStartGame();
+  if (DataManager* data = DataManager::Instance()) data->LoadDataAtStartGame();
+  if (RankingManager* ranking = RankingManager::Instance()) ranking->InitGameService();
+  GameValue::LevelOrder = level;
+  GameController::isRestart = false;
+  world.LoadSceneNow(kGameScene);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   WindowOptions window;
+  std::int32_t level = 0;
+  bool fps = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -39,6 +64,16 @@ int main(int argc, char** argv) {
       window.fullscreen = true;
     } else if (arg == "--dev") {
       Application::SetDevMode(true);
+    } else if (arg == "--fps") {
+      fps = true;
+    } else if (arg == "--level" && i + 1 < argc) {
+      char* end = nullptr;
+      const long n = std::strtol(argv[++i], &end, 10);
+      if (end == argv[i] || *end != '\0' || n < 1 || n > 1000000) {
+        std::fprintf(stderr, "zorblux: --level needs a level number, 1 or more\n");
+        return 2;
+      }
+      level = static_cast<std::int32_t>(n);
     } else {
       std::fprintf(stderr, "zorblux: unknown option %s (try --help)\n", arg.c_str());
       return 2;
@@ -56,6 +91,10 @@ int main(int argc, char** argv) {
   RegisterGameComponents();
   RegisterGameScenes(world);
   world.LoadSceneNow(kStartScene);
+  GameObject* overlay = world.CreateGameObject("FPSDisplay");
+  world.DontDestroyOnLoad(overlay);
+  overlay->AddComponent<FPSDisplay>()->shown = fps;
+  if (level > 0) OpenLevel(world, level);
   RunFrames(world, backend);
   world.Quit();
   Audio::CloseDevice();  // before the backend quits SDL

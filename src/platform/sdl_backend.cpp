@@ -4,8 +4,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/log.h"
+#include "platform/renderer.h"
 #include "platform/world.h"
 
 namespace {
@@ -41,6 +44,87 @@ SdlBackend::~SdlBackend() {
   SDL_Quit();
 }
 
+namespace {
+// Whether the machine shows a GPU render node; without one OpenGL can only be a software rasteriser.
+bool HasGpuDevice() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
+
+// The OpenGL implementation behind an OpenGL renderer, when it is one of Mesa's CPU rasterisers.
+bool IsSoftwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  const auto* name = reinterpret_cast<const char*>(getString(0x1F01));  // GL_RENDERER
+  if (name == nullptr) return false;
+  const std::string text = name;
+  Log::Debug("OpenGL renderer: " + text);
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR"})
+    if (text.find(soft) != std::string::npos) return true;
+  return false;
+}
+}  // namespace
+
+bool SdlBackend::MakeWindow(const WindowOptions& options) {
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                             options.height, flags);
+  if (window_ == nullptr) {
+    Log::Error(std::string("Cannot open the window: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 240, 400);
+  return true;
+}
+
+bool SdlBackend::MakeRenderer(const WindowOptions& options) {
+  const char* setting = std::getenv("ZORBLUX_RENDERER");
+  const std::string choice = setting != nullptr ? setting : "";
+  if (!choice.empty() && choice != "software" && choice != "accelerated" && choice != "auto")
+    Log::Error("ZORBLUX_RENDERER is software, accelerated or auto, not \"" + choice + "\"; choosing by itself");
+  bool accelerated = choice == "accelerated";
+  if (choice != "software" && choice != "accelerated") {
+    accelerated = HasGpuDevice();
+    if (!accelerated) Log::Debug("No GPU render node: the software renderer is used");
+  }
+  if (accelerated) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ != nullptr && choice != "accelerated" && IsSoftwareOpenGl(renderer_)) {
+      // OpenGL on the CPU: the software renderer does the same for far less. A fresh window drops
+      // the OpenGL surface the first renderer asked for.
+      Log::Debug("OpenGL runs on the CPU here: the software renderer is used");
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      if (!MakeWindow(options)) return false;
+    }
+  }
+  if (renderer_ == nullptr) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) {
+    Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
+    return false;
+  }
+  Log::Debug("Renderer back end: " + RendererName());
+  return true;
+}
+
+std::string SdlBackend::RendererName() const {
+  SDL_RendererInfo info;
+  if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return {};
+  return info.name;
+}
+
 bool SdlBackend::Open(const WindowOptions& options) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     Log::Error(std::string("Cannot start SDL video: ") + SDL_GetError());
@@ -48,31 +132,31 @@ bool SdlBackend::Open(const WindowOptions& options) {
   }
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // touches are handled as touches, once
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                             options.height, flags);
-  if (window_ == nullptr) {
-    Log::Error(std::string("Cannot open the window: ") + SDL_GetError());
-    return false;
-  }
   fullscreen_ = options.fullscreen;
-  SDL_SetWindowMinimumSize(window_, 240, 400);
-  // Without a GPU the software renderer without a framebuffer texture is by far the cheapest.
-  const char* choice = std::getenv("ZORBLUX_RENDERER");
-  const bool accelerated = choice != nullptr && std::strcmp(choice, "accelerated") == 0;
-  if (!accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  renderer_ = SDL_CreateRenderer(window_, -1, accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) {
-    Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
-    return false;
-  }
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  Screen::Set(w, h);
+  if (!MakeWindow(options) || !MakeRenderer(options)) return false;
+  UpdateCanvas();
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;
+}
+
+bool SdlBackend::UpdateCanvas() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const CanvasViewport fitted = FitCanvas(w, h);
+  const bool resized = fitted.width != canvas_.width || fitted.height != canvas_.height;
+  canvas_ = fitted;
+  if (resized) Screen::Set(canvas_.width, canvas_.height);
+  return resized;
+}
+
+Vec2 SdlBackend::WindowToCanvas(float x, float y) const {
+  // Window points to drawable pixels (they differ on a high-DPI screen), then into the canvas.
+  int ww = 1, wh = 1, pw = 1, ph = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  const float sx = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
+  const float sy = wh > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1.0f;
+  return OutputToCanvas(canvas_, {x * sx, y * sy});
 }
 
 double SdlBackend::NextFrame(int targetFps) {
@@ -101,14 +185,26 @@ void SdlBackend::ToggleFullscreen() {
 }
 
 void SdlBackend::PumpEvents(World& world) {
-  SDL_Event e;
-  auto pixelScale = [this](float& sx, float& sy) {
-    int ww = 1, wh = 1, pw = 1, ph = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-    sx = ww > 0 ? static_cast<float>(pw) / ww : 1.0f;
-    sy = wh > 0 ? static_cast<float>(ph) / wh : 1.0f;
+  // The world draws itself into the window.
+  ::Renderer& drawing = world.System<::Renderer>();
+  if (drawing.Target() != renderer_) drawing.SetTarget(renderer_);
+
+  // A press in the bars around the canvas is not the game's; a drag that leaves the canvas keeps
+  // going along its edge.
+  auto pointer = [&](InputEventType type, Vec2 onCanvas) {
+    if (type == InputEventType::PointerDown) {
+      if (!CanvasContains(canvas_, onCanvas)) return;
+      pointerDown_ = true;
+    } else if (type == InputEventType::PointerUp) {
+      if (!pointerDown_) return;
+      pointerDown_ = false;
+    }
+    InputEvent ev;
+    ev.type = type;
+    ev.screen = ClampToCanvas(canvas_, onCanvas);
+    world.QueueEvent(ev);
   };
+  SDL_Event e;
   while (SDL_PollEvent(&e)) {
     InputEvent ev;
     switch (e.type) {
@@ -128,15 +224,12 @@ void SdlBackend::PumpEvents(World& world) {
       case SDL_MOUSEBUTTONUP:
       case SDL_MOUSEMOTION: {
         if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
-        float sx, sy;
-        pixelScale(sx, sy);
         const int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
         const int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-        ev.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEventType::PointerDown
-                  : e.type == SDL_MOUSEBUTTONUP ? InputEventType::PointerUp
-                                                : InputEventType::PointerMove;
-        ev.screen = {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
-        world.QueueEvent(ev);
+        pointer(e.type == SDL_MOUSEBUTTONDOWN ? InputEventType::PointerDown
+                : e.type == SDL_MOUSEBUTTONUP ? InputEventType::PointerUp
+                                              : InputEventType::PointerMove,
+                WindowToCanvas(static_cast<float>(x), static_cast<float>(y)));
         break;
       }
       case SDL_FINGERDOWN:
@@ -150,23 +243,22 @@ void SdlBackend::PumpEvents(World& world) {
           break;
         }
         if (e.type == SDL_FINGERUP) touchActive_ = false;
-        int pw = 1, ph = 1;
-        SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-        ev.type = e.type == SDL_FINGERDOWN ? InputEventType::PointerDown
-                  : e.type == SDL_FINGERUP ? InputEventType::PointerUp
-                                           : InputEventType::PointerMove;
-        ev.screen = {e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)};
-        world.QueueEvent(ev);
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        pointer(e.type == SDL_FINGERDOWN ? InputEventType::PointerDown
+                : e.type == SDL_FINGERUP ? InputEventType::PointerUp
+                                         : InputEventType::PointerMove,
+                WindowToCanvas(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh)));
         break;
       }
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          int pw = 1, ph = 1;
-          SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-          ev.type = InputEventType::Resized;
-          ev.width = pw;
-          ev.height = ph;
-          world.QueueEvent(ev);
+          if (UpdateCanvas()) {
+            ev.type = InputEventType::Resized;
+            ev.width = canvas_.width;
+            ev.height = canvas_.height;
+            world.QueueEvent(ev);
+          }
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           ev.type = InputEventType::FocusLost;
           world.QueueEvent(ev);
@@ -182,9 +274,7 @@ void SdlBackend::PumpEvents(World& world) {
 }
 
 void SdlBackend::Present(World&) {
-  // Drawing arrives with the renderer; until then the frame is cleared to the game's background.
-  SDL_SetRenderDrawColor(renderer_, 10, 12, 30, 255);
-  SDL_RenderClear(renderer_);
+  // The world's Renderer has drawn the frame during its Render step.
   SDL_RenderPresent(renderer_);
 }
 

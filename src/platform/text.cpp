@@ -27,5 +27,14 @@ void Text::ReadFields(FieldReader& reader) {
   std::string name;
   reader.Read("alignment", name);
   if (!name.empty() && !ParseTextAnchor(name, alignment)) reader.Fail("alignment", "unknown alignment");
+  std::string look;
+  reader.Read("effect", look);
+  if (look == "none") effect = TextEffect::None;
+  else if (look == "shadow") effect = TextEffect::Shadow;
+  else if (look == "outline") effect = TextEffect::Outline;
+  else if (!look.empty()) reader.Fail("effect", "expected \"none\", \"shadow\" or \"outline\"");
+  reader.Read("effectColor", effectColor);
+  reader.Read("effectSize", effectSize);
+  if (!(effectSize >= 0.0f)) reader.Fail("effectSize", "must not be negative");
   ReadGraphicFields(reader);
 }

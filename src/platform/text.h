@@ -16,6 +16,9 @@ enum class TextAnchor : uint8_t {
 /// Reads an alignment written in lower camel case ("middleCenter"); false and `out` untouched if unknown.
 bool ParseTextAnchor(std::string_view name, TextAnchor& out);
 
+/// A second drawing of the text under it, to keep it readable on busy backgrounds.
+enum class TextEffect : uint8_t { None, Shadow, Outline };
+
 class Text : public Graphic {
  public:
   Text() { raycastTarget = false; }
@@ -23,7 +26,11 @@ class Text : public Graphic {
   std::string text;
   int fontSize = 36;  // canvas units
   TextAnchor alignment = TextAnchor::UpperLeft;
+  TextEffect effect = TextEffect::None;
+  Color effectColor{0.0f, 0.0f, 0.0f, 0.5f};
+  float effectSize = 4.0f;  // canvas units: the shadow's drop, or the outline's thickness
 
-  /// "text", "fontSize", "color", "alignment" (e.g. "middleCenter"), "raycastTarget".
+  /// "text", "fontSize", "color", "alignment" (e.g. "middleCenter"), "raycastTarget", "effect"
+  /// ("none" | "shadow" | "outline"), "effectColor", "effectSize".
   void ReadFields(FieldReader& reader) override;
 };

@@ -1,0 +1,109 @@
+// Drawing one frame of the game screen with SDL's software renderer at 540 x 960: a real level's
+// scene (HUD, walls, backdrop and its scrolling pattern), 40 more obstacles, the ball flying with its
+// trail and bounce bursts playing. Only the drawing is timed; the world's frame between
+// two drawings is not. "allocs/frame" counts operator new calls made while drawing.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "game_setup.h"
+#include "levels/model_level.h"
+#include "platform/backend.h"
+#include "platform/headless_backend.h"
+#include "platform/log.h"
+#include "platform/render_surface.h"
+#include "platform/renderer.h"
+#include "platform/resources.h"
+#include "platform/sprite_renderer.h"
+#include "platform/world.h"
+#include "play/game_controller.h"
+#include "play/game_scene.h"
+#include "play/game_value.h"
+#include "playfield/ball_controller.h"
+#include "playfield/effect_controller.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// These are the replacements themselves: free() is the right partner of their malloc().
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+const char* const kObstacles[] = {"obstacle-square", "obstacle-rect", "obstacle-circle", "obstacle-triangle",
+                                  "obstacle-rounded"};
+
+void BM_DrawGameScreen(benchmark::State& state) {
+  Log::SetEcho(false);
+  RenderSurface surface(kWidth, kHeight);
+  World world;
+  HeadlessBackend backend(kWidth, kHeight);
+  RegisterGameComponents();
+  RegisterGameScenes(world);
+  Renderer& renderer = world.System<Renderer>();
+  renderer.SetTarget(surface.Renderer());
+  ModelLevel::CurrentLevel.reset();
+  GameValue::LevelOrder = 2;
+  GameController::isRestart = true;
+  world.LoadSceneNow(kGameScene);
+  RunFrames(world, backend, 2);
+
+  // Forty obstacles in a loose grid, some of them turned.
+  for (int i = 0; i < 40; ++i) {
+    const float x = -2.2f + 1.1f * static_cast<float>(i % 5), y = -3.8f + 0.85f * static_cast<float>(i / 5);
+    auto tmpl = Resources::LoadTemplate(std::string("Prefabs/Objects/") + kObstacles[i % 5]);
+    GameObject* o = tmpl ? Instantiate(*tmpl, {x, y, 0}, (i % 3 == 0) ? 30.0f : 0.0f, nullptr) : nullptr;
+    if (o != nullptr) o->SetLocalScale({0.5f, 0.5f, 1});
+  }
+  BallController* ball = GameValue::Ball.Get();
+  EffectController* effects = EffectController::HasInstance() ? EffectController::Instance() : nullptr;
+
+  // The ball flies a loop drawn by hand (the logic's own flight would end the level).
+  auto advance = [&](long frame) {
+    const float t = static_cast<float>(frame) / 60.0f;
+    if (ball != nullptr) ball->gameObject()->SetPosition({2.3f * std::sin(1.7f * t), 4.0f * std::sin(1.1f * t), 0});
+    if (frame % 8 == 0 && effects != nullptr) effects->PlayHitEffect({2.0f * std::cos(t), 3.0f * std::sin(t), 0});
+    RunFrames(world, backend, 1);
+  };
+  long frame = 0;
+  for (; frame < 120; ++frame) advance(frame);  // every size and text made once
+
+  long allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    advance(frame++);
+    state.ResumeTiming();
+    g_allocations = 0;
+    g_counting = true;
+    renderer.Render();
+    g_counting = false;
+    allocations += g_allocations;
+  }
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+  state.counters["sprites"] = renderer.Stats().sprites;
+  state.counters["particles"] = renderer.Stats().particles;
+  world.Quit();
+  GameController::isRestart = false;
+}
+BENCHMARK(BM_DrawGameScreen)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// An offscreen picture drawn by SDL's software renderer, for drawing without a window: zorblux-sim's
+// PNGs, tests and benchmarks use the same Renderer as the window does.
+#include <string>
+
+#include <SDL.h>
+
+class RenderSurface {
+ public:
+  /// A `width` x `height` pixel surface (both at least 1) with a software renderer on it.
+  RenderSurface(int width, int height);
+  ~RenderSurface();
+  RenderSurface(const RenderSurface&) = delete;
+  RenderSurface& operator=(const RenderSurface&) = delete;
+
+  /// False (after one log line) when SDL could not make the surface or its renderer.
+  bool Ok() const { return renderer_ != nullptr; }
+  SDL_Renderer* Renderer() const { return renderer_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  /// The colour of pixel (x, y), from the top-left corner; transparent black outside the picture.
+  SDL_Color PixelAt(int x, int y) const;
+  /// Writes the picture as a PNG; false with one log line when it cannot.
+  bool SavePng(const std::string& path) const;
+
+ private:
+  int width_;
+  int height_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+};

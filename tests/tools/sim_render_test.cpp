@@ -1,0 +1,166 @@
+// The game screen drawn headless: a real level's objects show where their world positions say, and
+// zorblux-sim render writes the PNG at the size asked for, letterboxed, after a launch if asked.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game_setup.h"
+#include "levels/model_level.h"
+#include "platform/backend.h"
+#include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/game_object.h"
+#include "platform/headless_backend.h"
+#include "platform/log.h"
+#include "platform/render_surface.h"
+#include "platform/renderer.h"
+#include "platform/world.h"
+#include "play/game_controller.h"
+#include "play/game_scene.h"
+#include "play/game_value.h"
+#include "playfield/ball_controller.h"
+#include "playfield/entity.h"
+#include "sim_runner.h"
+
+namespace {
+
+int Difference(SDL_Color a, SDL_Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+TEST(RenderLevel, ObjectsOfARealLevelShowWhereTheirWorldPositionsSay) {
+  Log::SetEcho(false);
+  RenderSurface surface(540, 960);
+  World world;
+  HeadlessBackend backend(540, 960);
+  RegisterGameComponents();
+  RegisterGameScenes(world);
+  world.System<Renderer>().SetTarget(surface.Renderer());
+  ModelLevel::CurrentLevel.reset();
+  GameValue::replayData.reset();
+  GameValue::LevelOrder = 2;
+  GameController::isRestart = true;  // no loading overlay
+  ASSERT_TRUE(world.LoadSceneNow(kGameScene));
+  RunFrames(world, backend, 10);
+  // The world alone: the HUD and panels stay out of the picture.
+  for (Canvas* canvas : world.FindObjectsOfType<Canvas>()) canvas->gameObject()->SetActive(false);
+
+  std::vector<GameObject*> objects;
+  for (const Ref<Entity>& entity : GameValue::Entities)
+    if (Entity* e = entity.Get(); e != nullptr && e->gameObject()->ActiveInHierarchy()) objects.push_back(e->gameObject());
+  ASSERT_NE(GameValue::Ball.Get(), nullptr);
+  objects.push_back(GameValue::Ball->gameObject());
+  ASSERT_GE(objects.size(), 5u);
+
+  const Camera* camera = Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  for (GameObject* object : objects) {
+    const Vec2 at = camera->WorldToScreenPoint(object->Position().xy());
+    ASSERT_GE(at.x, 0);
+    ASSERT_LT(at.x, 540);
+    RunFrames(world, backend, 1);
+    const SDL_Color shown = surface.PixelAt(static_cast<int>(at.x), static_cast<int>(at.y));
+    object->SetActive(false);
+    RunFrames(world, backend, 1);
+    const SDL_Color hidden = surface.PixelAt(static_cast<int>(at.x), static_cast<int>(at.y));
+    object->SetActive(true);
+    EXPECT_GT(Difference(shown, hidden), 30) << object->Name() << " at (" << at.x << ", " << at.y << ")";
+  }
+  EXPECT_EQ(world.FindSystem<Renderer>()->Stats().missingSprites, 0);
+  world.Quit();
+  GameController::isRestart = false;
+}
+
+struct Png {
+  int width = 0;
+  int height = 0;
+  SDL_Surface* surface = nullptr;
+  explicit Png(const std::string& path) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (raw == nullptr) return;
+    surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    if (surface != nullptr) {
+      width = surface->w;
+      height = surface->h;
+    }
+  }
+  ~Png() {
+    if (surface != nullptr) SDL_FreeSurface(surface);
+  }
+  SDL_Color At(int x, int y) const {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+    SDL_Color c;
+    SDL_GetRGBA(row[x], surface->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+  }
+};
+
+std::string Scratch(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() / ("zorblux-render-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
+
+TEST(SimRender, WritesThePngAtTheSizeAskedForLetterboxed) {
+  const std::string tall = Scratch("tall.png"), square = Scratch("square.png");
+  const SimResult a = RunSim("render --level 1 --size 270x480 --frames 130 --out " + tall);
+  ASSERT_EQ(a.status, 0) << a.out;
+  const Png p(tall);
+  ASSERT_NE(p.surface, nullptr);
+  EXPECT_EQ(p.width, 270);
+  EXPECT_EQ(p.height, 480);
+
+  const SimResult b = RunSim("render --level 1 --size 400x400 --out " + square);
+  ASSERT_EQ(b.status, 0) << b.out;
+  const Png q(square);
+  ASSERT_NE(q.surface, nullptr);
+  EXPECT_EQ(q.width, 400);
+  // The 225 x 400 canvas sits in the middle; the bars beside it are black.
+  const SDL_Color bar = q.At(20, 200), middle = q.At(200, 200);
+  EXPECT_EQ(bar.r + bar.g + bar.b, 0);
+  EXPECT_GT(middle.r + middle.g + middle.b, 0);
+}
+
+TEST(SimRender, ReleaseLaunchesTheBallBeforeThePicture) {
+  const std::string before = Scratch("before.png"), after = Scratch("after.png");
+  ASSERT_EQ(RunSim("render --level 1 --size 270x480 --out " + before).status, 0);
+  const SimResult r = RunSim("render --level 1 --size 270x480 --release 1.5,-2 --frames 20 --out " + after);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("launched nothing"), std::string::npos) << r.out;
+  const Png p(before), q(after);
+  ASSERT_NE(p.surface, nullptr);
+  ASSERT_NE(q.surface, nullptr);
+  int changed = 0;
+  for (int y = 0; y < 480; y += 2)
+    for (int x = 0; x < 270; x += 2) changed += Difference(p.At(x, y), q.At(x, y)) > 60 ? 1 : 0;
+  EXPECT_GT(changed, 50);  // the ball has moved and trails behind it
+}
+
+TEST(SimRender, RefusesBadRequests) {
+  struct Case {
+    const char* args;
+    int status;
+  };
+  const Case cases[] = {
+      {"render --level 1", 2},                                      // no --out
+      {"render --out x.png", 2},                                    // no level
+      {"render --level 1 --file a.json --out x.png", 2},            // both
+      {"render --level 1 --size 10x5000 --out x.png", 2},           // size out of range
+      {"render --level 1 --size 300 --out x.png", 2},
+      {"render --level 1 --release 1 --out x.png", 2},
+      {"render --level 1 --frames -3 --out x.png", 2},
+      {"render --level 1 --bogus 1 --out x.png", 2},
+      {"render --file /nonexistent/level5.json --out x.png", 1},    // unreadable level
+  };
+  for (const Case& c : cases) EXPECT_EQ(RunSim(c.args).status, c.status) << c.args;
+  const SimResult broken = RunSim("render --level 1 --size 64x64 --out /nonexistent-dir/x.png");
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.out.find("Cannot write"), std::string::npos) << broken.out;
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// zorblux-sim render: the game screen of a level drawn headless into a PNG, by SDL's software
+// renderer through the same drawing code as the window.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "game_setup.h"
+#include "input/input_controller.h"
+#include "levels/model_level.h"
+#include "platform/app_paths.h"
+#include "platform/audio.h"
+#include "platform/backend.h"
+#include "platform/camera.h"
+#include "platform/headless_backend.h"
+#include "platform/log.h"
+#include "platform/online_services.h"
+#include "platform/random.h"
+#include "platform/render_surface.h"
+#include "platform/renderer.h"
+#include "platform/world.h"
+#include "play/game_controller.h"
+#include "play/game_scene.h"
+#include "play/game_value.h"
+#include "playfield/ball_controller.h"
+#include "services/ad_manager.h"
+#include "services/fire_base_manager.h"
+#include "services/ranking_manager.h"
+#include "sim_args.h"
+#include "sim_commands.h"
+#include "storage/data_manager.h"
+#include "storage/player_prefs_x.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: zorblux-sim render (--level N | --file FILE [--number N]) --out FILE.png [--frames K]\n"
+    "         [--size WxH] [--release X,Y] [--data-dir DIR] [--seed S]\n"
+    "  Enters the level as level select does and draws the game screen into a WxH PNG (default\n"
+    "  540x960; another shape is letterboxed). Without --release: after K frames (default 150, past the\n"
+    "  loading overlay). With --release: waits until a launch is possible, presses on the ball, drags\n"
+    "  and releases at world point X,Y, then draws K frames later (default 30). Without --data-dir the\n"
+    "  run keeps its saves in a directory of its own, removed afterwards.\n";
+
+constexpr double kReadySeconds = 30.0;  // unscaled time allowed for the overlay and the arming
+constexpr long long kMaxFrames = 100000;
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "zorblux-sim render: %s\n%s", problem.c_str(), kUsage);
+  return 2;
+}
+
+std::optional<Vec2> ParsePair(const std::string& text, char separator) {
+  const std::size_t at = text.find(separator);
+  if (at == std::string::npos) return std::nullopt;
+  const std::string xs = text.substr(0, at), ys = text.substr(at + 1);
+  char* end = nullptr;
+  const float x = std::strtof(xs.c_str(), &end);
+  if (xs.empty() || *end != '\0') return std::nullopt;
+  const float y = std::strtof(ys.c_str(), &end);
+  if (ys.empty() || *end != '\0' || !std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+  return Vec2{x, y};
+}
+
+// The digits ending a file's name ("level12.json" is 12).
+std::optional<std::int32_t> LevelNumberOf(const std::string& path) {
+  std::string name = std::filesystem::path(path).stem().string();
+  std::size_t start = name.size();
+  while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
+  const std::string digits = name.substr(start);
+  if (digits.empty() || digits.size() > 9) return std::nullopt;
+  return static_cast<std::int32_t>(std::stol(digits));
+}
+
+InputEvent Pointer(InputEventType type, Vec2 screen) {
+  InputEvent e;
+  e.type = type;
+  e.screen = screen;
+  return e;
+}
+
+// A data directory of the run's own, so that a render never touches the player's saves.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorblux-render-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+struct Options {
+  std::int32_t level = 1;
+  int width = 540;
+  int height = 960;
+  std::optional<long long> frames;
+  std::optional<Vec2> release;
+  std::string out;
+};
+
+class Session {
+ public:
+  explicit Session(const Options& o) : o_(o), surface_(o.width, o.height), backend_(Fit().width, Fit().height) {
+    RegisterGameComponents();
+    RegisterGameScenes(world_);
+    Application::SetUrlOpener([this](const std::string& url) { return backend_.OpenURL(url); });
+  }
+  ~Session() { world_.Quit(); }
+
+  int Run();
+
+ private:
+  CanvasViewport Fit() const { return FitCanvas(o_.width, o_.height); }
+  void Frame() { RunFrames(world_, backend_, 1); }
+  static GameController* Controller() { return GameController::HasInstance() ? GameController::Instance() : nullptr; }
+  bool Armed() const {
+    const GameController* c = Controller();
+    const InputController* input = world_.FindObjectOfType<InputController>();
+    return c != nullptr && c->CurrentState() == GameState::Begin && input != nullptr &&
+           input->launch == InputState::Enable;
+  }
+  bool Launch(Vec2 target);
+
+  const Options& o_;
+  RenderSurface surface_;
+  World world_;
+  HeadlessBackend backend_;
+};
+
+bool Session::Launch(Vec2 target) {
+  const double until = world_.Clock().unscaledTime + kReadySeconds;
+  while (!Armed()) {
+    if (world_.Clock().unscaledTime >= until || world_.ActiveScene() != kGameScene) return false;
+    Frame();
+  }
+  const BallController* ball = GameValue::Ball.Get();
+  const Camera* camera = Camera::Main();
+  if (ball == nullptr || camera == nullptr) return false;
+  backend_.Queue(Pointer(InputEventType::PointerDown, camera->WorldToScreenPoint(ball->gameObject()->Position().xy())));
+  Frame();
+  backend_.Queue(Pointer(InputEventType::PointerMove, camera->WorldToScreenPoint(target)));
+  Frame();
+  backend_.Queue(Pointer(InputEventType::PointerUp, camera->WorldToScreenPoint(target)));
+  Frame();
+  const GameController* c = Controller();
+  return c != nullptr && c->CurrentState() == GameState::Running;
+}
+
+int Session::Run() {
+  if (!surface_.Ok()) return 1;
+  world_.System<Renderer>().SetTarget(surface_.Renderer());
+  world_.LoadSceneNow(kStartScene);
+  // What the loading screen sets up, then the level as level select opens it.
+  Audio::SetMasterVolume(0.0f);
+  if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->InitFireBase();
+  if (AdManager* ads = AdManager::Instance()) ads->RequestAdsAtStartGame();
+  if (DataManager* data = DataManager::Instance()) data->LoadDataAtStartGame();
+  if (RankingManager* ranking = RankingManager::Instance()) ranking->InitGameService();
+  GameValue::LevelOrder = o_.level;
+  GameController::isRestart = false;
+  if (!world_.LoadSceneNow(kGameScene)) return 1;
+  Frame();
+  if (world_.ActiveScene() != kGameScene || GameValue::Ball.Get() == nullptr) {
+    Log::Error("zorblux-sim render: level " + std::to_string(o_.level) + " could not be built");
+    return 1;
+  }
+  if (o_.release && !Launch(*o_.release)) std::fprintf(stderr, "zorblux-sim render: the release launched nothing\n");
+  const long long frames = o_.frames.value_or(o_.release ? 30 : 150);
+  for (long long i = 0; i < frames; ++i) Frame();
+  if (!surface_.SavePng(o_.out)) return 1;
+  std::printf("%s: %dx%d, level %d, %llu frames\n", o_.out.c_str(), o_.width, o_.height, o_.level,
+              static_cast<unsigned long long>(backend_.Frame()));
+  return 0;
+}
+
+}  // namespace
+
+int RunRenderCommand(int argc, char** argv) {
+  Options options;
+  std::optional<std::int32_t> level, number;
+  std::optional<std::string> file, dataDir;
+  std::optional<std::uint64_t> seed;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::printf("%s", kUsage);
+      return 0;
+    }
+    if (i + 1 >= argc) return Usage(arg + " needs a value");
+    const std::string value = argv[++i];
+    if (arg == "--level" || arg == "--number") {
+      const auto n = ParseInteger(value);
+      if (!n || *n < 1 || *n > 1000000) return Usage(arg + " needs a level number, 1 or more");
+      (arg == "--level" ? level : number) = static_cast<std::int32_t>(*n);
+    } else if (arg == "--file") {
+      file = value;
+    } else if (arg == "--frames") {
+      const auto n = ParseInteger(value);
+      if (!n || *n < 0 || *n > kMaxFrames) return Usage("--frames needs a whole number from 0 to 100000");
+      options.frames = *n;
+    } else if (arg == "--size") {
+      const auto size = ParsePair(value, 'x');
+      if (!size || size->x < 16 || size->y < 16 || size->x > 8192 || size->y > 8192 || size->x != std::floor(size->x) ||
+          size->y != std::floor(size->y))
+        return Usage("--size needs WxH in whole pixels, 16 to 8192 each");
+      options.width = static_cast<int>(size->x);
+      options.height = static_cast<int>(size->y);
+    } else if (arg == "--release") {
+      const auto p = ParsePair(value, ',');
+      if (!p) return Usage("--release needs a world point X,Y");
+      options.release = *p;
+    } else if (arg == "--out") {
+      options.out = value;
+    } else if (arg == "--data-dir") {
+      dataDir = value;
+    } else if (arg == "--seed") {
+      const auto s = ParseInteger(value);
+      if (!s) return Usage("--seed needs a whole number");
+      seed = static_cast<std::uint64_t>(*s);
+    } else {
+      return Usage("unknown option " + arg);
+    }
+  }
+  if (level.has_value() == file.has_value()) return Usage("give either --level N or --file FILE");
+  if (number && !file) return Usage("--number goes with --file");
+  if (options.out.empty()) return Usage("--out FILE.png is required");
+
+  Log::SetEcho(false);
+  LogCapture log;
+  ScratchDir scratch;
+  if (dataDir) {
+    AppPaths::SetDataDir(*dataDir);
+  } else if (!scratch.Path().empty()) {
+    AppPaths::SetDataDir(scratch.Path());
+  }
+  Random::Seed(seed.value_or(0));
+  int status = 0;
+  if (file) {
+    if (!number) number = LevelNumberOf(*file);
+    if (!number) return Usage("the name of " + *file + " ends in no level number; give --number N");
+    std::ifstream in(*file, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in) {
+      Log::Error("Level \"" + *file + "\" refused: document: file cannot be opened");
+      status = 1;
+    } else if (!ModelLevel::LoadLevelText(text.str(), *number, *file)) {
+      status = 1;  // the model logged why
+    }
+    options.level = *number;
+  } else {
+    options.level = *level;
+  }
+  if (status == 0) {
+    Session session(options);
+    status = session.Run();
+  }
+  OnlineServices::Reset();
+  PlayerPrefsX::Reset();
+  for (const LogLine& line : log.Lines())
+    if (line.level == LogLevel::Error) std::fprintf(stderr, "[error] %s\n", line.text.c_str());
+  return status;
+}
