@@ -10,6 +10,7 @@
 #include "platform/fps_display.h"
 #include "platform/log.h"
 #include "platform/sdl_backend.h"
+#include "platform/window_settings.h"
 #include "platform/world.h"
 #include "play/game_controller.h"
 #include "play/game_scene.h"
@@ -82,6 +83,11 @@ int main(int argc, char** argv) {
   Log::OpenFile(AppPaths::DataDir() + "/zorblux.log");
   Log::Debug("Zorblux " + AppPaths::Version() + ", assets " + AppPaths::AssetDir() + ", data " + AppPaths::DataDir());
 
+  // The window opens at the size it had when the game last closed.
+  const WindowSize saved = LoadWindowSize(AppPaths::DataDir(), window.width, window.height);
+  window.width = saved.width;
+  window.height = saved.height;
+
   SdlBackend backend;
   if (!backend.Open(window)) return 1;
   Audio::OpenDevice();  // no device: one log line, the game plays silent
@@ -96,6 +102,7 @@ int main(int argc, char** argv) {
   overlay->AddComponent<FPSDisplay>()->shown = fps;
   if (level > 0) OpenLevel(world, level);
   RunFrames(world, backend);
+  SaveWindowSize(AppPaths::DataDir(), backend.Window());
   world.Quit();
   Audio::CloseDevice();  // before the backend quits SDL
   return 0;
