@@ -38,13 +38,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: zorblux-sim render (--level N | --file FILE [--number N]) --out FILE.png [--frames K]\n"
+    "Usage: zorblux-sim render (--level N | --file FILE [--number N] | --scene NAME) --out FILE.png [--frames K]\n"
     "         [--size WxH] [--release X,Y] [--data-dir DIR] [--seed S]\n"
     "  Enters the level as level select does and draws the game screen into a WxH PNG (default\n"
     "  540x960; another shape is letterboxed). Without --release: after K frames (default 150, past the\n"
     "  loading overlay). With --release: waits until a launch is possible, presses on the ball, drags\n"
     "  and releases at world point X,Y, then draws K frames later (default 30). Without --data-dir the\n"
-    "  run keeps its saves in a directory of its own, removed afterwards.\n";
+    "  run keeps its saves in a directory of its own, removed afterwards. With --scene NAME another\n"
+    "  screen (Menu, Level, Shop, Rank, Splash, Loading...) is reached through the start-up chain and\n"
+    "  drawn K frames after it opens (default 60).\n";
 
 constexpr double kReadySeconds = 30.0;  // unscaled time allowed for the overlay and the arming
 constexpr long long kMaxFrames = 100000;
@@ -107,6 +109,7 @@ struct Options {
   std::optional<long long> frames;
   std::optional<Vec2> release;
   std::string out;
+  std::string scene;  // another screen than the game: reached through the start-up chain
 };
 
 class Session {
@@ -131,6 +134,8 @@ class Session {
            input->launch == InputState::Enable;
   }
   bool Launch(Vec2 target);
+  int RunScene();
+  bool RunUntilScene(const std::string& scene);
 
   const Options& o_;
   RenderSurface surface_;
@@ -157,9 +162,43 @@ bool Session::Launch(Vec2 target) {
   return c != nullptr && c->CurrentState() == GameState::Running;
 }
 
+bool Session::RunUntilScene(const std::string& scene) {
+  const double until = world_.Clock().unscaledTime + kReadySeconds;
+  while (world_.ActiveScene() != scene) {
+    if (world_.Clock().unscaledTime >= until) return false;
+    Frame();
+  }
+  return true;
+}
+
+// Any screen, reached as a player reaches it: the start-up chain to the menu, then the scene by name.
+int Session::RunScene() {
+  if (!world_.HasScene(o_.scene)) {
+    Log::Error("zorblux-sim render: no scene named \"" + o_.scene + "\"");
+    return 1;
+  }
+  const bool early = o_.scene == kStartScene || o_.scene == "Splash" || o_.scene == "Loading";
+  if (!world_.LoadSceneNow(early ? o_.scene : std::string(kStartScene))) return 1;
+  if (!early && !RunUntilScene("Menu")) {
+    Log::Error("zorblux-sim render: the start-up chain did not reach the menu");
+    return 1;
+  }
+  if (!early && o_.scene != "Menu") {
+    world_.LoadScene(o_.scene);
+    if (!RunUntilScene(o_.scene)) return 1;
+  }
+  const long long frames = o_.frames.value_or(60);
+  for (long long i = 0; i < frames; ++i) Frame();
+  if (!surface_.SavePng(o_.out)) return 1;
+  std::printf("%s: %dx%d, scene %s, %llu frames\n", o_.out.c_str(), o_.width, o_.height, world_.ActiveScene().c_str(),
+              static_cast<unsigned long long>(backend_.Frame()));
+  return 0;
+}
+
 int Session::Run() {
   if (!surface_.Ok()) return 1;
   world_.System<Renderer>().SetTarget(surface_.Renderer());
+  if (!o_.scene.empty() && o_.scene != kGameScene) return RunScene();
   world_.LoadSceneNow(kStartScene);
   // What the loading screen sets up, then the level as level select opens it.
   Audio::SetMasterVolume(0.0f);
@@ -205,6 +244,8 @@ int RunRenderCommand(int argc, char** argv) {
       (arg == "--level" ? level : number) = static_cast<std::int32_t>(*n);
     } else if (arg == "--file") {
       file = value;
+    } else if (arg == "--scene") {
+      options.scene = value;
     } else if (arg == "--frames") {
       const auto n = ParseInteger(value);
       if (!n || *n < 0 || *n > kMaxFrames) return Usage("--frames needs a whole number from 0 to 100000");
@@ -232,7 +273,9 @@ int RunRenderCommand(int argc, char** argv) {
       return Usage("unknown option " + arg);
     }
   }
-  if (level.has_value() == file.has_value()) return Usage("give either --level N or --file FILE");
+  const bool otherScreen = !options.scene.empty() && options.scene != kGameScene;
+  if (otherScreen && (level || file || options.release)) return Usage("--scene NAME draws a screen without a level");
+  if (!otherScreen && level.has_value() == file.has_value()) return Usage("give either --level N or --file FILE");
   if (number && !file) return Usage("--number goes with --file");
   if (options.out.empty()) return Usage("--out FILE.png is required");
 
@@ -259,7 +302,7 @@ int RunRenderCommand(int argc, char** argv) {
       status = 1;  // the model logged why
     }
     options.level = *number;
-  } else {
+  } else if (level) {
     options.level = *level;
   }
   if (status == 0) {

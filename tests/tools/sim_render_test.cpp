@@ -141,6 +141,23 @@ TEST(SimRender, ReleaseLaunchesTheBallBeforeThePicture) {
   EXPECT_GT(changed, 50);  // the ball has moved and trails behind it
 }
 
+TEST(SimRender, DrawsEveryScreenReachedThroughTheStartUpChain) {
+  for (const char* scene : {"Splash", "Menu", "Level", "Shop", "Rank"}) {
+    const std::string out = Scratch(std::string(scene) + ".png");
+    const SimResult r = RunSim(std::string("render --scene ") + scene + " --size 180x320 --frames 5 --out " + out);
+    ASSERT_EQ(r.status, 0) << scene << ": " << r.out;
+    EXPECT_NE(r.out.find(std::string("scene ") + scene), std::string::npos) << r.out;
+    const Png p(out);
+    ASSERT_NE(p.surface, nullptr) << scene;
+    int lit = 0;
+    for (int y = 0; y < 320; y += 4)
+      for (int x = 0; x < 180; x += 4) lit += p.At(x, y).r + p.At(x, y).g + p.At(x, y).b > 0 ? 1 : 0;
+    EXPECT_GT(lit, 1000) << scene << " drew nothing";
+  }
+  EXPECT_EQ(RunSim("render --scene Nowhere --out " + Scratch("x.png")).status, 1);
+  EXPECT_EQ(RunSim("render --scene Menu --level 2 --out " + Scratch("x.png")).status, 2);
+}
+
 TEST(SimRender, RefusesBadRequests) {
   struct Case {
     const char* args;
