@@ -21,7 +21,6 @@ using namespace scene_ui;
 
 namespace {
 constexpr Vec2 kButtonSize{240, 240};
-constexpr Color kLockedTint{0.35f, 0.37f, 0.45f, 1.0f};
 constexpr Color kTimeFrame{0.05f, 0.06f, 0.15f, 0.85f};
 
 // One level's button in the look the scene gives it before it starts: open, no stars shown, the
@@ -32,9 +31,9 @@ void MakeLevelButton(World& world, GameObject* grid, int level) {
   node->AddComponent<Button>();
   auto* button = node->AddComponent<BtnLevel>();
 
-  Image* notPlayed = Picture(FullNode(world, "bgNotplay", node), "button-round-pressed", kGold, false);
+  Image* notPlayed = Picture(FullNode(world, "bgNotplay", node), "button-round-gold", Color::White(), false);
   notPlayed->SetEnabled(false);
-  Image* locked = Picture(FullNode(world, "bgLock", node), "button-round", kLockedTint, false);
+  Image* locked = Picture(FullNode(world, "bgLock", node), "button-round-locked", Color::White(), false);
   locked->SetEnabled(false);
   Label(Node(world, "lb", node, kCentre, {0, 45}, {220, 110}), "", 90);
   Image* padlock =
