@@ -1,8 +1,19 @@
 #pragma once
-// Small helpers for the subcommands' options.
+// Small helpers shared by the subcommands: options, level files, scratch directories.
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+
+#include "levels/model_level.h"
+#include "platform/log.h"
+#include "platform/math.h"
 
 /// Value following `name` in argv, if present.
 inline std::optional<std::string> ArgValue(int argc, char** argv, const std::string& name) {
@@ -23,3 +34,55 @@ inline std::optional<long long> ParseInteger(const std::string& text) {
   if (end == nullptr || *end != '\0') return std::nullopt;
   return v;
 }
+/// "X<sep>Y" as two finite floats ("1.5,-2" or "540x960").
+inline std::optional<Vec2> ParsePair(const std::string& text, char separator) {
+  const std::size_t at = text.find(separator);
+  if (at == std::string::npos) return std::nullopt;
+  const std::string xs = text.substr(0, at), ys = text.substr(at + 1);
+  char* end = nullptr;
+  const float x = std::strtof(xs.c_str(), &end);
+  if (xs.empty() || *end != '\0') return std::nullopt;
+  const float y = std::strtof(ys.c_str(), &end);
+  if (ys.empty() || *end != '\0' || !std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+  return Vec2{x, y};
+}
+/// The level number a file stands for: the digits ending its name ("level12.json" is 12), else none.
+inline std::optional<std::int32_t> LevelNumberOf(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  name = name.substr(0, name.find('.'));
+  std::size_t start = name.size();
+  while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
+  const std::string digits = name.substr(start);
+  if (digits.empty() || digits.size() > 9) return std::nullopt;
+  return static_cast<std::int32_t>(std::stol(digits));
+}
+/// Reads a level file into the level model as level `number`; false after one logged error line.
+inline bool LoadLevelFile(const std::string& file, std::int32_t number) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in) {
+    Log::Error("Level \"" + file + "\" refused: document: file cannot be opened");
+    return false;
+  }
+  return ModelLevel::LoadLevelText(text.str(), number, file);  // the model logs why it refuses
+}
+
+/// A directory of its own for a run that was given none; removed when the run ends.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorblux-sim-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};

@@ -31,17 +31,6 @@ namespace {
 
 constexpr float kStep = 0.02f;  // the game's physics step, seconds
 
-// The level number a file stands for: the digits ending its name ("level12.json" is 12), else 0.
-std::int32_t LevelNumberOf(const std::string& path) {
-  std::string name = path.substr(path.find_last_of('/') + 1);
-  name = name.substr(0, name.find('.'));
-  std::size_t start = name.size();
-  while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
-  const std::string digits = name.substr(start);
-  if (digits.empty() || digits.size() > 9) return 0;
-  return static_cast<std::int32_t>(std::stol(digits));
-}
-
 void Float(std::string& out, float value) {
   if (!std::isfinite(value)) {
     out += "null";
@@ -191,7 +180,7 @@ int RunBuildCommand(int argc, char** argv) {
   if (!world.HasScene(fallback)) world.RegisterScene(fallback, [](World&) {});
 
   // The model read here is this level's, so the loader reuses it as on a restart.
-  GameValue::LevelOrder = LevelNumberOf(path);
+  GameValue::LevelOrder = LevelNumberOf(path).value_or(0);
   if (!ModelLevel::LoadLevelText(text.str(), GameValue::LevelOrder, path)) return 2;
   LevelLoader loader(path);
   if (!loader.Ok() || !loader.CreateLevel()) return 2;

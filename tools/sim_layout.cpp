@@ -58,18 +58,6 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
-std::optional<Vec2> ParsePair(const std::string& text, char separator) {
-  const std::size_t at = text.find(separator);
-  if (at == std::string::npos) return std::nullopt;
-  const std::string xs = text.substr(0, at), ys = text.substr(at + 1);
-  char* end = nullptr;
-  const float x = std::strtof(xs.c_str(), &end);
-  if (xs.empty() || *end != '\0') return std::nullopt;
-  const float y = std::strtof(ys.c_str(), &end);
-  if (ys.empty() || *end != '\0' || !std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
-  return Vec2{x, y};
-}
-
 nlohmann::ordered_json Pair(Vec2 v) { return nlohmann::ordered_json::array({v.x, v.y}); }
 
 std::string PathOf(const GameObject& object) {
@@ -191,23 +179,6 @@ class Layout {
 
   World world_;
   HeadlessBackend backend_;
-};
-
-// A directory of its own for a run that was given none; removed when the run ends.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorblux-layout-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
 };
 
 }  // namespace

@@ -56,17 +56,6 @@ std::optional<float> ParseSeconds(const std::string& text) {
   return v;
 }
 
-// The level number a file stands for: the digits ending its name ("level12.json" is 12), else none.
-std::optional<std::int32_t> LevelNumberOf(const std::string& path) {
-  std::string name = path.substr(path.find_last_of('/') + 1);
-  name = name.substr(0, name.find('.'));
-  std::size_t start = name.size();
-  while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
-  const std::string digits = name.substr(start);
-  if (digits.empty() || digits.size() > 9) return std::nullopt;
-  return static_cast<std::int32_t>(std::stol(digits));
-}
-
 // ---- Output: floats with the shortest exact-enough text, so runs compare byte for byte.
 
 void Float(std::string& out, float value) {
@@ -234,15 +223,7 @@ int RunPlayCommand(int argc, char** argv) {
   if (file) {
     if (!number) number = LevelNumberOf(*file);
     if (!number) return Usage("the name of " + *file + " ends in no level number; give --number N");
-    std::ifstream in(*file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-      Log::Error("Level \"" + *file + "\" refused: document: file cannot be opened");
-      status = 1;
-    } else if (!ModelLevel::LoadLevelText(text.str(), *number, *file)) {
-      status = 1;  // the model logged why
-    }
+    if (!LoadLevelFile(*file, *number)) status = 1;
     options.level = *number;
   } else {
     options.level = *level;

@@ -56,51 +56,12 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
-std::optional<Vec2> ParsePair(const std::string& text, char separator) {
-  const std::size_t at = text.find(separator);
-  if (at == std::string::npos) return std::nullopt;
-  const std::string xs = text.substr(0, at), ys = text.substr(at + 1);
-  char* end = nullptr;
-  const float x = std::strtof(xs.c_str(), &end);
-  if (xs.empty() || *end != '\0') return std::nullopt;
-  const float y = std::strtof(ys.c_str(), &end);
-  if (ys.empty() || *end != '\0' || !std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
-  return Vec2{x, y};
-}
-
-// The digits ending a file's name ("level12.json" is 12).
-std::optional<std::int32_t> LevelNumberOf(const std::string& path) {
-  std::string name = std::filesystem::path(path).stem().string();
-  std::size_t start = name.size();
-  while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
-  const std::string digits = name.substr(start);
-  if (digits.empty() || digits.size() > 9) return std::nullopt;
-  return static_cast<std::int32_t>(std::stol(digits));
-}
-
 InputEvent Pointer(InputEventType type, Vec2 screen) {
   InputEvent e;
   e.type = type;
   e.screen = screen;
   return e;
 }
-
-// A data directory of the run's own, so that a render never touches the player's saves.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorblux-render-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 struct Options {
   std::int32_t level = 1;
@@ -292,15 +253,7 @@ int RunRenderCommand(int argc, char** argv) {
   if (file) {
     if (!number) number = LevelNumberOf(*file);
     if (!number) return Usage("the name of " + *file + " ends in no level number; give --number N");
-    std::ifstream in(*file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-      Log::Error("Level \"" + *file + "\" refused: document: file cannot be opened");
-      status = 1;
-    } else if (!ModelLevel::LoadLevelText(text.str(), *number, *file)) {
-      status = 1;  // the model logged why
-    }
+    if (!LoadLevelFile(*file, *number)) status = 1;
     options.level = *number;
   } else if (level) {
     options.level = *level;
