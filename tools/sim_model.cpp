@@ -10,10 +10,6 @@
 #include "sim_args.h"
 #include "sim_commands.h"
 
-namespace {
-
-}  // namespace
-
 int RunModelCommand(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "Usage: zorblux-sim model FILE\n");
