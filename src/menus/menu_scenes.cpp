@@ -25,82 +25,37 @@
 #include "platform/world.h"
 #include "play/constants.h"
 #include "play/loading_screen.h"
+#include "screens/scene_ui.h"
 
 namespace {
 
-constexpr Vec2 kReferenceResolution{1080, 1920};
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1.0f};
-constexpr Vec2 kBottom{0.5f, 0.0f};
-constexpr Vec2 kTopRight{1.0f, 1.0f};
-constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.7f};
-constexpr Color kGold{1.0f, 0.82f, 0.2f, 1.0f};
+using scene_ui::FullNode;
+using scene_ui::Label;
+using scene_ui::MakeCamera;
+using scene_ui::MakeCanvas;
+using scene_ui::Node;
+using scene_ui::Picture;
+using scene_ui::kBottom;
+using scene_ui::kCentre;
+using scene_ui::kDim;
+using scene_ui::kGold;
+using scene_ui::kTop;
+using scene_ui::kTopRight;
+
 constexpr Color kSoft{1.0f, 1.0f, 1.0f, 0.8f};
 
 // ---- UI helpers. Canvas units, y up; `position` is the pivot's offset from the anchor point.
 
-GameObject* UiNode(World& world, const char* name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size) {
-  GameObject* node = world.CreateGameObject(name, parent);
-  auto* rect = node->AddComponent<RectTransform>();
-  rect->anchorMin = anchor;
-  rect->anchorMax = anchor;
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition(position);
-  return node;
-}
-
-GameObject* FullScreen(World& world, const char* name, GameObject* parent) {
-  GameObject* node = world.CreateGameObject(name, parent);
-  node->AddComponent<RectTransform>()->Stretch();
-  return node;
-}
-
-Text* Label(GameObject* node, std::string text, int fontSize, Color color = Color::White()) {
-  auto* label = node->AddComponent<Text>();
-  label->text = std::move(text);
-  label->fontSize = fontSize;
-  label->alignment = TextAnchor::MiddleCenter;
-  label->color = color;
-  return label;
-}
-
-Image* Picture(GameObject* node, std::string sprite, Color color = Color::White(), bool takesPresses = true) {
-  auto* image = node->AddComponent<Image>();
-  image->sprite = std::move(sprite);
-  image->color = color;
-  image->raycastTarget = takesPresses;
-  return image;
-}
-
 // A round button: the round plate, an optional icon or caption on it, an optional name under it.
 GameObject* RoundButton(World& world, const char* name, GameObject* parent, Vec2 anchor, Vec2 position, float size,
                         const char* icon, const char* caption, const char* under) {
-  GameObject* node = UiNode(world, name, parent, anchor, position, {size, size});
+  GameObject* node = Node(world, name, parent, anchor, position, {size, size});
   Picture(node, "button-round");
   node->AddComponent<Button>();
-  if (icon[0] != '\0') Picture(UiNode(world, "Icon", node, kCentre, {0, 0}, {size * 0.6f, size * 0.6f}), icon, Color::White(), false);
-  if (caption[0] != '\0') Label(FullScreen(world, "Caption", node), caption, static_cast<int>(size * 0.2f));
-  if (under[0] != '\0') Label(UiNode(world, "Name", node, kBottom, {0, -40}, {size + 120, 60}), under, 40, kSoft);
+  if (icon[0] != '\0') Picture(Node(world, "Icon", node, kCentre, {0, 0}, {size * 0.6f, size * 0.6f}), icon, Color::White(), false);
+  if (caption[0] != '\0') Label(FullNode(world, "Caption", node), caption, static_cast<int>(size * 0.2f));
+  if (under[0] != '\0') Label(Node(world, "Name", node, kBottom, {0, -40}, {size + 120, 60}), under, 40, kSoft);
   return node;
-}
-
-GameObject* MakeCamera(World& world) {
-  GameObject* camera = world.CreateGameObject("Main Camera");
-  camera->SetTag("MainCamera");
-  camera->SetLocalPosition({0, 0, -10});
-  camera->AddComponent<Camera>();
-  return camera;
-}
-
-// A portrait canvas laid out at 1080 x 1920 with the background over all of it.
-GameObject* MakeCanvas(World& world) {
-  GameObject* canvas = world.CreateGameObject("Canvas");
-  canvas->AddComponent<Canvas>();
-  auto* scaler = canvas->AddComponent<CanvasScaler>();
-  scaler->referenceResolution = kReferenceResolution;
-  scaler->matchWidthOrHeight = 1.0f;
-  Picture(FullScreen(world, "Background", canvas), "background", Color::White(), false);
-  return canvas;
 }
 
 // Binds a click to a component's operation for as long as the component lives.
@@ -120,14 +75,14 @@ void ShowOnClick(GameObject* button, GameObject* target, bool show) {
 // ---- Menu panels.
 
 GameObject* MakeCreditsPanel(World& world, GameObject* canvas) {
-  GameObject* panel = FullScreen(world, "CreditsPanel", canvas);
+  GameObject* panel = FullNode(world, "CreditsPanel", canvas);
   Picture(panel, "", kDim);
-  GameObject* box = UiNode(world, "Box", panel, kCentre, {0, 0}, {900, 1200});
+  GameObject* box = Node(world, "Box", panel, kCentre, {0, 0}, {900, 1200});
   Picture(box, "panel");
-  Label(UiNode(world, "Title", box, kTop, {0, -120}, {700, 120}), "CREDITS", 84, kGold);
-  Label(UiNode(world, "Game", box, kTop, {0, -260}, {760, 80}), "ZORBLUX", 60);
-  Label(UiNode(world, "Made", box, kTop, {0, -350}, {760, 70}), "Design, code and art: the Zorblux team", 36, kSoft);
-  Label(UiNode(world, "Thanks", box, kTop, {0, -420}, {760, 70}), "Thank you for playing!", 36, kSoft);
+  Label(Node(world, "Title", box, kTop, {0, -120}, {700, 120}), "CREDITS", 84, kGold);
+  Label(Node(world, "Game", box, kTop, {0, -260}, {760, 80}), "ZORBLUX", 60);
+  Label(Node(world, "Made", box, kTop, {0, -350}, {760, 70}), "Design, code and art: the Zorblux team", 36, kSoft);
+  Label(Node(world, "Thanks", box, kTop, {0, -420}, {760, 70}), "Thank you for playing!", 36, kSoft);
 
   auto* credit = panel->AddComponent<BtnMenuCredit>();
   credit->rateUrl = Constants::Setting("CREDIT_RATE_URL");
@@ -150,17 +105,17 @@ GameObject* MakeCreditsPanel(World& world, GameObject* canvas) {
 }
 
 GameObject* MakeSettingsPanel(World& world, GameObject* canvas) {
-  GameObject* panel = FullScreen(world, "SettingsPanel", canvas);
+  GameObject* panel = FullNode(world, "SettingsPanel", canvas);
   Picture(panel, "", kDim);
-  GameObject* box = UiNode(world, "Box", panel, kCentre, {0, 0}, {780, 1040});
+  GameObject* box = Node(world, "Box", panel, kCentre, {0, 0}, {780, 1040});
   Picture(box, "panel");
-  Label(UiNode(world, "Title", box, kTop, {0, -110}, {600, 110}), "SETTINGS", 76, kGold);
-  Label(UiNode(world, "Sound", box, kTop, {0, -230}, {600, 70}), "SOUND", 44, kSoft);
+  Label(Node(world, "Title", box, kTop, {0, -110}, {600, 110}), "SETTINGS", 76, kGold);
+  Label(Node(world, "Sound", box, kTop, {0, -230}, {600, 70}), "SOUND", 44, kSoft);
 
   auto makeToggle = [&](const char* name, float x, const char* icon) {
-    GameObject* node = UiNode(world, name, box, kCentre, {x, -80}, {220, 220});
+    GameObject* node = Node(world, name, box, kCentre, {x, -80}, {220, 220});
     Picture(node, "button-round");
-    Picture(UiNode(world, "Icon", node, kCentre, {0, 0}, {130, 130}), icon, Color::White(), false);
+    Picture(Node(world, "Icon", node, kCentre, {0, 0}, {130, 130}), icon, Color::White(), false);
     node->AddComponent<ToggleLook>();
     return node->AddComponent<Toggle>();
   };
@@ -175,11 +130,11 @@ GameObject* MakeSettingsPanel(World& world, GameObject* canvas) {
 
 // "Quit Zorblux?" over the menu, the way Esc leaves the game. No is the plain button, the one to take.
 GameObject* MakeQuitPanel(World& world, GameObject* canvas) {
-  GameObject* panel = FullScreen(world, "QuitPanel", canvas);
+  GameObject* panel = FullNode(world, "QuitPanel", canvas);
   Picture(panel, "", kDim);
-  GameObject* box = UiNode(world, "Box", panel, kCentre, {0, 0}, {780, 560});
+  GameObject* box = Node(world, "Box", panel, kCentre, {0, 0}, {780, 560});
   Picture(box, "panel");
-  Label(UiNode(world, "Title", box, kTop, {0, -150}, {700, 110}), "Quit Zorblux?", 64, kGold);
+  Label(Node(world, "Title", box, kTop, {0, -150}, {700, 110}), "Quit Zorblux?", 64, kGold);
   GameObject* yes = RoundButton(world, "BtnYes", box, kCentre, {-170, -90}, 220, "", "Yes", "");
   yes->GetComponent<Image>()->sprite = "button-round-pressed";
   yes->GetComponent<Button>()->onClick.AddListener(yes, [] { Application::RequestQuit(); });
@@ -193,8 +148,8 @@ GameObject* MakeQuitPanel(World& world, GameObject* canvas) {
 void BuildSplashScene(World& world) {
   MakeCamera(world);
   GameObject* canvas = MakeCanvas(world);
-  Picture(UiNode(world, "Logo", canvas, kCentre, {0, 120}, {720, 720}), "logo", Color::White(), false);
-  Label(UiNode(world, "Tagline", canvas, kCentre, {0, -340}, {900, 80}), "bounce  -  collect  -  win", 44, kSoft);
+  Picture(Node(world, "Logo", canvas, kCentre, {0, 120}, {720, 720}), "logo", Color::White(), false);
+  Label(Node(world, "Tagline", canvas, kCentre, {0, -340}, {900, 80}), "bounce  -  collect  -  win", 44, kSoft);
   world.CreateGameObject("SplashScreen")->AddComponent<SplashScreen>()->timeTran = 2.0f;
   world.CreateGameObject("ImmersiveMode")->AddComponent<ImmersiveModeEnabler>();
 }
@@ -202,15 +157,15 @@ void BuildSplashScene(World& world) {
 void BuildLoadingScene(World& world) {
   MakeCamera(world);
   GameObject* canvas = MakeCanvas(world);
-  Picture(UiNode(world, "Logo", canvas, kCentre, {0, 260}, {620, 620}), "logo", Color::White(), false);
-  Label(UiNode(world, "Title", canvas, kCentre, {0, -250}, {800, 90}), "LOADING", 60, kSoft);
+  Picture(Node(world, "Logo", canvas, kCentre, {0, 260}, {620, 620}), "logo", Color::White(), false);
+  Label(Node(world, "Title", canvas, kCentre, {0, -250}, {800, 90}), "LOADING", 60, kSoft);
 
-  GameObject* barNode = UiNode(world, "Bar", canvas, kCentre, {0, -360}, {756, 54});
+  GameObject* barNode = Node(world, "Bar", canvas, kCentre, {0, -360}, {756, 54});
   Picture(barNode, "loading-bar-bg");
   auto* bar = barNode->AddComponent<Slider>();
   bar->interactable = false;
   bar->SetValueWithoutNotify(0.0f);
-  Image* fill = Picture(FullScreen(world, "Fill", barNode), "loading-bar-fill", Color::White(), false);
+  Image* fill = Picture(FullNode(world, "Fill", barNode), "loading-bar-fill", Color::White(), false);
   fill->fillMethod = FillMethod::Horizontal;
   fill->SetFillAmount(0.0f);
   bar->onValueChanged.AddListener(fill, [image = Ref<Image>(fill)](float value) {
@@ -223,16 +178,16 @@ void BuildLoadingScene(World& world) {
 void BuildMenuScene(World& world) {
   MakeCamera(world);
   GameObject* canvas = MakeCanvas(world);
-  GameObject* logo = UiNode(world, "Logo", canvas, kTop, {0, -400}, {560, 560});
+  GameObject* logo = Node(world, "Logo", canvas, kTop, {0, -400}, {560, 560});
   Picture(logo, "logo", Color::White(), false);
 
   // PLAY is the play sign itself, so its fade-in shows the whole button.
-  GameObject* play = UiNode(world, "BtnPlay", canvas, kCentre, {0, -80}, {400, 400});
+  GameObject* play = Node(world, "BtnPlay", canvas, kCentre, {0, -80}, {400, 400});
   Picture(play, "icon-play");
   play->AddComponent<Button>();
   play->AddComponent<BtnMainMenu>()->function = BtnMainMenu::BtnMainFunction::PLAY;
 
-  GameObject* row = UiNode(world, "Buttons", canvas, kBottom, {0, 330}, {1000, 240});
+  GameObject* row = Node(world, "Buttons", canvas, kBottom, {0, 330}, {1000, 240});
   GameObject* rank = RoundButton(world, "BtnRank", row, kCentre, {-360, 0}, 200, "icon-rank", "", "RANK");
   rank->AddComponent<BtnMainMenu>()->function = BtnMainMenu::BtnMainFunction::RANK;
   GameObject* shop = RoundButton(world, "BtnShop", row, kCentre, {-120, 0}, 200, "icon-shop", "", "SHOP");
