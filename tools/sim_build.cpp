@@ -24,6 +24,7 @@
 #include "playfield/hole.h"
 #include "playfield/obstacle.h"
 #include "playfield/portal.h"
+#include "platform/json_text.h"
 #include "sim_args.h"
 #include "sim_commands.h"
 
@@ -31,28 +32,9 @@ namespace {
 
 constexpr float kStep = 0.02f;  // the game's physics step, seconds
 
-void Float(std::string& out, float value) {
-  if (!std::isfinite(value)) {
-    out += "null";
-    return;
-  }
-  char buffer[32];
-  // +0 turns -0 into a plain 0.
-  std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value + 0.0f));
-  out += buffer;
-}
-
-void Vector(std::string& out, float x, float y) {
-  out += '[';
-  Float(out, x);
-  out += ',';
-  Float(out, y);
-  out += ']';
-}
-
-void Text(std::string& out, const std::string& text) {
-  out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+using json_text::Float;
+using json_text::String;
+void Vector(std::string& out, float x, float y) { json_text::Pair(out, x, y); }
 
 // The most derived playfield class of an entity.
 const char* KindOf(const Entity& entity) {
@@ -95,7 +77,7 @@ std::string Report(const LevelData& level) {
     if (!first) out += ',';
     first = false;
     out += "{\"name\":";
-    Text(out, object.Name());
+    String(out, object.Name());
     out += ",\"kind\":\"";
     out += KindOf(*entity);
     out += "\",\"position\":";
@@ -121,7 +103,7 @@ std::string Report(const LevelData& level) {
       first = false;
       const WaypointState state = path->GetWaypointState();
       out += "{\"Index\":" + std::to_string(path->Index) + ",\"Type\":";
-      Text(out, i < level.waypoints.size() ? level.waypoints[i].Type : std::string());
+      String(out, i < level.waypoints.size() ? level.waypoints[i].Type : std::string());
       out += ",\"factor\":";
       Float(out, state.factor);
       out += ",\"direction\":" + std::to_string(state.direction) + ",\"position\":";

@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/online_services.h"
 #include "play/headless_play.h"
+#include "platform/json_text.h"
 #include "sim_args.h"
 #include "sim_commands.h"
 
@@ -56,29 +57,11 @@ std::optional<float> ParseSeconds(const std::string& text) {
   return v;
 }
 
-// ---- Output: floats with the shortest exact-enough text, so runs compare byte for byte.
+// ---- Output: floats with 9 significant digits, so runs compare byte for byte.
 
-void Float(std::string& out, float value) {
-  if (!std::isfinite(value)) {
-    out += "null";
-    return;
-  }
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value + 0.0f));  // +0 makes -0 a 0
-  out += buffer;
-}
-
-void Point(std::string& out, Vec2 p) {
-  out += '[';
-  Float(out, p.x);
-  out += ',';
-  Float(out, p.y);
-  out += ']';
-}
-
-void Text(std::string& out, const std::string& text) {
-  out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+using json_text::Float;
+using json_text::String;
+void Point(std::string& out, Vec2 p) { json_text::Pair(out, p); }
 
 void Events(std::string& out, const std::vector<PlayEvent>& events) {
   out += '[';
@@ -133,11 +116,11 @@ std::string Report(const HeadlessPlay::Result& r) {
     const AnalyticsEvent& e = r.analytics[i];
     if (i > 0) out += ',';
     out += "{\"event\":";
-    Text(out, e.name);
+    String(out, e.name);
     out += ",\"params\":{";
-    Text(out, e.parameter);
+    String(out, e.parameter);
     out += ':';
-    Text(out, e.value);
+    String(out, e.value);
     out += "}}";
   }
   out += ']';

@@ -1,33 +1,20 @@
 #include "levels/level_data.h"
 
+#include "platform/json_text.h"
+
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
 
 namespace {
 
-void Float(std::string& out, float value) {
-  char buffer[32];
-  // Adding +0 turns -0 (an unrotated object's negated rotation) into a plain 0.
-  std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value + 0.0f));
-  out += buffer;
-}
-
-void Vector(std::string& out, Vec2 v) {
-  out += '[';
-  Float(out, v.x);
-  out += ',';
-  Float(out, v.y);
-  out += ']';
-}
-
-void Text(std::string& out, const std::string& text) {
-  out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+using json_text::Float;
+using json_text::String;
+void Vector(std::string& out, Vec2 v) { json_text::Pair(out, v); }
 
 void Object(std::string& out, const ObjectData& object) {
   out += "{\"objectType\":";
-  Text(out, object.objectType);
+  String(out, object.objectType);
   out += ",\"position\":";
   Vector(out, object.position);
   out += ",\"size\":";
@@ -53,7 +40,7 @@ std::string LevelDataToJson(const LevelData& level) {
   for (std::size_t i = 0; i < level.layers.size(); ++i) {
     if (i > 0) out += ',';
     out += "{\"layerType\":";
-    Text(out, level.layers[i].layerType);
+    String(out, level.layers[i].layerType);
     out += ",\"objects\":[";
     for (std::size_t j = 0; j < level.layers[i].objects.size(); ++j) {
       if (j > 0) out += ',';
@@ -66,7 +53,7 @@ std::string LevelDataToJson(const LevelData& level) {
     const WaypointData& w = level.waypoints[i];
     if (i > 0) out += ',';
     out += "{\"Type\":";
-    Text(out, w.Type);
+    String(out, w.Type);
     out += ",\"Index\":" + std::to_string(w.Index);
     out += ",\"position\":";
     Vector(out, w.position);
