@@ -27,7 +27,6 @@
 #include "platform/image.h"
 #include "platform/line_renderer.h"
 #include "platform/log.h"
-#include "platform/particle_effect.h"
 #include "platform/physics2d.h"
 #include "platform/rect_transform.h"
 #include "platform/resources.h"
@@ -409,19 +408,7 @@ void BuildGameScene(World& world) {
   effects->AddComponent<AudioSource>();
   effects->AddComponent<EffectController>();
 
-  GameObject* fireworks = world.CreateGameObject("Fireworks");
-  fireworks->SetPosition({0, 1.5f, 0});
-  auto* burst = fireworks->AddComponent<ParticleEffect>();
-  burst->sprite = "fireworks-spark";
-  burst->burstCount = 60;
-  burst->lifetime = 1.5f;
-  burst->speed = 4.0f;
-  burst->startSize = 0.2f;
-  burst->startColor = {1.0f, 0.85f, 0.3f, 1.0f};
-  burst->endColor = {1.0f, 0.2f, 0.4f, 0.0f};
-  burst->sortingOrder = 20;
-  fireworks->AddComponent<Fireworks>();
-  fireworks->SetActive(false);
+  GameObject* fireworks = MakeFireworks(world, {0, 1.5f, 0}, "fireworks-spark", {1.0f, 0.2f, 0.4f, 0.0f});
 
   GameObject* canvas = world.CreateGameObject("Canvas");
   canvas->AddComponent<Canvas>();

@@ -10,7 +10,6 @@
 #include "platform/grid_layout.h"
 #include "platform/image.h"
 #include "platform/log.h"
-#include "platform/particle_effect.h"
 #include "platform/rect_transform.h"
 #include "platform/resources.h"
 #include "platform/text.h"
@@ -25,23 +24,6 @@ using namespace scene_ui;
 
 namespace {
 constexpr Vec2 kTileSize{230, 300};
-
-GameObject* MakeFireworks(World& world) {
-  GameObject* fireworks = world.CreateGameObject("Fireworks");
-  fireworks->SetPosition({0, 2.5f, 0});
-  auto* burst = fireworks->AddComponent<ParticleEffect>();
-  burst->sprite = "particle-star";
-  burst->burstCount = 60;
-  burst->lifetime = 1.5f;
-  burst->speed = 4.0f;
-  burst->startSize = 0.2f;
-  burst->startColor = {1.0f, 0.85f, 0.3f, 1.0f};
-  burst->endColor = {0.4f, 1.0f, 0.3f, 0.0f};
-  burst->sortingOrder = 20;
-  fireworks->AddComponent<Fireworks>();
-  fireworks->SetActive(false);
-  return fireworks;
-}
 
 // The plain ball's tile: the skin tile's template under the name "Default".
 SkinItem* MakeDefaultTile(const Template* tile, GameObject* group) {
@@ -59,7 +41,7 @@ SkinItem* MakeDefaultTile(const Template* tile, GameObject* group) {
 
 void BuildShopScene(World& world) {
   MakeCamera(world);
-  GameObject* fireworks = MakeFireworks(world);
+  GameObject* fireworks = MakeFireworks(world, {0, 2.5f, 0}, "particle-star", {0.4f, 1.0f, 0.3f, 0.0f});
   GameObject* canvas = MakeCanvas(world);
   GameObject* home = HomeButton(world, canvas);
   Label(Node(world, "Title", canvas, kTop, {0, -110}, {500, 120}), "SHOP", 80);
