@@ -17,7 +17,7 @@
 #include "platform/log.h"
 #include "platform/online_services.h"
 #include "platform/prefs_store.h"
-#include "play/headless_play.h"
+#include "sim/headless_play.h"
 #include "storage/player_prefs_x.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/app_paths.h"
 #include "platform/log.h"
 #include "platform/online_services.h"
-#include "play/headless_play.h"
+#include "sim/headless_play.h"
 #include "platform/json_text.h"
 #include "sim_args.h"
 #include "sim_commands.h"

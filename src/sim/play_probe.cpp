@@ -1,6 +1,6 @@
-#include "play/play_probe.h"
+#include "sim/play_probe.h"
 
-#include "play/play_recorder.h"
+#include "sim/play_recorder.h"
 
 void PlayProbe::FixedUpdate() {
   if (kind == PlayProbeKind::Watcher) Check();

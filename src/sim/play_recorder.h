@@ -13,8 +13,8 @@
 
 #include "platform/object_ref.h"
 #include "play/game_state.h"
-#include "play/play_event.h"
-#include "play/play_probe.h"
+#include "sim/play_event.h"
+#include "sim/play_probe.h"
 #include "playfield/portal_state.h"
 
 class Brick;

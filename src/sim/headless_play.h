@@ -14,7 +14,7 @@
 
 #include "platform/local_analytics.h"
 #include "platform/math.h"
-#include "play/play_event.h"
+#include "sim/play_event.h"
 
 class HeadlessPlay {
  public:

@@ -1,4 +1,4 @@
-#include "play/headless_play.h"
+#include "sim/headless_play.h"
 
 #include <memory>
 #include <string>
@@ -21,7 +21,7 @@
 #include "play/game_controller.h"
 #include "play/game_scene.h"
 #include "play/game_value.h"
-#include "play/play_recorder.h"
+#include "sim/play_recorder.h"
 #include "playfield/ball_controller.h"
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"

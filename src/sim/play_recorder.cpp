@@ -1,4 +1,4 @@
-#include "play/play_recorder.h"
+#include "sim/play_recorder.h"
 
 #include "platform/game_object.h"
 #include "platform/world.h"
