@@ -1,6 +1,7 @@
 #include "platform/sdl_backend.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,18 @@ bool IsSoftwareOpenGl(SDL_Renderer* renderer) {
 }
 }  // namespace
 
+// The window manager shows this in its task bar and window list (_NET_WM_ICON on X11).
+void SdlBackend::SetIcon(const std::string& file) {
+  if (file.empty()) return;
+  SDL_Surface* icon = IMG_Load(file.c_str());
+  if (icon == nullptr) {
+    Log::Warning("Window icon \"" + file + "\" not loaded: " + IMG_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
 bool SdlBackend::MakeWindow(const WindowOptions& options) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -80,6 +93,7 @@ bool SdlBackend::MakeWindow(const WindowOptions& options) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 240, 400);
+  SetIcon(options.iconFile);
   return true;
 }
 

@@ -22,6 +22,7 @@ struct WindowOptions {
   int height = 800;
   bool fullscreen = false;
   std::string title = "Zorblux";
+  std::string iconFile;  // a PNG for the window's icon (taskbar, window list); none when empty
 };
 
 class SdlBackend : public Backend {
@@ -46,6 +47,7 @@ class SdlBackend : public Backend {
 
  private:
   bool MakeWindow(const WindowOptions& options);
+  void SetIcon(const std::string& file);
   bool MakeRenderer(const WindowOptions& options);
   /// Refits the canvas to the window; true when its size changed.
   bool UpdateCanvas();
