@@ -1,37 +1,30 @@
 #pragma once
-// Small helpers shared by the subcommands: options, level files, scratch directories.
+// Small helpers shared by the subcommands: numbers, level files, scratch directories. Options are
+// read by SimOptions (sim_options.h).
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "levels/model_level.h"
 #include "platform/log.h"
 #include "platform/math.h"
 
-/// Value following `name` in argv, if present.
-inline std::optional<std::string> ArgValue(int argc, char** argv, const std::string& name) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (name == argv[i]) return std::string(argv[i + 1]);
-  return std::nullopt;
-}
-inline bool HasFlag(int argc, char** argv, const std::string& name) {
-  for (int i = 1; i < argc; ++i)
-    if (name == argv[i]) return true;
-  return false;
-}
-/// Parses a whole decimal number; nullopt if the text is not one.
+/// Parses a whole decimal number; nullopt if the text is not one or does not fit.
 inline std::optional<long long> ParseInteger(const std::string& text) {
-  if (text.empty()) return std::nullopt;
+  if (text.empty() || text[0] == ' ' || (text[0] >= '\t' && text[0] <= '\r')) return std::nullopt;
+  errno = 0;
   char* end = nullptr;
-  long long v = std::strtoll(text.c_str(), &end, 10);
-  if (end == nullptr || *end != '\0') return std::nullopt;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != '\0' || errno == ERANGE) return std::nullopt;
   return v;
 }
 /// "X<sep>Y" as two finite floats ("1.5,-2" or "540x960").
@@ -56,16 +49,57 @@ inline std::optional<std::int32_t> LevelNumberOf(const std::string& path) {
   if (digits.empty() || digits.size() > 9) return std::nullopt;
   return static_cast<std::int32_t>(std::stol(digits));
 }
-/// Reads a level file into the level model as level `number`; false after one logged error line.
-inline bool LoadLevelFile(const std::string& file, std::int32_t number) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in) {
-    Log::Error("Level \"" + file + "\" refused: document: file cannot be opened");
+/// Level files are a few kilobytes; anything far larger is refused before it is read.
+constexpr std::size_t kMaxLevelFileBytes = 1 << 20;
+
+/// Reads at most kMaxLevelFileBytes of `file` into `text`; false with the model's kind of refusal line in
+/// `error` when the file cannot be read or is larger. Devices and pipes are read the same bounded way.
+inline bool ReadLevelFile(const std::string& file, std::string& text, std::string& error) {
+  const std::string refused = "Level \"" + file + "\" refused: document: ";
+  // Non-blocking open, so a pipe with no writer cannot hang the open itself.
+  const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = refused + "file cannot be opened";
     return false;
   }
-  return ModelLevel::LoadLevelText(text.str(), number, file);  // the model logs why it refuses
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
+    error = refused + "file cannot be opened";
+    return false;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  text.clear();
+  char buffer[65536];
+  bool failed = false;
+  while (text.size() <= kMaxLevelFileBytes) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  if (failed) {
+    error = refused + "file cannot be read";
+    return false;
+  }
+  if (text.size() > kMaxLevelFileBytes) {
+    text.clear();
+    error = refused + "file is larger than " + std::to_string(kMaxLevelFileBytes) + " bytes";
+    return false;
+  }
+  return true;
+}
+
+/// Reads a level file into the level model as level `number`; false after one logged error line.
+inline bool LoadLevelFile(const std::string& file, std::int32_t number) {
+  std::string text, error;
+  if (!ReadLevelFile(file, text, error)) {
+    Log::Error(error);
+    return false;
+  }
+  return ModelLevel::LoadLevelText(text, number, file);  // the model logs why it refuses
 }
 
 /// A directory of its own for a run that was given none; removed when the run ends.

@@ -2,8 +2,7 @@
 // their motion, advances them N physics steps of 0.02 s and prints the placed level as one JSON object.
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -27,10 +26,12 @@
 #include "platform/json_text.h"
 #include "sim_args.h"
 #include "sim_commands.h"
+#include "sim_options.h"
 
 namespace {
 
 constexpr float kStep = 0.02f;  // the game's physics step, seconds
+constexpr long long kMaxSteps = 1000000;  // 20000 s of motion
 
 using json_text::Float;
 using json_text::String;
@@ -121,39 +122,17 @@ std::string Report(const LevelData& level) {
 }  // namespace
 
 int RunBuildCommand(int argc, char** argv) {
-  if (argc != 2 && argc != 4) {
-    std::fprintf(stderr, "Usage: zorblux-sim build FILE [--steps N]\n");
-    return 1;
-  }
-  std::string path;
+  std::optional<std::string> path;
   long long steps = 0;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--steps" && i + 1 < argc) {
-      const auto n = ParseInteger(argv[++i]);
-      if (!n || *n < 0) {
-        std::fprintf(stderr, "zorblux-sim build: --steps needs a whole number, 0 or more\n");
-        return 1;
-      }
-      steps = *n;
-    } else if (path.empty()) {
-      path = argv[i];
-    } else {
-      std::fprintf(stderr, "Usage: zorblux-sim build FILE [--steps N]\n");
-      return 1;
-    }
-  }
-  if (path.empty()) {
-    std::fprintf(stderr, "Usage: zorblux-sim build FILE [--steps N]\n");
-    return 1;
-  }
+  SimOptions options("build", "zorblux-sim build FILE [--steps N]");
+  options.Positional("FILE", path).Integer("--steps", steps, 0, kMaxSteps);
+  if (const auto exit = options.Parse(argc, argv)) return *exit;
 
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error("Level \"" + path + "\" refused: document: file cannot be opened");
+  std::string text, error;
+  if (!ReadLevelFile(*path, text, error)) {
+    Log::Error(error);
     return 2;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
 
   World world;
   RegisterGameComponents();
@@ -162,9 +141,9 @@ int RunBuildCommand(int argc, char** argv) {
   if (!world.HasScene(fallback)) world.RegisterScene(fallback, [](World&) {});
 
   // The model read here is this level's, so the loader reuses it as on a restart.
-  GameValue::LevelOrder = LevelNumberOf(path).value_or(0);
-  if (!ModelLevel::LoadLevelText(text.str(), GameValue::LevelOrder, path)) return 2;
-  LevelLoader loader(path);
+  GameValue::LevelOrder = LevelNumberOf(*path).value_or(0);
+  if (!ModelLevel::LoadLevelText(text, GameValue::LevelOrder, *path)) return 2;
+  LevelLoader loader(*path);
   if (!loader.Ok() || !loader.CreateLevel()) return 2;
 
   // As the level controller does: start every path, then step them once per physics step.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sim_commands.h"
+#include "sim_options.h"
 
 namespace {
 struct Command {
@@ -13,7 +14,7 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"run", RunSceneCommand, "run --scene NAME [--frames N] [--data-dir DIR] [--seed S]: runs a scene, prints its log"},
+    {"run", RunSceneCommand, "run [--scene NAME] [--frames N] [--data-dir DIR] [--seed S] [--dev]: runs a scene, prints its log"},
     {"model", RunModelCommand, "model FILE: prints the level model as one JSON object"},
     {"build", RunBuildCommand, "build FILE [--steps N]: builds a level headless, steps its paths N times, prints the placed level"},
     {"prefs", RunPrefsCommand, "prefs [--data-dir DIR] OP ...: reads or writes the protected preferences (OP list: prefs --help)"},
@@ -23,20 +24,23 @@ const Command kCommands[] = {
     {"layout", RunLayoutCommand, "layout --scene NAME [--size WxH]: every active button's screen rectangle, the camera and the ball (options: layout --help)"},
 };
 
-void PrintUsage() {
-  std::printf("Usage: zorblux-sim COMMAND [options]\n");
-  for (const Command& c : kCommands) std::printf("  %s\n", c.help);
+void PrintUsage(FILE* out) {
+  std::fprintf(out, "Usage: zorblux-sim COMMAND [options]\n");
+  for (const Command& c : kCommands) std::fprintf(out, "  %s\n", c.help);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    PrintUsage();
-    return argc < 2 ? 2 : 0;
+  if (argc < 2) {
+    PrintUsage(stderr);
+    return 2;
+  }
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    PrintUsage(stdout);
+    return 0;
   }
   for (const Command& c : kCommands)
     if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
-  std::fprintf(stderr, "zorblux-sim: unknown command %s\n", argv[1]);
-  PrintUsage();
+  std::fprintf(stderr, "zorblux-sim: unknown command %s (zorblux-sim --help lists them)\n", SimOptions::Quote(argv[1]).c_str());
   return 2;
 }

@@ -11,12 +11,14 @@
 #include "platform/log.h"
 #include "platform/world.h"
 #include "sim_commands.h"
+#include "sim_options.h"
 #include "storage/data_manager.h"
 #include "storage/player_prefs_x.h"
 #include "storage/utilities.h"
 
 namespace {
 
+constexpr const char* kSynopsis = "zorblux-sim prefs [--data-dir DIR] OP ...";
 constexpr const char* kUsage =
     "Usage: zorblux-sim prefs [--data-dir DIR] OP ...\n"
     "  set-int KEY N | get-int KEY [DEFAULT]\n"
@@ -24,11 +26,6 @@ constexpr const char* kUsage =
     "  set-string KEY TEXT | get-string KEY [DEFAULT]\n"
     "  set-vector3 KEY x,y,z | get-vector3 KEY [x,y,z] | get-vector2 KEY [x,y]\n"
     "  has KEY | delete KEY | keys | total-stars | player\n";
-
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "zorblux-sim prefs: %s\n%s", problem.c_str(), kUsage);
-  return 2;
-}
 
 std::optional<int32_t> ParseInt(std::string_view text) {
   int32_t value = 0;
@@ -81,19 +78,13 @@ int PrintSetResult(bool ok) {
 }  // namespace
 
 int RunPrefsCommand(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::string dataDir;
-  if (!args.empty() && args[0] == "--data-dir") {
-    if (args.size() < 2) return Usage("--data-dir needs a directory");
-    dataDir = args[1];
-    args.erase(args.begin(), args.begin() + 2);
-  }
-  if (args.empty()) return Usage("no operation given");
-  if (args[0] == "--help" || args[0] == "-h") {
-    std::printf("%s", kUsage);
-    return 0;
-  }
-  if (!dataDir.empty()) AppPaths::SetDataDir(dataDir);
+  std::optional<std::string> dataDir;
+  std::vector<std::string> args;
+  SimOptions options("prefs", kSynopsis, kUsage);
+  options.Text("--data-dir", dataDir).Rest("OP", args);
+  if (const auto exit = options.Parse(argc, argv)) return *exit;
+  const auto Usage = [&options](const std::string& problem) { return options.Fail(problem); };
+  if (dataDir) AppPaths::SetDataDir(*dataDir);
   PlayerPrefsX::OpenStore(AppPaths::DataDir());
 
   const std::string op = args[0];
@@ -103,23 +94,23 @@ int RunPrefsCommand(int argc, char** argv) {
 
   if (op == "set-int" && needs(2, 2)) {
     const std::optional<int32_t> value = ParseInt(args[2]);
-    if (!value) return Usage("not a 32-bit integer: " + args[2]);
+    if (!value) return Usage("not a 32-bit integer: " + SimOptions::Quote(args[2]));
     return PrintSetResult(PlayerPrefsX::SetInt(key, *value));
   }
   if (op == "get-int" && needs(1, 2)) {
     std::optional<int32_t> fallback = extra == 2 ? ParseInt(args[2]) : std::optional<int32_t>(0);
-    if (!fallback) return Usage("not a 32-bit integer: " + args[2]);
+    if (!fallback) return Usage("not a 32-bit integer: " + SimOptions::Quote(args[2]));
     std::printf("%d\n", PlayerPrefsX::GetInt(key, *fallback));
     return 0;
   }
   if (op == "set-bool" && needs(2, 2)) {
     const std::optional<bool> value = ParseBool(args[2]);
-    if (!value) return Usage("not true or false: " + args[2]);
+    if (!value) return Usage("not true or false: " + SimOptions::Quote(args[2]));
     return PrintSetResult(PlayerPrefsX::SetBool(key, *value));
   }
   if (op == "get-bool" && needs(1, 2)) {
     std::optional<bool> fallback = extra == 2 ? ParseBool(args[2]) : std::optional<bool>(false);
-    if (!fallback) return Usage("not true or false: " + args[2]);
+    if (!fallback) return Usage("not true or false: " + SimOptions::Quote(args[2]));
     return PrintBool(PlayerPrefsX::GetBool(key, *fallback));
   }
   if (op == "set-string" && needs(2, 2)) return PrintSetResult(PlayerPrefsX::SetString(key, args[2]));
@@ -131,14 +122,14 @@ int RunPrefsCommand(int argc, char** argv) {
   }
   if (op == "set-vector3" && needs(2, 2)) {
     const auto v = ParseFloats(args[2], 3);
-    if (!v) return Usage("not x,y,z: " + args[2]);
+    if (!v) return Usage("not x,y,z: " + SimOptions::Quote(args[2]));
     return PrintSetResult(PlayerPrefsX::SetVector3(key, Vec3((*v)[0], (*v)[1], (*v)[2])));
   }
   if (op == "get-vector3" && needs(1, 2)) {
     Vec3 r;
     if (extra == 2) {
       const auto d = ParseFloats(args[2], 3);
-      if (!d) return Usage("not x,y,z: " + args[2]);
+      if (!d) return Usage("not x,y,z: " + SimOptions::Quote(args[2]));
       r = PlayerPrefsX::GetVector3(key, Vec3((*d)[0], (*d)[1], (*d)[2]));
     } else {
       r = PlayerPrefsX::GetVector3(key);
@@ -150,7 +141,7 @@ int RunPrefsCommand(int argc, char** argv) {
     Vec2 r;
     if (extra == 2) {
       const auto d = ParseFloats(args[2], 2);
-      if (!d) return Usage("not x,y: " + args[2]);
+      if (!d) return Usage("not x,y: " + SimOptions::Quote(args[2]));
       r = PlayerPrefsX::GetVector2(key, Vec2((*d)[0], (*d)[1]));
     } else {
       r = PlayerPrefsX::GetVector2(key);
@@ -178,5 +169,5 @@ int RunPrefsCommand(int argc, char** argv) {
     std::printf("%s\n", data->playerData.ToJson().c_str());
     return 0;
   }
-  return Usage("unknown operation or wrong arguments: " + op);
+  return Usage("unknown operation or wrong arguments: " + SimOptions::Quote(op));
 }

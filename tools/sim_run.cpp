@@ -1,5 +1,9 @@
 // zorblux-sim run: a scene headless for a number of frames, with its log on stdout.
+#include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <optional>
+#include <string>
 
 #include "game_setup.h"
 #include "platform/app_paths.h"
@@ -7,19 +11,29 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/world.h"
-#include "sim_args.h"
 #include "sim_commands.h"
+#include "sim_options.h"
+
+namespace {
+constexpr long long kMaxFrames = 1000000;
+}  // namespace
 
 int RunSceneCommand(int argc, char** argv) {
-  const std::string scene = ArgValue(argc, argv, "--scene").value_or(kStartScene);
-  const auto frames = ParseInteger(ArgValue(argc, argv, "--frames").value_or("60"));
-  if (!frames || *frames < 0) {
-    std::fprintf(stderr, "zorblux-sim run: --frames needs a whole number\n");
-    return 2;
-  }
-  if (auto dir = ArgValue(argc, argv, "--data-dir")) AppPaths::SetDataDir(*dir);
-  if (auto seed = ArgValue(argc, argv, "--seed")) Random::Seed(static_cast<uint64_t>(ParseInteger(*seed).value_or(0)));
-  if (HasFlag(argc, argv, "--dev")) Application::SetDevMode(true);
+  std::string scene = kStartScene;
+  long long frames = 60;
+  std::optional<std::string> dataDir;
+  std::optional<std::uint64_t> seed;
+  bool dev = false;
+  SimOptions options("run", "zorblux-sim run [--scene NAME] [--frames N] [--data-dir DIR] [--seed S] [--dev]");
+  options.Text("--scene", scene)
+      .Integer("--frames", frames, 0, kMaxFrames)
+      .Text("--data-dir", dataDir)
+      .Integer("--seed", seed, 0, std::numeric_limits<std::int64_t>::max())
+      .Flag("--dev", dev);
+  if (const auto exit = options.Parse(argc, argv)) return *exit;
+  if (dataDir) AppPaths::SetDataDir(*dataDir);
+  if (seed) Random::Seed(*seed);
+  if (dev) Application::SetDevMode(true);
 
   // The log goes to stdout, line by line, as the game writes it.
   Log::SetEcho(false);
@@ -40,7 +54,7 @@ int RunSceneCommand(int argc, char** argv) {
   if (!world.LoadSceneNow(scene)) {
     status = 1;
   } else {
-    for (long long i = 0; i < *frames && !Application::QuitRequested(); ++i) {
+    for (long long i = 0; i < frames && !Application::QuitRequested(); ++i) {
       RunFrames(world, backend, 1);
       flush();
     }

@@ -1,55 +1,30 @@
 // zorblux-sim share --stars S --time T --level L: prints the link the share button would open for that
-// result (stars 0 or less: the loss message), without opening it.
-#include <charconv>
-#include <cmath>
+// result (stars 0: the loss message), without opening it.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "menus/btn_social.h"
-#include "sim_args.h"
 #include "sim_commands.h"
+#include "sim_options.h"
 
 namespace {
-constexpr const char* kUsage =
+constexpr const char* kSynopsis = "zorblux-sim share --stars S --time T --level L";
+constexpr const char* kHelp =
     "Usage: zorblux-sim share --stars S --time T --level L\n"
-    "  S whole stars (0 or less: lost), T seconds, L the level number\n";
-
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "zorblux-sim share: %s\n%s", problem.c_str(), kUsage);
-  return 2;
-}
-
-std::optional<std::int32_t> ParseInt32(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  std::int32_t value = 0;
-  const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (text->empty() || ec != std::errc() || end != text->data() + text->size()) return std::nullopt;
-  return value;
-}
-
-std::optional<float> ParseSeconds(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  float value = 0;
-  const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (text->empty() || ec != std::errc() || end != text->data() + text->size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
+    "  S whole stars 0 to 3 (0: lost), T seconds 0 to 86400, L the level number 1 to 1000000\n";
 }  // namespace
 
 int RunShareCommand(int argc, char** argv) {
-  if (HasFlag(argc, argv, "--help")) {
-    std::printf("%s", kUsage);
-    return 0;
-  }
-  const auto stars = ParseInt32(ArgValue(argc, argv, "--stars"));
-  if (!stars) return Usage("--stars needs a whole number");
-  const auto time = ParseSeconds(ArgValue(argc, argv, "--time"));
-  if (!time) return Usage("--time needs a number of seconds");
-  const auto level = ParseInt32(ArgValue(argc, argv, "--level"));
-  if (!level) return Usage("--level needs a whole number");
+  std::optional<std::int32_t> stars, level;
+  std::optional<float> time;
+  SimOptions options("share", kSynopsis, kHelp);
+  options.Integer("--stars", stars, 0, 3).Number("--time", time, 0.0, 86400.0).Integer("--level", level, 1, 1000000);
+  if (const auto exit = options.Parse(argc, argv)) return *exit;
+  if (!stars) return options.Fail("--stars S is required");
+  if (!time) return options.Fail("--time T is required");
+  if (!level) return options.Fail("--level L is required");
 
   const std::string link = BtnSocial::ShareLink(*stars, *time, *level);
   if (link.empty()) {
