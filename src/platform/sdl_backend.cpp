@@ -202,6 +202,14 @@ void SdlBackend::PumpEvents(World& world) {
   // The world draws itself into the window.
   ::Renderer& drawing = world.System<::Renderer>();
   if (drawing.Target() != renderer_) drawing.SetTarget(renderer_);
+  // Without a window manager a fullscreen switch may send no size event: follow the drawable itself.
+  if (UpdateCanvas()) {
+    InputEvent resized;
+    resized.type = InputEventType::Resized;
+    resized.width = canvas_.width;
+    resized.height = canvas_.height;
+    world.QueueEvent(resized);
+  }
 
   // A press in the bars around the canvas is not the game's; a drag that leaves the canvas keeps
   // going along its edge.

@@ -59,10 +59,11 @@ WindowSize LoadWindowSize(const std::string& dir, int defaultW, int defaultH) {
   if (!InBounds(w) || !InBounds(h))
     return refuse("needs whole \"width\" and \"height\" from " + std::to_string(kMinWindowSide) + " to " +
                   std::to_string(kMaxWindowSide));
-  return {static_cast<int>(w), static_cast<int>(h)};
+  auto full = doc->find("fullscreen");
+  return {static_cast<int>(w), static_cast<int>(h), full != doc->end() && full->is_boolean() && full->get<bool>()};
 }
 
-bool SaveWindowSize(const std::string& dir, int w, int h) {
+bool SaveWindowSize(const std::string& dir, int w, int h, bool fullscreen) {
   const std::string path = PathIn(dir);
   if (!InBounds(w) || !InBounds(h)) {
     Log::Error("Window size " + std::to_string(w) + "x" + std::to_string(h) + " is out of bounds; " + path +
@@ -72,7 +73,7 @@ bool SaveWindowSize(const std::string& dir, int w, int h) {
   const std::string temp = path + ".tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << nlohmann::json{{"width", w}, {"height", h}}.dump() << '\n';
+    out << nlohmann::json{{"width", w}, {"height", h}, {"fullscreen", fullscreen}}.dump() << '\n';
     out.close();
     if (!out) {
       Log::Error("Cannot write " + temp + "; the window size is not kept");
@@ -91,9 +92,12 @@ bool SaveWindowSize(const std::string& dir, int w, int h) {
   return true;
 }
 
-bool SaveWindowSize(const std::string& dir, SDL_Window* window) {
+bool SaveWindowSize(const std::string& dir, SDL_Window* window, int defaultW, int defaultH) {
   if (window == nullptr) return false;
-  if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0) return false;
+  if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0) {
+    const WindowSize windowed = LoadWindowSize(dir, defaultW, defaultH);
+    return SaveWindowSize(dir, windowed.width, windowed.height, true);
+  }
   int w = 0;
   int h = 0;
   SDL_GetWindowSize(window, &w, &h);

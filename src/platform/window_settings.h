@@ -1,6 +1,6 @@
 #pragma once
-// The window's size between runs: window.json in the data directory, {"width": W, "height": H} in
-// window points. A convenience, not part of the save: a player may delete it, and the game then opens
+// The window's size between runs: window.json in the data directory, {"width": W, "height": H,
+// "fullscreen": F} in window points; the size is the windowed one even when the game closed fullscreen. A convenience, not part of the save: a player may delete it, and the game then opens
 // at its default size.
 #include <string>
 
@@ -9,6 +9,7 @@ struct SDL_Window;
 struct WindowSize {
   int width = 0;  // window points
   int height = 0;
+  bool fullscreen = false;
   bool operator==(const WindowSize&) const = default;
 };
 
@@ -22,7 +23,8 @@ inline constexpr int kMaxWindowSide = 8192;
 WindowSize LoadWindowSize(const std::string& dir, int defaultW, int defaultH);
 /// Stores a size in `dir` (through a temporary file, so a crash leaves the old one); false, with one
 /// log line, when the size is out of bounds or the file cannot be written.
-bool SaveWindowSize(const std::string& dir, int w, int h);
-/// Stores `window`'s size as it is now. A fullscreen window stores nothing, so the windowed size the
-/// player chose last is kept. False when nothing was stored.
-bool SaveWindowSize(const std::string& dir, SDL_Window* window);
+bool SaveWindowSize(const std::string& dir, int w, int h, bool fullscreen = false);
+/// Stores `window`'s size and whether it is fullscreen. A fullscreen window keeps the windowed size
+/// stored last (or `defaultW` x `defaultH`), so leaving fullscreen next run restores it. False when
+/// nothing was stored.
+bool SaveWindowSize(const std::string& dir, SDL_Window* window, int defaultW = 450, int defaultH = 800);

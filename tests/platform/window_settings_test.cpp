@@ -15,7 +15,9 @@
 #include "storage/storage_test_support.h"
 
 // Readable failures.
-void PrintTo(const WindowSize& size, std::ostream* out) { *out << size.width << "x" << size.height; }
+void PrintTo(const WindowSize& size, std::ostream* out) {
+  *out << size.width << "x" << size.height << (size.fullscreen ? " fullscreen" : "");
+}
 
 namespace {
 using storage_test::ReadFile;
@@ -92,7 +94,7 @@ TEST_F(WindowSettingsTest, AbsurdSizeOrUnwritableDirectoryIsNotSaved) {
   EXPECT_EQ(log.ErrorCount(), 1);
 }
 
-TEST_F(WindowSettingsTest, WindowSizeIsSavedButNotAFullscreenOne) {
+TEST_F(WindowSettingsTest, FullscreenIsRememberedWithTheLastWindowedSize) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   unsetenv("SDL_VIDEODRIVER");
@@ -106,8 +108,11 @@ TEST_F(WindowSettingsTest, WindowSizeIsSavedButNotAFullscreenOne) {
 
   SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
-    EXPECT_FALSE(SaveWindowSize(dir.Path(), window));
-    EXPECT_EQ(Load(), (WindowSize{520, 930})) << "the last windowed size stays";
+    EXPECT_TRUE(SaveWindowSize(dir.Path(), window));
+    EXPECT_EQ(Load(), (WindowSize{520, 930, true})) << "the last windowed size stays";
+    SDL_SetWindowFullscreen(window, 0);
+    EXPECT_TRUE(SaveWindowSize(dir.Path(), window));
+    EXPECT_FALSE(Load().fullscreen);
   }
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
