@@ -85,7 +85,8 @@ int RunPrefsCommand(int argc, char** argv) {
   if (const auto exit = options.Parse(argc, argv)) return *exit;
   const auto Usage = [&options](const std::string& problem) { return options.Fail(problem); };
   if (dataDir) AppPaths::SetDataDir(*dataDir);
-  PlayerPrefsX::OpenStore(AppPaths::DataDir());
+  // A store in memory would answer every write with true and keep nothing: that is a failure here.
+  if (!PlayerPrefsX::OpenStore(AppPaths::DataDir())) return 1;
 
   const std::string op = args[0];
   const size_t extra = args.size() - 1;

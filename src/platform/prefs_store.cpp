@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -104,10 +106,17 @@ OpenResult TryOpen(const std::string& path) {
     return {nullptr, OpenProblem::Unavailable, "the file is read-only"};
   }
 
+  // The full check, not quick_check: only it compares every index with its table, and a flipped bit
+  // there makes entries vanish silently. The store is small, so it costs well under a millisecond.
   std::string check;
-  rc = RunSql(db, "PRAGMA quick_check(1)", [&](sqlite3_stmt*, const std::string& text) { check = text; });
+  rc = RunSql(db, "PRAGMA integrity_check(1)", [&](sqlite3_stmt*, const std::string& text) { check = text; });
   if (rc != SQLITE_OK) return Fail(db, rc, "cannot check the file");
-  if (check != "ok") return Damaged(db, "integrity check failed: " + check);
+  if (check != "ok") {
+    // SQLite's report may run over several lines; the log line must stay one.
+    for (char& c : check)
+      if (c == '\n' || c == '\r') c = ' ';
+    return Damaged(db, "integrity check failed: " + check);
+  }
 
   if (!inMemory) {
     std::string mode;
@@ -167,6 +176,29 @@ std::string MoveAside(const std::string& path) {
   return {};
 }
 
+std::string MarkerPath(const std::string& path) { return path + PrefsStore::kMarkerSuffix; }
+
+// True when `path` is a 0-byte file though a store lived there: its marker is there, or a journal
+// with content is.
+bool LostToEmpty(const std::string& path) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec || size != 0) return false;
+  if (fs::exists(MarkerPath(path), ec)) return true;
+  const std::uintmax_t journal = fs::file_size(path + "-wal", ec);
+  return !ec && journal > 0;
+}
+
+// Leaves the marker beside a store that is in use; it outlives a store truncated to nothing.
+void MarkStoreMade(const std::string& path) {
+  std::error_code ec;
+  const std::string marker = MarkerPath(path);
+  if (fs::exists(marker, ec)) return;
+  // Best effort: without it a later 0-byte file is taken for a new store, as before.
+  std::ofstream out(marker, std::ios::binary | std::ios::trunc);
+  out << "A preferences store was made here; an empty " << PrefsStore::kFileName << " beside this file is damage.\n";
+}
+
 }  // namespace
 
 std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& dir) {
@@ -175,11 +207,17 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& dir) {
   if (!AppPaths::MakeDirs(dir)) {
     problem = "the directory " + dir + " cannot be created";
   } else {
-    OpenResult first = TryOpen(path);
+    // SQLite takes a 0-byte file for a new, empty database: progress would reset without a word.
+    OpenResult first = LostToEmpty(path) ? OpenResult{nullptr, OpenProblem::Damaged,
+                                                      "the file is empty (0 bytes) where a store was kept before"}
+                                         : TryOpen(path);
     if (first.problem == OpenProblem::None) {
       auto store = std::unique_ptr<PrefsStore>(new PrefsStore(first.db, path));
       std::string error;
-      if (store->Prepare(error)) return store;
+      if (store->Prepare(error)) {
+        MarkStoreMade(path);
+        return store;
+      }
       problem = error;
     } else if (first.problem == OpenProblem::Damaged) {
       const std::string kept = MoveAside(path);
@@ -189,6 +227,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& dir) {
           auto store = std::unique_ptr<PrefsStore>(new PrefsStore(fresh.db, path));
           std::string error;
           if (store->Prepare(error)) {
+            MarkStoreMade(path);
             Log::Error("The preferences store " + path + " is damaged (" + first.reason + "); it is kept as " +
                        kept + " and an empty store is used");
             return store;

@@ -4,6 +4,9 @@
 //   prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT)
 // An integer entry has int_value set and text_value NULL; a text entry the other way round.
 // WAL journal with synchronous=FULL: an acknowledged write survives a crash and a power cut.
+// Every open runs SQLite's full integrity check. Beside the store lies a marker file
+// (prefs.sqlite3.made), written once a store is in use: a prefs.sqlite3 of 0 bytes next to the marker
+// (or next to a journal with content) is a store that lost its contents, not a new one.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,11 +19,14 @@ struct sqlite3_stmt;
 class PrefsStore {
  public:
   static constexpr const char* kFileName = "prefs.sqlite3";
+  /// Appended to the store's path for the marker file.
+  static constexpr const char* kMarkerSuffix = ".made";
   /// Stored in PRAGMA user_version; a file with a higher number was written by a newer game.
   static constexpr int kFormatVersion = 1;
 
-  /// Opens or creates <dir>/prefs.sqlite3. Never fails: a damaged file or one of a newer format is
-  /// kept beside it as prefs.sqlite3.damaged-N and a fresh store is made; when the directory cannot
+  /// Opens or creates <dir>/prefs.sqlite3. Never fails: a damaged file (one that fails the integrity
+  /// check, or is empty where a store was kept) or one of a newer format is kept beside it as
+  /// prefs.sqlite3.damaged-N (with its journal) and a fresh store is made; when the directory cannot
   /// hold a store, an empty store in memory is returned. Either fallback writes one error line.
   static std::unique_ptr<PrefsStore> Open(const std::string& dir);
   /// An empty store that lives only as long as the object.

@@ -6,6 +6,7 @@
 
 #include "platform/component_registry.h"
 #include "platform/log.h"
+#include "platform/prefs_store.h"
 #include "platform/resources.h"
 #include "storage/player_prefs_x.h"
 
@@ -37,11 +38,25 @@ void DataManager::LoadPlayerData() {
     playerData = std::move(*loaded);
     return;
   }
-  Log::Error(std::string("The stored player data ") +
-             (text.empty() ? "failed its integrity check" : "cannot be read (" + error + ")") +
-             "; a fresh record is used");
+  const std::string why = text.empty() ? "failed its integrity check" : "cannot be read (" + error + ")";
   playerData = PlayerData{};
-  SavePlayerData();
+
+  // The damaged text may be all that is left of the player's progress: it is kept under a key of its
+  // own in the same transaction that stores the fresh record, so it is never lost in between.
+  PrefsStore& store = PlayerPrefsX::Store();
+  std::string keptKey;
+  bool kept = false;
+  {
+    PrefsStore::Transaction transaction(store);
+    for (int n = 1; n < 1000 && keptKey.empty(); ++n)
+      if (!store.HasKey(kDamagedPlayerDataKey + std::to_string(n))) keptKey = kDamagedPlayerDataKey + std::to_string(n);
+    kept = !keptKey.empty() && store.SetString(keptKey, store.GetString(kPlayerDataKey)) && SavePlayerData() &&
+           transaction.Commit();
+  }
+  const std::string where = store.InMemory() ? "the store in memory" : store.Path();
+  Log::Error("The stored player data " + why + "; " +
+             (kept ? "it is kept as the entry \"" + keptKey + "\" in " + where + " and a fresh record is used"
+                   : "it cannot be kept aside, so it stays stored and a fresh record is used for this run"));
 }
 
 void DataManager::LoadListSkin() {

@@ -11,6 +11,9 @@
 class DataManager : public MonoSingleton<DataManager> {
  public:
   static constexpr const char* kPlayerDataKey = "PlayerData";
+  /// A stored record that cannot be used is kept under this prefix and a number (1, 2, ...) before a
+  /// fresh record replaces it: its text as stored, outside the protected keys.
+  static constexpr const char* kDamagedPlayerDataKey = "PlayerData.damaged-";
 
   PlayerData playerData;
   ListSkinData listCountry;       // provided by the scene; never loaded from a file
@@ -21,7 +24,7 @@ class DataManager : public MonoSingleton<DataManager> {
   /// LoadPlayerData, then LoadListSkin.
   void LoadDataAtStartGame();
   /// Reads the stored record; a missing, tampered or unreadable one is replaced by a fresh record,
-  /// which is saved at once.
+  /// which is saved at once (a tampered or unreadable one is first kept aside, and logged).
   void LoadPlayerData();
   /// Reads listSpecial from jsonSkinSpecial (empty, with one error line, if that fails), then CheckStateSkin.
   void LoadListSkin();

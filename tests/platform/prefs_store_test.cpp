@@ -179,6 +179,7 @@ TEST_F(PrefsStoreTest, DamagedFilesAreKeptAsideAndAFreshStoreIsUsed) {
     EXPECT_EQ(log.ErrorCount(), 1);
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.Contains("damaged-1"));
+    EXPECT_EQ(log.Lines().at(0).text.find('\n'), std::string::npos) << "one line, whatever SQLite reports";
     ASSERT_FALSE(store->InMemory());
     EXPECT_FALSE(store->HasKey("max-level"));
     EXPECT_EQ(ReadFile(file + ".damaged-1"), original);
@@ -190,6 +191,76 @@ TEST_F(PrefsStoreTest, DamagedFilesAreKeptAsideAndAFreshStoreIsUsed) {
     store = PrefsStore::Open(dir.Path());
     EXPECT_EQ(quiet.ErrorCount(), 0);
     EXPECT_EQ(store->GetInt("max-level"), 3);
+  }
+}
+
+// A bit flipped in an index leaves every page well formed, so quick_check passes; entries would then
+// read as absent with no word. The full check at open catches it.
+TEST_F(PrefsStoreTest, AnIndexThatNoLongerMatchesItsTableIsDetectedAndKept) {
+  {
+    auto store = Open();
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(store->SetInt("level-" + std::to_string(i), i));
+  }
+  ASSERT_TRUE(storage_test::CorruptIndexEntry(File(), "sqlite_autoindex_prefs_1"));
+  ASSERT_EQ(SqlValue(File(), "PRAGMA quick_check"), "ok");
+  ASSERT_NE(SqlValue(File(), "PRAGMA integrity_check"), "ok");
+  const std::string damaged = ReadFile(File());
+
+  LogCapture log;
+  auto store = Open();
+  EXPECT_EQ(log.ErrorCount(), 1);
+  EXPECT_TRUE(log.Contains("integrity check failed")) << log.Lines().at(0).text;
+  EXPECT_TRUE(log.Contains("kept as " + File() + ".damaged-1")) << log.Lines().at(0).text;
+  EXPECT_EQ(ReadFile(File() + ".damaged-1"), damaged);
+  ASSERT_FALSE(store->InMemory());
+  EXPECT_FALSE(store->HasKey("level-3"));
+  EXPECT_TRUE(store->SetInt("level-3", 3));
+}
+
+// A store cut to 0 bytes would open as a new empty one; with a sign that a store was there (the marker
+// beside it, or a journal with content) it is reported and kept instead.
+TEST_F(PrefsStoreTest, AStoreCutToNothingIsReportedWhereOneExisted) {
+  const struct {
+    const char* name;
+    bool marker;
+    const char* journal;
+    bool reported;
+  } cases[] = {
+      {"marker", true, nullptr, true},
+      {"journal", false, "frames", true},
+      {"no sign of a store", false, nullptr, false},  // a first start that stopped before the table
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string file = dir.File(PrefsStore::kFileName);
+    {
+      auto store = PrefsStore::Open(dir.Path());
+      ASSERT_TRUE(store->SetInt("max-level", 12));
+    }
+    ASSERT_TRUE(std::filesystem::exists(file + PrefsStore::kMarkerSuffix));
+    WriteFile(file, "");
+    if (!c.marker) std::filesystem::remove(file + PrefsStore::kMarkerSuffix);
+    if (c.journal != nullptr) WriteFile(file + "-wal", c.journal);
+
+    LogCapture log;
+    auto store = PrefsStore::Open(dir.Path());
+    ASSERT_FALSE(store->InMemory());
+    EXPECT_FALSE(store->HasKey("max-level"));
+    EXPECT_EQ(log.ErrorCount(), c.reported ? 1 : 0);
+    EXPECT_EQ(std::filesystem::exists(file + ".damaged-1"), c.reported);
+    if (c.reported) {
+      EXPECT_TRUE(log.Contains("empty (0 bytes)"));
+      EXPECT_TRUE(log.Contains("kept as " + file + ".damaged-1"));
+      if (c.journal != nullptr) {
+        EXPECT_EQ(ReadFile(file + ".damaged-1-wal"), c.journal);
+      }
+    }
+    EXPECT_TRUE(store->SetInt("max-level", 1));
+    store.reset();
+    LogCapture quiet;
+    EXPECT_EQ(PrefsStore::Open(dir.Path())->GetInt("max-level"), 1);
+    EXPECT_EQ(quiet.ErrorCount(), 0);
   }
 }
 

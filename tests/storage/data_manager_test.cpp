@@ -136,6 +136,28 @@ TEST_F(DataManagerTest, AnUnreadableStoredRecordIsReplacedByAFreshOne) {
   }
 }
 
+// The damaged text is kept before the fresh record replaces it, and a second damage does not
+// overwrite the first copy.
+TEST_F(DataManagerTest, ADamagedRecordIsKeptAsideBeforeItIsReplaced) {
+  const std::string tampered[] = {R"({"Money":1150,"listSkinUnlocked":[],"currentSkin":null})",
+                                  R"({"Money":2300,"listSkinUnlocked":[],"currentSkin":null})"};
+  for (int i = 0; i < 2; ++i) {
+    PlayerPrefsX::Store().SetString("PlayerData", tampered[i]);
+    DataManager& dm = Start();
+    LogCapture log;
+    dm.LoadPlayerData();
+    const std::string key = "PlayerData.damaged-" + std::to_string(i + 1);
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_TRUE(log.Contains("kept as the entry \"" + key + "\" in " + data_.File(PrefsStore::kFileName)))
+        << log.Lines().at(0).text;
+    EXPECT_EQ(dm.playerData.Money, 0);
+  }
+  Start();  // the copies outlive the run
+  EXPECT_EQ(PlayerPrefsX::Store().GetString("PlayerData.damaged-1"), tampered[0]);
+  EXPECT_EQ(PlayerPrefsX::Store().GetString("PlayerData.damaged-2"), tampered[1]);
+  EXPECT_EQ(PlayerPrefsX::GetString("PlayerData"), PlayerData{}.ToJson());
+}
+
 TEST_F(DataManagerTest, AMissingOrBrokenCatalogueLeavesTheShopEmpty) {
   for (const char* content : {static_cast<const char*>(nullptr), "{\"listSkin\":7}", "{"}) {
     std::filesystem::remove(assets_.Path() + "/Data/SkinSpecial.json");

@@ -90,4 +90,15 @@ TEST_F(SimPrefsTest, LogLinesGoToStderrAndBadArgumentsAreRefused) {
   }
 }
 
+// A store that cannot be kept (here the data directory is a regular file) must not answer "true".
+TEST_F(SimPrefsTest, AStoreThatCannotBeSavedFailsEveryOperation) {
+  storage_test::WriteFile(dir_.File("data"), "not a directory");
+  for (const char* args : {"set-int max-level 3", "get-int max-level", "keys"}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.code, 1) << args;
+    EXPECT_EQ(r.out, "") << args;
+    EXPECT_NE(r.err.find("cannot be used"), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace

@@ -73,6 +73,44 @@ inline std::string SqlValue(const std::string& file, const std::string& sql) {
   return out;
 }
 
+/// Damages one entry of the index `index` in a closed store file the way a flipped bit would, leaving
+/// every page well formed: the entry in the middle of the index's (single, leaf) root page is pointed
+/// at a row that does not exist. quick_check still passes; only the full integrity check notices.
+/// False when the file is not laid out as expected.
+inline bool CorruptIndexEntry(const std::string& file, const std::string& index) {
+  if (!Sql(file, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE;")) return false;
+  const int pageSize = std::stoi(SqlValue(file, "PRAGMA page_size"));
+  const std::string root = SqlValue(file, "SELECT rootpage FROM sqlite_master WHERE name = '" + index + "'");
+  if (root == "<no row>") return false;
+  std::string bytes = ReadFile(file);
+  const std::size_t page = static_cast<std::size_t>(std::stoi(root) - 1) * static_cast<std::size_t>(pageSize);
+  if (page + static_cast<std::size_t>(pageSize) > bytes.size()) return false;
+  const auto at = [&](std::size_t offset) { return static_cast<unsigned char>(bytes[page + offset]); };
+  if (at(0) != 0x0a) return false;  // not a leaf index page
+  const std::size_t cells = at(3) << 8 | at(4);
+  if (cells < 3) return false;
+  const std::size_t slot = 8 + 2 * (cells / 2);
+  std::size_t p = at(slot) << 8 | at(slot + 1);
+  const auto varint = [&]() {  // SQLite varints up to 2 bytes are enough for these small records
+    std::size_t v = 0;
+    for (int i = 0; i < 2; ++i) {
+      const unsigned char b = at(p++);
+      v = v << 7 | (b & 0x7f);
+      if ((b & 0x80) == 0) return v;
+    }
+    return v;
+  };
+  varint();  // payload size
+  const std::size_t header = p;
+  const std::size_t headerSize = varint();
+  const std::size_t keyType = varint(), rowidType = varint();
+  if (p != header + headerSize || keyType < 13 || keyType % 2 == 0 || rowidType != 1) return false;
+  // The rowid is the last byte of the record: move it to a row far past the table's end.
+  bytes[page + p + (keyType - 13) / 2] ^= 0x40;
+  WriteFile(file, bytes);
+  return true;
+}
+
 /// PlayerPrefsX on a fresh store in a scratch directory, with the shipped assets.
 class PrefsTest : public ::testing::Test {
  protected:
