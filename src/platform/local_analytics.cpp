@@ -9,24 +9,47 @@
 
 LocalAnalytics::LocalAnalytics(std::string path) : path_(std::move(path)) {}
 
-LocalAnalytics::~LocalAnalytics() { WaitForChecks(); }
+LocalAnalytics::~LocalAnalytics() {
+  {
+    std::lock_guard lock(checksMutex_);
+    stopping_ = true;
+  }
+  checksChanged_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
 
 void LocalAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
-  std::lock_guard lock(checksMutex_);
-  // Only atomics and the callback are touched off the main thread.
-  checks_.emplace_back([this, done = std::move(done)] {
-    if (done) done(answer_.load());
-  });
+  {
+    std::lock_guard lock(checksMutex_);
+    // Only atomics and the callback are touched off the main thread.
+    pending_.push_back([this, done = std::move(done)] {
+      if (done) done(answer_.load());
+    });
+    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+  }
+  checksChanged_.notify_all();
+}
+
+void LocalAnalytics::Work() {
+  std::unique_lock lock(checksMutex_);
+  while (true) {
+    checksChanged_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+    // Checks asked for before the client went are still answered.
+    if (pending_.empty()) return;
+    std::function<void()> check = std::move(pending_.front());
+    pending_.pop_front();
+    answering_ = true;
+    lock.unlock();
+    check();
+    lock.lock();
+    answering_ = false;
+    checksChanged_.notify_all();
+  }
 }
 
 void LocalAnalytics::WaitForChecks() {
-  std::vector<std::thread> running;
-  {
-    std::lock_guard lock(checksMutex_);
-    running.swap(checks_);
-  }
-  for (std::thread& t : running)
-    if (t.joinable()) t.join();
+  std::unique_lock lock(checksMutex_);
+  checksChanged_.wait(lock, [this] { return pending_.empty() && !answering_; });
 }
 
 void LocalAnalytics::SetDependencyAnswer(DependencyStatus status) { answer_.store(status); }

@@ -2,8 +2,12 @@
 // The analytics service's local stand-in: each event is appended as one JSON line to a file (by
 // default <data dir>/analytics.jsonl), for example
 //   {"event":"Level_Win","params":{"Level":"3"},"time_ms":1718000000000}
-// The dependency check answers on a worker thread, like the real SDK; the answer is settable.
+// The dependency check answers on a worker thread, like the real SDK; the answer is settable. One
+// worker serves every check of a client, however many are asked for (a headless loop asks once per
+// attempt), and it is joined when the client goes.
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -26,7 +30,7 @@ class LocalAnalytics : public AnalyticsClient {
 
   /// Appends to the file at `path`; "" keeps the events in memory only.
   explicit LocalAnalytics(std::string path);
-  /// Waits for the checks still running.
+  /// Answers the checks still waiting, then stops the worker.
   ~LocalAnalytics() override;
   LocalAnalytics(const LocalAnalytics&) = delete;
   LocalAnalytics& operator=(const LocalAnalytics&) = delete;
@@ -50,7 +54,13 @@ class LocalAnalytics : public AnalyticsClient {
   bool fileFailed_ = false;  // reported once
   std::atomic<bool> collection_{true};  // the SDK collects until told otherwise
   std::atomic<DependencyStatus> answer_{DependencyStatus::Available};
+  void Work();
+
   std::mutex checksMutex_;
-  std::vector<std::thread> checks_;
+  std::condition_variable checksChanged_;
+  std::deque<std::function<void()>> pending_;  // checks not answered yet, oldest first
+  bool answering_ = false;                     // the worker is running one
+  bool stopping_ = false;
+  std::thread worker_;  // started by the first check
   std::vector<AnalyticsEvent> events_;
 };

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,6 +103,34 @@ TEST(LocalAnalyticsTest, DependencyCheckAnswersOnAWorkerThread) {
   pending->CheckAndFixDependenciesAsync([&](DependencyStatus) { ++answers; });
   pending.reset();
   EXPECT_EQ(answers, 3);
+}
+
+int ThreadCount() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  return -1;
+}
+
+// A headless loop asks once per attempt: the checks queue on one worker instead of a thread each.
+TEST(LocalAnalyticsTest, ManyChecksShareOneWorkerThread) {
+  LocalAnalytics analytics("");
+  const int before = ThreadCount();
+  std::mutex mutex;
+  std::set<std::thread::id> workers;
+  int answers = 0;
+  for (int i = 0; i < 500; ++i) {
+    analytics.CheckAndFixDependenciesAsync([&](DependencyStatus) {
+      std::lock_guard lock(mutex);
+      workers.insert(std::this_thread::get_id());
+      ++answers;
+    });
+    if (i % 100 == 99) analytics.WaitForChecks();
+  }
+  EXPECT_LE(ThreadCount(), before + 1);
+  analytics.WaitForChecks();
+  EXPECT_EQ(answers, 500);
+  EXPECT_EQ(workers.size(), 1u);
 }
 
 }  // namespace
