@@ -1,6 +1,10 @@
 #include "levels/level_loader.h"
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
 
 #include "levels/level_data.h"
 #include "levels/model_level.h"
@@ -32,7 +36,10 @@ PathKind PathComponentOf(GameObject& object, const std::string& type) {
   return {object.GetComponent<Waypoint>(), "Waypoint"};
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// Quoted and escaped, so that names from a level file keep the error on one line.
+std::string Quoted(const std::string& text) {
+  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 void RequestFallbackScene() {
   if (World::HasCurrent()) World::Current().LoadScene(std::string(LevelLoader::kFallbackScene));
@@ -54,10 +61,19 @@ void LevelLoader::LoadData() {
   if (current != nullptr && current->levelOrder == GameValue::LevelOrder) return;  // restart or replay
 
   const std::string path = std::string(Constants::PATH_LEVELS) + std::to_string(GameValue::LevelOrder);
-  std::optional<std::string> text = Resources::LoadText(path);
-  if (!text) {
+  const std::string file = Resources::FilePath(path);
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::exists(file, ec)) {
     Log::Error("Level " + Quoted(LevelName()) + " not found: back to level select");
     ok_ = false;
+    RequestFallbackScene();
+    return;
+  }
+  // Bounded: an oversized or odd file is refused before it is read.
+  std::string problem;
+  std::optional<std::string> text = ModelLevel::ReadFileBounded(file, problem);
+  if (!text) {
+    Refuse("document", problem);
     RequestFallbackScene();
     return;
   }

@@ -1,13 +1,22 @@
 #include "levels/model_level.h"
 
+#include <array>
 #include <charconv>
+#include <climits>
+#include <cstdint>
+#include <fstream>
+#include <system_error>
+#include <filesystem>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "levels/kind_palette.h"
 #include "platform/log.h"
 #include "play/constants.h"
 
@@ -130,9 +139,79 @@ void ForEachProperty(const json& properties, const std::string& where, Use use) 
   }
 }
 
-// The property's "value", which must be text.
-const std::string& PropertyValue(const json& property, const std::string& where) {
-  return AsString(Field(property, "value", where), Join(where, "value"));
+// The property's declared "type": absent means text, as older files have it.
+std::string DeclaredType(const json& property, const std::string& where) {
+  const json* type = OptionalField(property, "type");
+  return type == nullptr ? std::string("string") : AsString(*type, Join(where, "type"));
+}
+
+[[noreturn]] void Contradicts(const json& value, const std::string& type, const std::string& key) {
+  Fail(key, "declared " + type + ", found " + (value.is_number() ? value.dump() : std::string(value.type_name())));
+}
+
+// The shortest text that reads back as the same float, for error lines.
+std::string Shown(float value) {
+  char buffer[32];
+  for (int digits = 6; digits <= 9; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+    if (std::strtof(buffer, nullptr) == value) break;
+  }
+  return buffer;
+}
+
+// A value as the file has it, for error lines.
+std::string Raw(const json& value) {
+  return value.is_string() ? Quoted(value.get_ref<const std::string&>()) : value.dump();
+}
+
+std::int32_t InRange(std::int32_t value, std::int32_t lo, std::int32_t hi, const std::string& key) {
+  if (value < lo || value > hi) {
+    Fail(key, std::to_string(value) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+  }
+  return value;
+}
+
+float InRange(float value, float lo, float hi, const std::string& key, const char* unit, const json* raw = nullptr) {
+  if (!(value >= lo && value <= hi)) {
+    Fail(key, (raw != nullptr ? Raw(*raw) : Shown(value)) + " is outside " + Shown(lo) + ".." + Shown(hi) + unit);
+  }
+  return value;
+}
+
+// A whole-number property: "int" with a JSON integer, or "string" (or no type) with decimal text.
+std::int32_t PropertyInt(const json& property, const std::string& where) {
+  const std::string type = DeclaredType(property, where);
+  const std::string key = Join(where, "value");
+  const json& value = Field(property, "value", where);
+  if (type == "int") {
+    if (!value.is_number_integer()) Contradicts(value, type, key);
+    if (value.is_number_unsigned() ? value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)
+                                   : (value.get<std::int64_t>() < INT32_MIN || value.get<std::int64_t>() > INT32_MAX)) {
+      Fail(key, value.dump() + " does not fit a 32-bit integer");
+    }
+    return static_cast<std::int32_t>(value.get<std::int64_t>());
+  }
+  if (type == "string") {
+    if (!value.is_string()) Contradicts(value, type, key);
+    return ParseInt(value.get_ref<const std::string&>(), key);
+  }
+  Fail(Join(where, "type"), Quoted(type) + " does not hold a whole number; use int or string");
+}
+
+// A number property: "float" or "int" with a JSON number, or "string" (or no type) with decimal text.
+float PropertyFloat(const json& property, const std::string& where) {
+  const std::string type = DeclaredType(property, where);
+  const std::string key = Join(where, "value");
+  const json& value = Field(property, "value", where);
+  if (type == "float" || type == "int") {
+    if (!(type == "float" ? value.is_number() : value.is_number_integer())) Contradicts(value, type, key);
+    return AsFloat(value, key);
+  }
+  if (type == "string") {
+    if (!value.is_string()) Contradicts(value, type, key);
+    return ParseFloat(value.get_ref<const std::string&>(), key);
+  }
+  Fail(Join(where, "type"), Quoted(type) + " does not hold a number; use float, int or string");
 }
 
 constexpr float kHalfWidth = static_cast<float>(Constants::SCREEN_WIDTH_BY_PIXEL / 2);
@@ -140,45 +219,190 @@ constexpr float kHalfHeight = static_cast<float>(Constants::SCREEN_HEIGHT_BY_PIX
 constexpr float kHeight = static_cast<float>(Constants::SCREEN_HEIGHT_BY_PIXEL);
 constexpr float kPixel = Constants::FACTOR_PIXEL_TO_METER;
 
-float Number(const json& object, std::string_view name, const std::string& where) {
-  return AsFloat(Field(object, name, where), Join(where, name));
+float Bounded(const json& object, std::string_view name, const std::string& where, float lo, float hi, const char* unit) {
+  const json& value = Field(object, name, where);
+  return InRange(AsFloat(value, Join(where, name)), lo, hi, Join(where, name), unit, &value);
 }
 
-ObjectData AddObject(const json& value, const std::string& where) {
+float Coordinate(const json& object, std::string_view name, const std::string& where) {
+  return Bounded(object, name, where, -ModelLevel::kMaxCoordinate, ModelLevel::kMaxCoordinate, " px");
+}
+
+float Extent(const json& object, std::string_view name, const std::string& where) {
+  return Bounded(object, name, where, 0.0f, ModelLevel::kMaxSize, " px");
+}
+
+std::int32_t PathNumber(std::int32_t value, const std::string& key) {
+  return InRange(value, 0, ModelLevel::kMaxPathNumber, key);
+}
+
+// A tileset of the map: the game's palette (by file name) or one embedded in the map.
+struct Tileset {
+  std::int64_t firstGid = 0;
+  const json* tiles = nullptr;  // embedded tiles; null for the palette file
+  std::string where;
+  Vec2 anchor;  // where in its box a tile object's x, y lies, as fractions of width and height (y down)
+};
+
+// A tile object's anchor by the tileset's "objectalignment"; the editor's default is bottom-left.
+Vec2 Anchor(const std::string& alignment, const std::string& key) {
+  static const std::pair<const char*, Vec2> kAnchors[] = {
+      {"unspecified", {0, 1}}, {"topleft", {0, 0}},  {"top", {0.5f, 0}},        {"topright", {1, 0}},
+      {"left", {0, 0.5f}},     {"center", {0.5f, 0.5f}}, {"right", {1, 0.5f}}, {"bottomleft", {0, 1}},
+      {"bottom", {0.5f, 1}},   {"bottomright", {1, 1}},
+  };
+  for (const auto& [name, anchor] : kAnchors) {
+    if (alignment == name) return anchor;
+  }
+  Fail(key, Quoted(alignment) + " is no object alignment");
+}
+
+struct Context {
+  std::vector<Tileset> tilesets;
+  std::size_t objects = 0;  // placed objects read so far
+};
+
+std::string FileStem(std::string_view path) {
+  std::string_view name = path.substr(path.find_last_of("/\\") + 1);
+  return std::string(name.substr(0, name.find('.')));
+}
+
+std::vector<Tileset> ReadTilesets(const json& map) {
+  std::vector<Tileset> out;
+  const json* tilesets = OptionalField(map, "tilesets");
+  if (tilesets == nullptr) return out;
+  AsArray(*tilesets, "tilesets");
+  for (std::size_t i = 0; i < tilesets->size(); ++i) {
+    std::string where = At("tilesets", i);
+    const json& entry = AsObject((*tilesets)[i], where);
+    Tileset tileset;
+    tileset.where = where;
+    const json& first = Field(entry, "firstgid", where);
+    if (!first.is_number_integer()) WrongType(first, Join(where, "firstgid"), "an integer");
+    tileset.firstGid = first.get<std::int64_t>();
+    if (const json* source = OptionalField(entry, "source")) {
+      const std::string& path = AsString(*source, Join(where, "source"));
+      if (FileStem(path) != kPaletteTileset) {
+        Fail(Join(where, "source"), Quoted(path) + " is not the game's palette \"" + std::string(kPaletteTileset) + "\"");
+      }
+      tileset.anchor = {0, 0};  // the palette places tiles like rectangles
+    } else {
+      tileset.tiles = &AsArray(Field(entry, "tiles", where), Join(where, "tiles"));
+      const json* alignment = OptionalField(entry, "objectalignment");
+      tileset.anchor = Anchor(alignment ? AsString(*alignment, Join(where, "objectalignment")) : "unspecified",
+                              Join(where, "objectalignment"));
+    }
+    out.push_back(tileset);
+  }
+  return out;
+}
+
+// The kind of a tile object: its tile's in the palette, or the type (or image name) of an embedded tile.
+std::string TileKind(const Context& context, const json& gidValue, const std::string& key, Vec2& anchor) {
+  if (!gidValue.is_number_integer() || gidValue.get<std::int64_t>() < 0 ||
+      gidValue.get<std::int64_t>() > static_cast<std::int64_t>(UINT32_MAX)) {
+    Fail(key, gidValue.dump() + " is not a tile number");
+  }
+  // The top four bits are the editor's flips; the object's box is what the game reads.
+  const std::int64_t gid = gidValue.get<std::int64_t>() & 0x0FFFFFFF;
+  const Tileset* owner = nullptr;
+  for (const Tileset& tileset : context.tilesets) {
+    if (tileset.firstGid <= gid && (owner == nullptr || tileset.firstGid > owner->firstGid)) owner = &tileset;
+  }
+  if (owner == nullptr) Fail(key, std::to_string(gid) + " belongs to no tileset of the map");
+  const std::int64_t id = gid - owner->firstGid;
+  anchor = owner->anchor;
+  if (owner->tiles == nullptr) {
+    const PaletteKind* kind = PaletteKindAt(id);
+    if (kind == nullptr) Fail(key, std::to_string(gid) + " is no tile of the palette");
+    return std::string(kind->name);
+  }
+  for (const json& tile : *owner->tiles) {
+    if (!tile.is_object()) continue;
+    auto tileId = tile.find("id");
+    if (tileId == tile.end() || !tileId->is_number_integer() || tileId->get<std::int64_t>() != id) continue;
+    for (const char* name : {"type", "class"}) {
+      auto type = tile.find(name);
+      if (type != tile.end() && type->is_string() && !type->get_ref<const std::string&>().empty()) {
+        return Lower(type->get_ref<const std::string&>());
+      }
+    }
+    auto image = tile.find("image");
+    if (image != tile.end() && image->is_string()) return Lower(FileStem(image->get_ref<const std::string&>()));
+  }
+  Fail(key, std::to_string(gid) + " names no tile of " + owner->where);
+}
+
+ObjectData AddObject(const json& value, const std::string& where, const Context& context) {
   const json& object = AsObject(value, where);
+  if (OptionalField(object, "template") != nullptr) {
+    Fail(Join(where, "template"), "object templates are not read; detach the object in the editor");
+  }
   ObjectData data;
-  data.objectType = Lower(AsString(Field(object, "name", where), Join(where, "name")));
-  float x = Number(object, "x", where);
-  float y = Number(object, "y", where);
-  float w = Number(object, "width", where);
-  float h = Number(object, "height", where);
-  float r = Number(object, "rotation", where);
+  const json* gid = OptionalField(object, "gid");
+  Vec2 anchor;  // a rectangle's x, y is its top-left corner
+  data.objectType = gid != nullptr ? TileKind(context, *gid, Join(where, "gid"), anchor)
+                                   : Lower(AsString(Field(object, "name", where), Join(where, "name")));
+  float x = Coordinate(object, "x", where);
+  float y = Coordinate(object, "y", where);
+  float w = Extent(object, "width", where);
+  float h = Extent(object, "height", where);
+  float r = Bounded(object, "rotation", where, -ModelLevel::kMaxRotation, ModelLevel::kMaxRotation, " degrees");
   data.rotation = -r;
   if (const json* properties = OptionalField(object, "properties")) {
     ForEachProperty(*properties, Join(where, "properties"), [&](const std::string& name, const json& p, const std::string& at) {
-      if (name == "waypoint") data.waypointIndex = ParseInt(PropertyValue(p, at), Join(at, "value"));
+      if (name == "waypoint") data.waypointIndex = PathNumber(PropertyInt(p, at), Join(at, "value"));
     });
   }
-  // The editor rotates the box about its top-left corner; the centre lies half a diagonal away.
+  // The editor rotates the box about its anchor (a rectangle's top-left corner); the centre lies
+  // half a diagonal away from that corner.
   float x0 = x - kHalfWidth;
   float y0 = (kHeight - y) - kHalfHeight;
-  float d = std::sqrt(w * w + h * h) * 0.5f;
-  float a = (-r) * mathf::kDeg2Rad - std::atan2(h, w);
-  float cx = x0 + d * std::cos(a);
-  float cy = y0 + d * std::sin(a);
+  float cx = 0.0f;
+  float cy = 0.0f;
+  if (anchor == Vec2{}) {
+    float d = std::sqrt(w * w + h * h) * 0.5f;
+    float a = (-r) * mathf::kDeg2Rad - std::atan2(h, w);
+    cx = x0 + d * std::cos(a);
+    cy = y0 + d * std::sin(a);
+  } else {
+    // Offset of the centre from the anchor, y up, turned clockwise by r.
+    const float ox = (0.5f - anchor.x) * w;
+    const float oy = (anchor.y - 0.5f) * h;
+    const float c = std::cos(-r * mathf::kDeg2Rad);
+    const float sn = std::sin(-r * mathf::kDeg2Rad);
+    cx = x0 + c * ox - sn * oy;
+    cy = y0 + sn * ox + c * oy;
+  }
   data.position = {cx * kPixel, cy * kPixel};
   data.size = {w * kPixel, h * kPixel};
   return data;
 }
 
-LayerData AddLayer(const json& layer, const std::string& lowerName, const std::string& where) {
+LayerData AddLayer(const json& layer, const std::string& lowerName, const std::string& where, Context& context) {
   LayerData data;
   data.layerType = lowerName;
   std::string at = Join(where, "objects");
   const json& objects = AsArray(Field(layer, "objects", where), at);
+  context.objects += objects.size();
+  if (context.objects > ModelLevel::kMaxObjects) {
+    Fail(at, std::to_string(context.objects) + " placed objects so far, more than " +
+                 std::to_string(ModelLevel::kMaxObjects));
+  }
   data.objects.reserve(objects.size());
-  for (std::size_t i = 0; i < objects.size(); ++i) data.objects.push_back(AddObject(objects[i], At(at, i)));
+  for (std::size_t i = 0; i < objects.size(); ++i) data.objects.push_back(AddObject(objects[i], At(at, i), context));
   return data;
+}
+
+float PathTime(const json& property, const std::string& where) {
+  const std::string key = Join(where, "value");
+  const float time = PropertyFloat(property, where);
+  // Shorter times than this would move paths by more than a whole pass per physics step.
+  if (time != 0.0f && !(std::fabs(time) >= ModelLevel::kMinPathSeconds && std::fabs(time) <= ModelLevel::kMaxPathSeconds)) {
+    Fail(key, Raw(Field(property, "value", where)) + " is neither 0 nor within " + Shown(ModelLevel::kMinPathSeconds) +
+                  ".." + Shown(ModelLevel::kMaxPathSeconds) + " s in size");
+  }
+  return time;
 }
 
 WaypointData AddWaypoint(const json& value, const std::string& where) {
@@ -186,22 +410,22 @@ WaypointData AddWaypoint(const json& value, const std::string& where) {
   WaypointData data;
   data.Type = Lower(AsString(Field(object, "type", where), Join(where, "type")));
   std::string nameKey = Join(where, "name");
-  data.Index = ParseInt(AsString(Field(object, "name", where), nameKey), nameKey);
+  data.Index = PathNumber(ParseInt(AsString(Field(object, "name", where), nameKey), nameKey), nameKey);
   ForEachProperty(Field(object, "properties", where), Join(where, "properties"),
                   [&](const std::string& name, const json& p, const std::string& at) {
-                    if (name == "time") data.duration = ParseFloat(PropertyValue(p, at), Join(at, "value"));
-                    if (name == "waypoint") data.linkWaypointIndex = ParseInt(PropertyValue(p, at), Join(at, "value"));
+                    if (name == "time") data.duration = PathTime(p, at);
+                    if (name == "waypoint") data.linkWaypointIndex = PathNumber(PropertyInt(p, at), Join(at, "value"));
                   });
   if (data.Type == "line" || data.Type == "line-fixed") {
-    float x = Number(object, "x", where);
-    float y = Number(object, "y", where);
+    float x = Coordinate(object, "x", where);
+    float y = Coordinate(object, "y", where);
     std::string polyKey = Join(where, "polyline");
     const json& polyline = AsArray(Field(object, "polyline", where), polyKey);
     if (polyline.size() < 2) Fail(polyKey, "a line needs two points, found " + std::to_string(polyline.size()));
     std::string endKey = At(polyKey, 1);
     const json& end = AsObject(polyline[1], endKey);
-    float px = Number(end, "x", endKey);
-    float py = Number(end, "y", endKey);
+    float px = Coordinate(end, "x", endKey);
+    float py = Coordinate(end, "y", endKey);
     float x0 = x - kHalfWidth;
     float y0 = (kHeight - y) - kHalfHeight;
     float x1 = x0 + px;
@@ -209,10 +433,10 @@ WaypointData AddWaypoint(const json& value, const std::string& where) {
     data.position = {x0 * kPixel, y0 * kPixel};
     data.target = {x1 * kPixel, y1 * kPixel};
   } else if (data.Type == "circle") {
-    float x = Number(object, "x", where);
-    float y = Number(object, "y", where);
-    float w = Number(object, "width", where);
-    float h = Number(object, "height", where);
+    float x = Coordinate(object, "x", where);
+    float y = Coordinate(object, "y", where);
+    float w = Extent(object, "width", where);
+    float h = Extent(object, "height", where);
     float cx = (x - kHalfWidth) + w * 0.5f;
     float cy = ((kHeight - y) - kHalfHeight) - h * 0.5f;
     data.position = {cx * kPixel, cy * kPixel};
@@ -224,28 +448,55 @@ WaypointData AddWaypoint(const json& value, const std::string& where) {
 std::vector<WaypointData> AddWaypointLayer(const json& layer, const std::string& where) {
   std::string at = Join(where, "objects");
   const json& objects = AsArray(Field(layer, "objects", where), at);
+  if (objects.size() > ModelLevel::kMaxPaths) {
+    Fail(at, std::to_string(objects.size()) + " paths, more than " + std::to_string(ModelLevel::kMaxPaths));
+  }
   std::vector<WaypointData> waypoints;
   waypoints.reserve(objects.size());
   for (std::size_t i = 0; i < objects.size(); ++i) waypoints.push_back(AddWaypoint(objects[i], At(at, i)));
   return waypoints;
 }
 
+float Milestone(float value, const std::string& key) {
+  return InRange(value, 0.0f, ModelLevel::kMaxMilestone, key, " s");
+}
+
+// "milestone": text "three,two", or the editor's class value {"three": a, "two": b} whose omitted
+// members are 0 (the editor leaves out members at their default).
+std::array<float, 2> ReadMilestones(const json& property, const std::string& at) {
+  const std::string key = Join(at, "value");
+  const std::string type = DeclaredType(property, at);
+  const json& value = Field(property, "value", at);
+  if (type == "class") {
+    if (!value.is_object()) Contradicts(value, type, key);
+    std::array<float, 2> out{};
+    const char* members[2] = {"three", "two"};
+    for (int i = 0; i < 2; ++i) {
+      if (const json* member = OptionalField(value, members[i])) out[i] = Milestone(AsFloat(*member, Join(key, members[i])), Join(key, members[i]));
+    }
+    return out;
+  }
+  if (type != "string") Fail(Join(at, "type"), Quoted(type) + " does not hold milestones; use string or class");
+  if (!value.is_string()) Contradicts(value, type, key);
+  const std::string& text = value.get_ref<const std::string&>();
+  std::size_t comma = text.find(',');
+  if (comma == std::string::npos) {
+    Fail(key, "milestone " + Quoted(text) + " needs two comma-separated numbers");
+  }
+  std::string_view rest = std::string_view(text).substr(comma + 1);
+  std::string_view second = rest.substr(0, rest.find(','));  // pieces past the second are ignored
+  return {Milestone(ParseFloat(std::string_view(text).substr(0, comma), key), key), Milestone(ParseFloat(second, key), key)};
+}
+
 void ReadMapProperties(const json& map, LevelData& level) {
   ForEachProperty(Field(map, "properties", ""), "properties", [&](const std::string& name, const json& p, const std::string& at) {
     std::string key = Join(at, "value");
     if (name == "bounce") {
-      level.maxBounce = ParseInt(PropertyValue(p, at), key);
+      level.maxBounce = InRange(PropertyInt(p, at), 0, ModelLevel::kMaxBounce, key);
     } else if (name == "crystal") {
-      level.minCrystal = ParseInt(PropertyValue(p, at), key);
+      level.minCrystal = InRange(PropertyInt(p, at), 0, ModelLevel::kMaxCrystal, key);
     } else if (name == "milestone") {
-      const std::string& text = PropertyValue(p, at);
-      std::size_t comma = text.find(',');
-      if (comma == std::string::npos) {
-        Fail(key, "milestone " + Quoted(text) + " needs two comma-separated numbers");
-      }
-      std::string_view rest = std::string_view(text).substr(comma + 1);
-      std::string_view second = rest.substr(0, rest.find(','));  // pieces past the second are ignored
-      level.milestones = {ParseFloat(std::string_view(text).substr(0, comma), key), ParseFloat(second, key)};
+      level.milestones = ReadMilestones(p, at);
     }
   });
 }
@@ -255,6 +506,8 @@ LevelData Read(const json& document, std::int32_t levelOrder) {
   LevelData level;
   level.levelOrder = levelOrder;
   ReadMapProperties(map, level);
+  Context context;
+  context.tilesets = ReadTilesets(map);
   const json& layers = AsArray(Field(map, "layers", ""), "layers");
   bool ballSeen = false;
   // The first layer is the editor's background and is never read.
@@ -266,12 +519,12 @@ LevelData Read(const json& document, std::int32_t levelOrder) {
       std::string at = Join(where, "objects");
       const json& objects = AsArray(Field(layer, "objects", where), at);
       if (objects.empty()) Fail(at, "the ball layer holds no object");
-      level.ballData = AddObject(objects[0], At(at, 0));
+      level.ballData = AddObject(objects[0], At(at, 0), context);
       ballSeen = true;
     } else if (name == "waypoint") {
       level.waypoints = AddWaypointLayer(layer, where);
     } else {
-      level.layers.push_back(AddLayer(layer, name, where));
+      level.layers.push_back(AddLayer(layer, name, where, context));
     }
   }
   if (!ballSeen) Fail("layers", "no layer named \"ball\"");
@@ -284,7 +537,7 @@ std::string LevelName(std::string_view source, std::int32_t levelOrder) {
 
 std::string ErrorLine(std::string_view source, std::int32_t levelOrder, const std::string& key,
                       const std::string& problem) {
-  return "Level \"" + LevelName(source, levelOrder) + "\" refused: " + key + ": " + problem;
+  return "Level " + Quoted(LevelName(source, levelOrder)) + " refused: " + key + ": " + problem;
 }
 
 }  // namespace
@@ -324,6 +577,11 @@ std::shared_ptr<const LevelData> ModelLevel::ReadLevel(const json& document, std
 std::shared_ptr<const LevelData> ModelLevel::ReadLevelText(std::string_view text, std::int32_t levelOrder,
                                                            std::string_view source, std::string& error) {
   std::string problem;
+  if (text.size() > kMaxFileBytes) {
+    error = ErrorLine(source, levelOrder, "document",
+                      std::to_string(text.size()) + " bytes, more than " + std::to_string(kMaxFileBytes));
+    return nullptr;
+  }
   std::optional<json> document = ParseBounded(text, problem);
   if (!document) {
     error = ErrorLine(source, levelOrder, "document", problem);
@@ -360,4 +618,51 @@ std::optional<WaypointData> ModelLevel::GetWaypointByIndex(std::int32_t index) {
     if (waypoint.Index == index) return waypoint;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> ModelLevel::ReadFileBounded(const std::string& path, std::string& problem) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    problem = "file cannot be opened";
+    return std::nullopt;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    problem = "not a regular file";
+    return std::nullopt;
+  }
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxFileBytes) {
+    problem = std::to_string(size) + " bytes, more than " + std::to_string(kMaxFileBytes);
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    problem = "file cannot be opened";
+    return std::nullopt;
+  }
+  // Read at most one byte past the limit: the file may have grown since it was measured.
+  std::string text(kMaxFileBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) {
+    problem = "file cannot be read";
+    return std::nullopt;
+  }
+  if (text.size() > kMaxFileBytes) {
+    problem = "more than " + std::to_string(kMaxFileBytes) + " bytes";
+    return std::nullopt;
+  }
+  return text;
+}
+
+bool ModelLevel::LoadLevelFile(const std::string& path, std::int32_t levelOrder, std::string_view source) {
+  const std::string name = source.empty() ? path : std::string(source);
+  std::string problem;
+  std::optional<std::string> text = ReadFileBounded(path, problem);
+  if (!text) {
+    Log::Error(ErrorLine(name, levelOrder, "document", problem));
+    return false;
+  }
+  return LoadLevelText(*text, levelOrder, name);
 }

@@ -139,6 +139,10 @@ class LevelLoaderTest : public ::testing::Test {
 TEST_F(LevelLoaderTest, EveryShippedLevelListsEachPlacedObjectOnceAndNotTheBall) {
   for (const auto& file : fs::directory_iterator(fs::path(ZORBLUX_SOURCE_ASSETS) / "Levels")) {
     const std::string stem = file.path().stem().string();
+    // Only the level files: the directory also holds the editor's project and the solutions.
+    if (file.path().extension() != ".json" || stem.rfind("level", 0) != 0 ||
+        stem.find_first_not_of("0123456789", 5) != std::string::npos || stem.size() == 5)
+      continue;
     SCOPED_TRACE(stem);
     World world;
     ModelLevel::CurrentLevel.reset();
@@ -305,7 +309,9 @@ TEST_F(LevelLoaderTest, AMissingOrRefusedLevelFileReturnsToLevelSelectAndBuildsN
     std::int32_t level;
     const char* expectInLine;
   };
-  for (const Case c : {Case{9999, "Levels/level9999\" not found"}, Case{9002, "Levels/level9002\" refused: "}}) {
+  WriteFile(assets / "Levels" / "level9004.json", std::string(ModelLevel::kMaxFileBytes + 1, ' '));
+  for (const Case c : {Case{9999, "Levels/level9999\" not found"}, Case{9002, "Levels/level9002\" refused: "},
+                       Case{9004, "Levels/level9004\" refused: document: 1048577 bytes, more than 1048576"}}) {
     SCOPED_TRACE(c.level);
     World world;
     world.RegisterScene("Level", [](World&) {});
@@ -327,6 +333,27 @@ TEST_F(LevelLoaderTest, AMissingOrRefusedLevelFileReturnsToLevelSelectAndBuildsN
     world.RunFrame(1.0 / 60);
     EXPECT_EQ(world.ActiveScene(), "Level");
   }
+}
+
+// What the loader quotes from a level file is escaped: a name with a newline cannot split the line
+// (nor forge another one in the log).
+TEST_F(LevelLoaderTest, ANewlineInAnObjectTypeStaysInOneEscapedLine) {
+  const fs::path assets = CopyOfAssets();
+  WriteFile(assets / "Levels" / "level9005.json",
+            ReadFile(fs::path(ZORBLUX_TEST_FIXTURES) / "loader" / "newline-type.json"));
+  UseAssets(assets.string());
+  ModelLevel::CurrentLevel.reset();
+  GameValue::LevelOrder = 9005;
+  LogCapture log;
+  LevelLoader loader;
+  ASSERT_TRUE(loader.Ok());
+  EXPECT_FALSE(loader.CreateLevel());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  const std::string& line = log.Lines()[0].text;
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  EXPECT_NE(line.find(R"(template "Prefabs/Objects/obstacle\n[error] level \"levels/level1\" refused: forged" is missing)"),
+            std::string::npos)
+      << line;
 }
 
 TEST_F(LevelLoaderTest, RestartingTheSameLevelReusesTheModelAnotherLevelReadsItsFile) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -13,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "levels/kind_palette.h"
 #include "levels/level_data.h"
 #include "levels/model_level.h"
 #include "platform/log.h"
@@ -195,8 +197,7 @@ TEST_F(ModelLevelTest, NumberTextsParseStrictly) {
     std::int32_t value;
   };
   const Case cases[] = {
-      {"5", true, 5},           {" 12 ", true, 12},         {"+3", true, 3},           {"-4", true, -4},
-      {"2147483647", true, 2147483647},                      {"-2147483648", true, INT32_MIN},
+      {"5", true, 5},           {" 12 ", true, 12},         {"+3", true, 3},           {"999", true, 999},
       {"2147483648", false, 0}, {"5.0", false, 0},          {"", false, 0},            {"0x10", false, 0},
       {"5 bounces", false, 0},  {"+-5", false, 0},
   };
@@ -232,6 +233,143 @@ TEST_F(ModelLevelTest, NumberTextsParseStrictly) {
   }
 }
 
+// Properties in the editor's own types: "int" and "float" hold JSON numbers, "string" (or no type)
+// holds text; a value that contradicts its declared type is refused.
+TEST_F(ModelLevelTest, PropertiesReadInTheirDeclaredType) {
+  auto typed = [](const std::string& name, const std::string& type, json value) {
+    return json{{"name", name}, {"type", type}, {"value", std::move(value)}};
+  };
+  struct Case {
+    json property;
+    const char* problem;  // empty: read
+  };
+  const Case cases[] = {
+      {typed("bounce", "int", 6), ""},
+      {typed("bounce", "string", "6"), ""},
+      {typed("milestone", "class", {{"three", 2}, {"two", 4.5}}), ""},
+      {typed("bounce", "int", "6"), "declared int, found string"},
+      {typed("bounce", "string", 6), "declared string, found 6"},
+      {typed("bounce", "int", 6.5), "declared int, found 6.5"},
+      {typed("bounce", "float", 6), "\"float\" does not hold a whole number"},
+      {typed("crystal", "bool", true), "\"bool\" does not hold a whole number"},
+      {typed("bounce", "int", 4294967296LL), "4294967296 does not fit a 32-bit integer"},
+      {typed("milestone", "float", 2), "\"float\" does not hold milestones"},
+      {typed("milestone", "class", "2,4"), "declared class, found string"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.property.dump());
+    std::string error;
+    auto level = ModelLevel::ReadLevel(Map({c.property}), 1, "inline", error);
+    if (std::string(c.problem).empty()) {
+      EXPECT_TRUE(level) << error;
+    } else {
+      EXPECT_FALSE(level);
+      EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+    }
+  }
+  std::string error;
+  auto level = ModelLevel::ReadLevel(Map({typed("bounce", "int", 6), typed("crystal", "int", 2),
+                                          typed("milestone", "class", {{"two", 4.5}})}),
+                                     1, "inline", error);
+  ASSERT_TRUE(level) << error;
+  EXPECT_EQ(level->maxBounce, 6);
+  EXPECT_EQ(level->minCrystal, 2);
+  EXPECT_EQ(level->milestones[0], 0.0f);  // the editor leaves out a member at its default
+  EXPECT_EQ(level->milestones[1], 4.5f);
+
+  // Path properties too.
+  json time = typed("time", "float", -4);
+  json link = typed("waypoint", "int", 2);
+  level = ModelLevel::ReadLevel(Map(json::array(), {PathLayer({Path("1", "line", {time, link})})}), 1, "inline", error);
+  ASSERT_TRUE(level) << error;
+  EXPECT_EQ(level->waypoints[0].duration, -4.0f);
+  EXPECT_EQ(level->waypoints[0].linkWaypointIndex, 2);
+}
+
+// Every number a level holds stays within what the game can draw and simulate.
+TEST_F(ModelLevelTest, NumbersOutsideTheirBoundsAreRefusedWithKeyAndValue) {
+  auto box = [](json x, json y, json w, json h, json r) {
+    return json{{"name", "obstacle"},
+                {"objects", {{{"name", "obstacle-square"}, {"x", x}, {"y", y}, {"width", w}, {"height", h}, {"rotation", r}}}}};
+  };
+  struct Case {
+    json properties;
+    json layers;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {json::array({Property("bounce", "1000")}), json::array(), "properties[0](\"bounce\").value", "1000 is outside 0..999"},
+      {json::array({Property("bounce", "-1")}), json::array(), "properties[0](\"bounce\").value", "-1 is outside 0..999"},
+      {json::array({Property("milestone", "-1,2")}), json::array(), "properties[0](\"milestone\").value", "-1 is outside 0..3600 s"},
+      {json::array(), json::array({box(6401, 0, 10, 10, 0)}), "layers[2].objects[0].x", "6401 is outside -6400..6400 px"},
+      {json::array(), json::array({box(0, 0, -1, 10, 0)}), "layers[2].objects[0].width", "-1 is outside 0..6400 px"},
+      {json::array(), json::array({box(0, 0, 10, 10, 1e9)}), "layers[2].objects[0].rotation", "is outside -3600..3600 degrees"},
+      {json::array(), json::array({PathLayer({Path("10000", "line", json::array())})}), "layers[2].objects[0].name",
+       "10000 is outside 0..9999"},
+      {json::array(), json::array({PathLayer({Path("1", "line", {Property("time", "0.05")})})}),
+       "layers[2].objects[0].properties[0](\"time\").value", "\"0.05\" is neither 0 nor within 0.1..3600 s in size"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::string error;
+    EXPECT_FALSE(ModelLevel::ReadLevel(Map(c.properties, c.layers), 1, "inline", error));
+    EXPECT_EQ(error.rfind(std::string("Level \"inline\" refused: ") + c.key + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.value), std::string::npos) << error;
+  }
+
+  // At the bounds: read. A path time of exactly 0 stays allowed.
+  std::string error;
+  EXPECT_TRUE(ModelLevel::ReadLevel(Map({Property("bounce", "0"), Property("crystal", "999")},
+                                        {box(-6400, 6400, 6400, 0, -3600),
+                                         PathLayer({Path("9999", "line", {Property("time", "0")}),
+                                                    Path("0", "line", {Property("time", "-0.1")})})}),
+                                    1, "inline", error))
+      << error;
+
+  // Counts: placed objects over all layers, and paths.
+  json many = box(0, 0, 10, 10, 0);
+  json object = many["objects"][0];
+  many["objects"] = json::array();
+  for (std::size_t i = 0; i < ModelLevel::kMaxObjects; ++i) many["objects"].push_back(object);
+  EXPECT_TRUE(ModelLevel::ReadLevel(Map(json::array(), {many}), 1, "inline", error)) << error;
+  EXPECT_FALSE(ModelLevel::ReadLevel(Map(json::array(), {many, box(0, 0, 10, 10, 0)}), 1, "inline", error));
+  EXPECT_NE(error.find("layers[3].objects: 301 placed objects so far, more than 300"), std::string::npos) << error;
+  json paths = json::array();
+  for (std::size_t i = 0; i <= ModelLevel::kMaxPaths; ++i) paths.push_back(Path("1", "circle", json::array()));
+  EXPECT_FALSE(ModelLevel::ReadLevel(Map(json::array(), {PathLayer(paths)}), 1, "inline", error));
+  EXPECT_NE(error.find("layers[2].objects: 101 paths, more than 100"), std::string::npos) << error;
+}
+
+// Files are measured before they are read.
+TEST_F(ModelLevelTest, OversizedAndOddFilesAreRefusedBeforeReading) {
+  const std::string big = testing::TempDir() + "/zorblux-big-level.json";
+  {
+    std::ofstream out(big, std::ios::binary);
+    out << std::string(ModelLevel::kMaxFileBytes + 1, ' ');
+  }
+  struct Case {
+    std::string path;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {big, "1048577 bytes, more than 1048576"},
+      {"/dev/zero", "not a regular file"},
+      {testing::TempDir(), "not a regular file"},
+      {kFixtures + "/no-such-level.json", "file cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    LogCapture log;
+    EXPECT_FALSE(ModelLevel::LoadLevelFile(c.path, 3));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text, "Level \"" + c.path + "\" refused: document: " + c.problem);
+  }
+  fs::remove(big);
+  EXPECT_FALSE(ModelLevel::ReadLevelText(std::string(ModelLevel::kMaxFileBytes + 1, ' '), 1, "inline", *std::make_unique<std::string>()));
+  EXPECT_TRUE(ModelLevel::LoadLevelFile(kFixtures + "/minimal.json", 3));
+}
+
 TEST_F(ModelLevelTest, ErrorStaysOneLineWhateverTheFileHolds) {
   std::string error;
   EXPECT_FALSE(ModelLevel::ReadLevel(Map({Property("bounce", "1\n2\"")}), 1, "inline", error));
@@ -264,7 +402,7 @@ TEST_F(ModelLevelTest, BrokenFilesAreRefusedWithOneLine) {
       {"broken-line-one-point.json", "layers[4].objects[0].polyline", "a line needs two points, found 1"},
       {"broken-layers-not-array.json", "layers", "expected an array, found object"},
       {"broken-x-is-text.json", "layers[2].objects[0].x", "expected a number, found string"},
-      {"broken-value-is-number.json", "properties[0](\"bounce\").value", "expected a string, found number"},
+      {"broken-value-is-number.json", "properties[0](\"bounce\").value", "declared string, found 4"},
       {"broken-bad-integer.json", "properties[2](\"crystal\").value", "\"two\" is not a decimal integer"},
       {"broken-integer-overflow.json", "layers[2].objects[2].properties[0](\"waypoint\").value",
        "\"4294967298\" does not fit a 32-bit integer"},
@@ -273,6 +411,12 @@ TEST_F(ModelLevelTest, BrokenFilesAreRefusedWithOneLine) {
        "milestone \"12.5\" needs two comma-separated numbers"},
       {"broken-float-overflow.json", "layers[2].objects[0].width", "does not fit a 32-bit float"},
       {"broken-invalid-json.json", "document", "invalid JSON: "},
+      {"broken-huge-height.json", "layers[1].objects[0].height", "2147483648 is outside 0..6400 px"},
+      {"broken-huge-width.json", "layers[1].objects[0].width", "3e+38 is outside 0..6400 px"},
+      {"broken-far-position.json", "layers[1].objects[0].x", "-100000 is outside -6400..6400 px"},
+      {"broken-tiny-time.json", "layers[4].objects[0].properties[0](\"time\").value", "\"1e-45\" is neither 0 nor"},
+      {"broken-negative-crystal.json", "properties[1](\"crystal\").value", "-2147483648 is outside 0..999"},
+      {"broken-int-holds-text.json", "properties[0](\"bounce\").value", "declared int, found string"},
       {"broken-deep-nesting.json", "document", "nesting deeper than 64 levels"},
   };
   std::set<std::string> listed;
@@ -435,6 +579,127 @@ TEST_F(ModelLevelTest, EveryGoodFixtureReads) {
     if (name.rfind("broken-", 0) == 0) continue;
     std::string error;
     EXPECT_TRUE(ReadFixture(name, error)) << error;
+  }
+}
+
+// What the map editor writes for objects placed from the game's palette reads as the same model as
+// the hand-written form: tile objects (of the palette file or of a tileset embedded in the map),
+// also as the editor itself saved them.
+TEST_F(ModelLevelTest, PaletteTileObjectsReadAsTheirKinds) {
+  std::string error;
+  auto hand = ReadFixture("palette-hand.json", error);
+  ASSERT_TRUE(hand) << error;
+  for (const char* name : {"palette-tiles.json", "tiled18-saved.json"}) {
+    SCOPED_TRACE(name);
+    auto tiles = ReadFixture(name, error);
+    ASSERT_TRUE(tiles) << error;
+    EXPECT_EQ(LevelDataToJson(*tiles), LevelDataToJson(*hand));
+  }
+
+  // An embedded tileset: the kind is the tile's type (or its image's name); tiles are anchored
+  // bottom-left unless the tileset says otherwise; the flip bits are not part of the tile number.
+  json tileset = {{"firstgid", 5},
+                  {"tiles", {{{"id", 0}, {"image", "art/Crystal.png"}}, {{"id", 1}, {"image", "a.png"}, {"type", "Hole"}}}}};
+  auto tile = [](std::int64_t gid, float y, float r) {
+    return json{{"gid", gid}, {"name", ""}, {"x", 100}, {"y", y}, {"width", 32}, {"height", 48}, {"rotation", r}};
+  };
+  auto rect = [](const std::string& kind, float x, float y, float r) {
+    return json{{"name", kind}, {"x", x}, {"y", y}, {"width", 32}, {"height", 48}, {"rotation", r}};
+  };
+  json tiledMap = Map(json::array(), {{{"name", "things"},
+                                       {"objects", {tile(5, 148, 0), tile(6 | 0x80000000LL, 148, 0), tile(5, 148, 90)}}}});
+  tiledMap["tilesets"] = {tileset};
+  // Turned a quarter clockwise about its bottom-left corner (100, 148), the box's top-left corner
+  // lands at (148, 148) and the box turned about that corner covers the same place.
+  json handMap = Map(json::array(), {{{"name", "things"},
+                                      {"objects", {rect("crystal", 100, 100, 0), rect("hole", 100, 100, 0),
+                                                   rect("crystal", 148, 148, 90)}}}});
+  auto fromTiles = ModelLevel::ReadLevel(tiledMap, 1, "inline", error);
+  ASSERT_TRUE(fromTiles) << error;
+  auto fromRects = ModelLevel::ReadLevel(handMap, 1, "inline", error);
+  ASSERT_TRUE(fromRects) << error;
+  const auto& a = fromTiles->layers[0].objects;
+  const auto& b = fromRects->layers[0].objects;
+  ASSERT_EQ(a.size(), 3u);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].objectType, b[i].objectType) << i;
+    EXPECT_NEAR(a[i].position.x, b[i].position.x, kRounding) << i;
+    EXPECT_NEAR(a[i].position.y, b[i].position.y, kRounding) << i;
+    EXPECT_EQ(a[i].size, b[i].size) << i;
+    EXPECT_EQ(a[i].rotation, b[i].rotation) << i;
+  }
+
+  // What cannot be resolved is refused with its key.
+  struct Case {
+    json tilesets;
+    json object;
+    const char* key;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {json::array({tileset}), tile(2, 148, 0), "layers[2].objects[0].gid", "2 belongs to no tileset of the map"},
+      {json::array({tileset}), tile(7, 148, 0), "layers[2].objects[0].gid", "7 names no tile of tilesets[0]"},
+      {json::array({{{"firstgid", 1}, {"source", "tiled/zorblux-kinds.tsj"}}}), tile(15, 148, 0),
+       "layers[2].objects[0].gid", "15 is no tile of the palette"},
+      {json::array({{{"firstgid", 1}, {"source", "other.tsj"}}}), tile(1, 148, 0), "tilesets[0].source",
+       "\"other.tsj\" is not the game's palette \"zorblux-kinds\""},
+      {json::array(), {{"id", 3}, {"template", "crystal.tx"}, {"x", 0}, {"y", 0}}, "layers[2].objects[0].template",
+       "object templates are not read; detach the object in the editor"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    json map = Map(json::array(), {{{"name", "things"}, {"objects", {c.object}}}});
+    map["tilesets"] = c.tilesets;
+    EXPECT_FALSE(ModelLevel::ReadLevel(map, 1, "inline", error));
+    EXPECT_EQ(error, std::string("Level \"inline\" refused: ") + c.key + ": " + c.problem);
+  }
+}
+
+// The palette tileset the editor uses lists the game's kinds as the game reads them.
+TEST_F(ModelLevelTest, PaletteTilesetMatchesTheGamesKinds) {
+  const fs::path dir = fs::path(kLevels) / "tiled";
+  const json tileset = json::parse(ReadFile((dir / (std::string(kPaletteTileset) + ".tsj")).string()));
+  EXPECT_EQ(tileset["name"], std::string(kPaletteTileset));
+  EXPECT_EQ(tileset["objectalignment"], "topleft");  // what the model assumes of the palette
+  ASSERT_EQ(tileset["tiles"].size(), PaletteKinds().size());
+  for (std::size_t i = 0; i < PaletteKinds().size(); ++i) {
+    const PaletteKind& kind = PaletteKinds()[i];
+    const json& tile = tileset["tiles"][i];
+    SCOPED_TRACE(std::string(kind.name));
+    EXPECT_EQ(tile["id"], i);
+    EXPECT_EQ(tile["type"], std::string(kind.name));
+    EXPECT_EQ(tile["imagewidth"], kind.width);
+    EXPECT_EQ(tile["imageheight"], kind.height);
+    EXPECT_TRUE(fs::is_regular_file(dir / tile["image"].get<std::string>()));
+    EXPECT_TRUE(fs::is_regular_file(fs::path(ZORBLUX_SOURCE_ASSETS) / "Prefabs" / "Objects" / (std::string(kind.name) + ".json")));
+  }
+  EXPECT_EQ(PaletteKindAt(-1), nullptr);
+  EXPECT_EQ(PaletteKindAt(static_cast<std::int64_t>(PaletteKinds().size())), nullptr);
+}
+
+// Debian's Tiled 1.8 reads a level and writes it back as the same model: the palette fixture and
+// shipped levels with paths. Skipped where Tiled is not installed; the committed file saved by
+// Tiled 1.8 is read in every run above.
+TEST_F(ModelLevelTest, TiledRoundTripKeepsTheModel) {
+  if (std::system("command -v tiled >/dev/null 2>&1") != 0) GTEST_SKIP() << "tiled is not installed";
+  const fs::path home = fs::path(testing::TempDir()) / "tiled-home";
+  fs::create_directories(home);
+  fs::permissions(home, fs::perms::owner_all);
+  const std::string sources[] = {kFixtures + "/palette-tiles.json", kLevels + "/level3.json", kLevels + "/level20.json"};
+  for (const std::string& source : sources) {
+    SCOPED_TRACE(source);
+    const fs::path out = home / "round-trip.json";
+    fs::remove(out);
+    const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() + "' XDG_RUNTIME_DIR='" +
+                                home.string() + "' QT_QPA_PLATFORM=offscreen tiled --export-map json '" + source +
+                                "' '" + out.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string error;
+    auto before = ModelLevel::ReadLevelText(ReadFile(source), 1, source, error);
+    ASSERT_TRUE(before) << error;
+    auto after = ModelLevel::ReadLevelText(ReadFile(out.string()), 1, out.string(), error);
+    ASSERT_TRUE(after) << error;
+    EXPECT_EQ(LevelDataToJson(*after), LevelDataToJson(*before));
   }
 }
 
