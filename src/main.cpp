@@ -30,6 +30,7 @@ void PrintHelp() {
       "  --dev            developer mode: cheats and shortcuts\n"
       "  --level N        open the game screen directly on level N\n"
       "  --fps            show the frame time overlay (F3 toggles)\n"
+      "  --verbose        every log line on the terminal too (else only warnings and errors)\n"
       "  --help           this text\n"
       "  --version        the version\n");
 }
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
       Application::SetDevMode(true);
     } else if (arg == "--fps") {
       fps = true;
+    } else if (arg == "--verbose") {
+      Log::SetVerbose(true);
     } else if (arg == "--level" && i + 1 < argc) {
       char* end = nullptr;
       const long n = std::strtol(argv[++i], &end, 10);
@@ -87,7 +90,9 @@ int main(int argc, char** argv) {
   const WindowSize saved = LoadWindowSize(AppPaths::DataDir(), window.width, window.height);
   window.width = saved.width;
   window.height = saved.height;
+  window.fullscreen = window.fullscreen || saved.fullscreen;
 
+  window.iconFile = AppPaths::AssetDir() + "/Icons/zorblux.png";
   SdlBackend backend;
   if (!backend.Open(window)) return 1;
   Audio::OpenDevice();  // no device: one log line, the game plays silent

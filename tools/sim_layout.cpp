@@ -5,7 +5,6 @@
 // and any world points or pixels asked for.
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -23,6 +22,7 @@
 #include "platform/log.h"
 #include "platform/online_services.h"
 #include "platform/rect_transform.h"
+#include "platform/screen_fit.h"
 #include "platform/ui_system.h"
 #include "platform/world.h"
 #include "play/game_controller.h"
@@ -31,32 +31,35 @@
 #include "playfield/ball_controller.h"
 #include "sim_args.h"
 #include "sim_commands.h"
+#include "sim_options.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: zorblux-sim layout --scene NAME [--size WxH] [--frames N] [--level N] [--data-dir DIR]\n"
     "         [--point X,Y]... [--pixel X,Y]...\n"
-    "  Reaches the scene headless on a WxH-pixel screen (default 450x800, the window's size): the\n"
+    "  Reaches the scene headless in a WxH-pixel window (default 450x800, the window's size): the\n"
     "  start-up chain runs to \"Menu\", then NAME is loaded (\"Game\" on level --level, default 1);\n"
     "  \"Start\", \"Splash\" and \"Loading\" are loaded directly. After N more frames (default 60) it\n"
     "  prints one JSON object a line:\n"
-    "    {\"scene\":..., \"width\":..., \"height\":..., \"frames\":..., \"gameTime\":...}\n"
-    "    {\"button\":NAME, \"path\":\"Canvas/...\", \"x\",\"y\",\"w\",\"h\": pixels from the top-left corner,\n"
+    "    {\"scene\":..., \"width\":..., \"height\":..., \"canvas\":{\"x\",\"y\",\"w\",\"h\"}, \"frames\":...,\n"
+    "     \"gameTime\":...}: the window, and the game's 9:16 canvas letterboxed in it as the game does;\n"
+    "    {\"button\":NAME, \"path\":\"Canvas/...\", \"x\",\"y\",\"w\",\"h\": window pixels from its top-left corner,\n"
     "     \"hit\": whether a press at its centre (on screen) reaches it, \"interactable\"} for each active button;\n"
     "    {\"camera\":{\"x\",\"y\",\"orthographicSize\"}}, {\"ball\":{\"world\":[x,y],\"screen\":[x,y]}},\n"
     "    {\"point\":{\"world\",\"screen\"}} for each --point (world units) and\n"
-    "    {\"pixel\":{\"screen\",\"world\"}} for each --pixel (screen pixels, y down).\n"
-    "  Pixels are the game's canvas; in a window add the letterbox's offset. Without --data-dir the\n"
-    "  run keeps its store in a temporary directory that is removed afterwards.\n";
+    "    {\"pixel\":{\"screen\",\"world\"}} for each --pixel (window pixels, y down).\n"
+    "  Every \"screen\" position and rectangle is in window pixels, bars included, as the real window\n"
+    "  at that size and `zorblux-sim render --size WxH` place them. Without --data-dir the run keeps\n"
+    "  its store in a temporary directory that is removed afterwards.\n";
 
 constexpr double kChainSeconds = 30.0;  // virtual time allowed for the start-up chain or a scene load
 constexpr int kMaxSide = 16384;
+constexpr double kMaxCoordinate = 1e6;  // world units or pixels of --point and --pixel
+constexpr const char* kSynopsis =
+    "zorblux-sim layout --scene NAME [--size WxH] [--frames N] [--level N] [--data-dir DIR] [--point X,Y]... "
+    "[--pixel X,Y]...";
 
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "zorblux-sim layout: %s\n%s", problem.c_str(), kUsage);
-  return 2;
-}
 
 nlohmann::ordered_json Pair(Vec2 v) { return nlohmann::ordered_json::array({v.x, v.y}); }
 
@@ -77,8 +80,8 @@ const Canvas* RootCanvasOf(const GameObject& node) {
   return canvas;
 }
 
-// The rectangle of a UI node in screen pixels, from the top-left corner (y down).
-std::optional<Rect> ScreenRect(const GameObject& node) {
+// The rectangle of a UI node in canvas pixels, from the canvas's top-left corner (y down).
+std::optional<Rect> CanvasPixelRect(const GameObject& node) {
   const auto* rect = node.GetComponent<RectTransform>();
   const Canvas* canvas = RootCanvasOf(node);
   if (rect == nullptr || canvas == nullptr) return std::nullopt;
@@ -89,7 +92,9 @@ std::optional<Rect> ScreenRect(const GameObject& node) {
 
 class Layout {
  public:
-  Layout(int width, int height) : backend_(width, height) {
+  // The game sees only its canvas, letterboxed into the window as SdlBackend and render do it.
+  Layout(int width, int height)
+      : windowWidth_(width), windowHeight_(height), fit_(FitCanvas(width, height)), backend_(fit_.width, fit_.height) {
     RegisterGameComponents();
     RegisterGameScenes(world_);
   }
@@ -128,24 +133,26 @@ class Layout {
 
   void Print(long long frames, const std::vector<Vec2>& points, const std::vector<Vec2>& pixels) {
     Line({{"scene", world_.ActiveScene()},
-          {"width", Screen::Width()},
-          {"height", Screen::Height()},
+          {"width", windowWidth_},
+          {"height", windowHeight_},
+          {"canvas", {{"x", fit_.x}, {"y", fit_.y}, {"w", fit_.width}, {"h", fit_.height}}},
           {"frames", frames},
           {"gameTime", world_.Clock().time}});
     UiSystem& ui = world_.System<UiSystem>();
     for (Button* button : world_.FindObjectsOfType<Button>()) {
       if (!button->IsActiveAndEnabled()) continue;
       GameObject& node = *button->gameObject();
-      const std::optional<Rect> r = ScreenRect(node);
+      const std::optional<Rect> r = CanvasPixelRect(node);
       if (!r) continue;  // a button outside any canvas has no screen rectangle
       const Vec2 centre{r->x + r->width * 0.5f, r->y + r->height * 0.5f};
-      // A press can only land on the screen; a page scrolled out of view is not pressable.
+      // A press can only land on the canvas; a page scrolled out of view is not pressable.
       const bool onScreen = centre.x >= 0 && centre.y >= 0 && centre.x < static_cast<float>(Screen::Width()) &&
                             centre.y < static_cast<float>(Screen::Height());
+      const Vec2 at = ToWindow({r->x, r->y});
       Line({{"button", node.Name()},
             {"path", PathOf(node)},
-            {"x", r->x},
-            {"y", r->y},
+            {"x", at.x},
+            {"y", at.y},
             {"w", r->width},
             {"h", r->height},
             {"hit", onScreen && ui.HitTest(centre) == &node},
@@ -157,10 +164,12 @@ class Layout {
     Line({{"camera", {{"x", at.x}, {"y", at.y}, {"orthographicSize", camera->orthographicSize}}}});
     if (const BallController* ball = GameValue::Ball.Get()) {
       const Vec2 p = ball->gameObject()->Position().xy();
-      Line({{"ball", {{"world", Pair(p)}, {"screen", Pair(camera->WorldToScreenPoint(p))}}}});
+      Line({{"ball", {{"world", Pair(p)}, {"screen", Pair(ToWindow(camera->WorldToScreenPoint(p)))}}}});
     }
-    for (Vec2 p : points) Line({{"point", {{"world", Pair(p)}, {"screen", Pair(camera->WorldToScreenPoint(p))}}}});
-    for (Vec2 p : pixels) Line({{"pixel", {{"screen", Pair(p)}, {"world", Pair(camera->ScreenToWorldPoint(p))}}}});
+    for (Vec2 p : points)
+      Line({{"point", {{"world", Pair(p)}, {"screen", Pair(ToWindow(camera->WorldToScreenPoint(p)))}}}});
+    for (Vec2 p : pixels)
+      Line({{"pixel", {{"screen", Pair(p)}, {"world", Pair(camera->ScreenToWorldPoint(OutputToCanvas(fit_, p)))}}}});
   }
 
  private:
@@ -177,7 +186,14 @@ class Layout {
     std::printf("%s\n", object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
   }
 
+  Vec2 ToWindow(Vec2 canvas) const {
+    return {canvas.x + static_cast<float>(fit_.x), canvas.y + static_cast<float>(fit_.y)};
+  }
+
   World world_;
+  int windowWidth_;
+  int windowHeight_;
+  CanvasViewport fit_;
   HeadlessBackend backend_;
 };
 
@@ -189,42 +205,16 @@ int RunLayoutCommand(int argc, char** argv) {
   long long frames = 60;
   std::int32_t level = 1;
   std::vector<Vec2> points, pixels;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::printf("%s", kUsage);
-      return 0;
-    }
-    if (i + 1 >= argc) return Usage(arg + " needs a value");
-    const std::string value = argv[++i];
-    if (arg == "--scene") {
-      scene = value;
-    } else if (arg == "--size") {
-      const auto size = ParsePair(value, 'x');
-      if (!size || size->x < 1 || size->y < 1 || size->x > kMaxSide || size->y > kMaxSide ||
-          size->x != std::floor(size->x) || size->y != std::floor(size->y))
-        return Usage("--size needs whole pixels WxH, 1 to " + std::to_string(kMaxSide));
-      width = static_cast<int>(size->x);
-      height = static_cast<int>(size->y);
-    } else if (arg == "--frames") {
-      const auto n = ParseInteger(value);
-      if (!n || *n < 0 || *n > 1000000) return Usage("--frames needs a whole number, 0 to 1000000");
-      frames = *n;
-    } else if (arg == "--level") {
-      const auto n = ParseInteger(value);
-      if (!n || *n < 1 || *n > 1000000) return Usage("--level needs a level number, 1 or more");
-      level = static_cast<std::int32_t>(*n);
-    } else if (arg == "--data-dir") {
-      dataDir = value;
-    } else if (arg == "--point" || arg == "--pixel") {
-      const auto p = ParsePair(value, ',');
-      if (!p) return Usage(arg + " needs X,Y");
-      (arg == "--point" ? points : pixels).push_back(*p);
-    } else {
-      return Usage("unknown option " + arg);
-    }
-  }
-  if (!scene) return Usage("--scene NAME is required");
+  SimOptions options("layout", kSynopsis, kUsage);
+  options.Text("--scene", scene)
+      .Size("--size", width, height, 1, kMaxSide)
+      .Integer("--frames", frames, 0, 1000000)
+      .Integer("--level", level, 1, 1000000)
+      .Text("--data-dir", dataDir)
+      .Pairs("--point", ',', points, -kMaxCoordinate, kMaxCoordinate)
+      .Pairs("--pixel", ',', pixels, -kMaxCoordinate, kMaxCoordinate);
+  if (const auto exit = options.Parse(argc, argv)) return *exit;
+  if (!scene) return options.Fail("--scene NAME is required");
 
   std::optional<ScratchDir> scratch;
   if (!dataDir) {
@@ -253,7 +243,8 @@ int RunLayoutCommand(int argc, char** argv) {
     }
   }
   OnlineServices::Reset();
-  for (const LogLine& line : log.Lines())
-    if (line.level == LogLevel::Error) std::fprintf(stderr, "[error] %s\n", line.text.c_str());
+  if (!Log::Verbose())  // verbose printed every line as it came
+    for (const LogLine& line : log.Lines())
+      if (line.level == LogLevel::Error) std::fprintf(stderr, "[error] %s\n", line.text.c_str());
   return status;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/log.h"
 #include "sim_commands.h"
 #include "sim_options.h"
 
@@ -25,7 +26,7 @@ const Command kCommands[] = {
 };
 
 void PrintUsage(FILE* out) {
-  std::fprintf(out, "Usage: zorblux-sim COMMAND [options]\n");
+  std::fprintf(out, "Usage: zorblux-sim COMMAND [options] [--verbose: every log line on stderr]\n");
   for (const Command& c : kCommands) std::fprintf(out, "  %s\n", c.help);
 }
 }  // namespace
@@ -39,6 +40,15 @@ int main(int argc, char** argv) {
     PrintUsage(stdout);
     return 0;
   }
+  // --verbose, anywhere after the command: every log line on the terminal as it is written.
+  int kept = 2;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--verbose") == 0)
+      Log::SetVerbose(true);
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
   for (const Command& c : kCommands)
     if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
   std::fprintf(stderr, "zorblux-sim: unknown command %s (zorblux-sim --help lists them)\n", SimOptions::Quote(argv[1]).c_str());

@@ -17,14 +17,25 @@ void BtnMainMenu::Start() {
   if (function != BtnMainFunction::PLAY) return;
 
   GameObject* self = gameObject();
+  attention_ = true;
   if (Image* image = GetComponent<Image>()) {
     const Color base = image->color;
+    shownColor_ = {base.r, base.g, base.b, 1.0f};
     image->SetAlpha(0.0f);
     Tween::Value(self, 0.0f, 1.0f, kFadeSeconds, [image = Ref<Image>(image), base](float alpha) {
       if (Image* i = image.Get()) i->color = {base.r, base.g, base.b, alpha};
     });
   }
   Tween::Scale(self, {kPulseScale, kPulseScale, kPulseScale}, kPulseSeconds).SetDelay(kFadeSeconds).SetPingPong();
+}
+
+void BtnMainMenu::OnEnable() {
+  // Shown again (the credits closed) after a click stopped the fade or the pulse part-way: without
+  // this PLAY would stay dim or swollen for as long as the menu lasts.
+  if (!attention_ || Tween::IsTweening(gameObject())) return;
+  attention_ = false;
+  if (Image* image = GetComponent<Image>()) image->color = shownColor_;
+  gameObject()->SetLocalScale(Vec3::One());
 }
 
 void BtnMainMenu::OnClick() {

@@ -7,6 +7,7 @@
 
 #include "menus/click_binding.h"
 #include "platform/component.h"
+#include "platform/math.h"
 #include "platform/object_ref.h"
 
 class BtnMainMenu : public Component {
@@ -25,6 +26,9 @@ class BtnMainMenu : public Component {
   /// PLAY only: the button's image to alpha 0, a fade to 1 over 2 s, and from 2 s on a ping-pong
   /// scale to 1.2 every 0.7 s.
   void Start() override;
+  /// PLAY shown again after its tweens were stopped part-way (a CREDIT click, then the credits
+  /// closed): back to its full colour and unit scale, without the pulse.
+  void OnEnable() override;
   /// Cancels every tween of the game (the pulse and fade too), puts this button at unit scale, then
   /// acts by `function`.
   void OnClick();
@@ -36,4 +40,6 @@ class BtnMainMenu : public Component {
 
  private:
   ClickBinding click_;
+  bool attention_ = false;  // PLAY's fade and pulse were started and have not been settled
+  Color shownColor_ = Color::White();
 };

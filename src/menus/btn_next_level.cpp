@@ -8,11 +8,15 @@
 
 void BtnNextLevel::Start() {
   BtnInGame::Start();
-  if (GameValue::LevelOrder == Constants::MAX_LEVEL)
+  if (GameValue::LevelOrder == Constants::MAX_LEVEL && !endingObj)
     if (Button* button = GetComponent<Button>()) button->interactable = false;
 }
 
 void BtnNextLevel::OnClick() {
+  if (GameObject* ending = endingObj.Get(); ending != nullptr && GameValue::LevelOrder >= Constants::MAX_LEVEL) {
+    ending->SetActive(true);
+    return;
+  }
   GameValue::LevelOrder += 1;
   GameController::isRestart = false;
   World::Current().LoadScene("Game");

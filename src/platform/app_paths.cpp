@@ -38,19 +38,19 @@ bool AppPaths::MakeDirs(const std::string& dir) {
 
 void AppPaths::SetDataDir(const std::string& dir) { g_dataDir = dir; }
 
+std::string AppPaths::DataDirFrom(const std::string& zorbluxDataDir, const std::string& xdgDataHome,
+                                  const std::string& home) {
+  if (!zorbluxDataDir.empty()) return zorbluxDataDir;
+  if (!xdgDataHome.empty() && xdgDataHome.front() == '/') return xdgDataHome + "/zorblux";
+  return (home.empty() ? std::string(".") : home) + "/.local/share/zorblux";
+}
+
 const std::string& AppPaths::DataDir() {
   if (g_dataDir.empty()) {
-    std::string dir = Env("ZORBLUX_DATA_DIR");
-    if (dir.empty()) {
-      std::string xdg = Env("XDG_DATA_HOME");
-      if (!xdg.empty()) {
-        dir = xdg + "/zorblux";
-      } else {
-        std::string home = Env("HOME");
-        dir = (home.empty() ? std::string(".") : home) + "/.local/share/zorblux";
-      }
-    }
-    g_dataDir = dir;
+    const std::string xdg = Env("XDG_DATA_HOME");
+    g_dataDir = DataDirFrom(Env("ZORBLUX_DATA_DIR"), xdg, Env("HOME"));
+    if (!xdg.empty() && xdg.front() != '/' && Env("ZORBLUX_DATA_DIR").empty())
+      Log::Warning("XDG_DATA_HOME \"" + xdg + "\" is not an absolute path; ignored");
   }
   static std::string made;
   if (made != g_dataDir) {

@@ -8,6 +8,10 @@ class AppPaths {
   /// else ~/.local/share/zorblux. Created on first use.
   static const std::string& DataDir();
   static void SetDataDir(const std::string& dir);
+  /// The data directory from the environment's values ("" for unset). A relative XDG_DATA_HOME is
+  /// ignored, as the XDG rules ask.
+  static std::string DataDirFrom(const std::string& zorbluxDataDir, const std::string& xdgDataHome,
+                                 const std::string& home);
 
   /// Asset directory: the override if set, else $ZORBLUX_ASSETS, else "assets" next to the executable,
   /// else ../share/zorblux/assets beside it, else the install prefix, else the source tree.

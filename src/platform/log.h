@@ -1,12 +1,14 @@
 #pragma once
-// The debug log: plain lines and error lines, written to stderr and to the log file in the data
-// directory. Tests capture lines with a LogCapture.
+// The debug log. Every line goes to the log file in the data directory; warnings and errors also go
+// to stderr, so a player who starts the game from a terminal sees only what needs attention. Verbose
+// mode sends every line to stderr too. Lines written before the file opens are kept (a bounded
+// number) and written to it when it opens. Tests capture lines with a LogCapture.
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum class LogLevel { Debug, Error };
+enum class LogLevel { Debug, Warning, Error };
 
 struct LogLine {
   LogLevel level;
@@ -16,14 +18,21 @@ struct LogLine {
 class Log {
  public:
   static void Debug(std::string_view text);
+  static void Warning(std::string_view text);
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
 
-  /// Opens (appends to) the log file; lines before this call go to stderr only.
+  /// Opens (appends to) the log file and writes the lines kept since start-up into it.
   static void OpenFile(const std::string& path);
   static void CloseFile();
-  /// Stderr output can be silenced (tests, benchmarks); capture and the file still get every line.
+  /// Stderr output of warnings and errors can be silenced (tests, benchmarks); capture and the file
+  /// still get every line. Verbose mode wins over it.
   static void SetEcho(bool echo);
+  /// Every line to stderr as well (--verbose).
+  static void SetVerbose(bool verbose);
+  static bool Verbose();
+  /// Whether a line of `level` is written to stderr under the current settings.
+  static bool Echoes(LogLevel level);
 };
 
 /// Collects every log line written while it lives (nests: the innermost and outer captures all see lines).

@@ -2,7 +2,8 @@
 // Base of the UI controls that take the pointer. A click is a press and a release on the same
 // control: the release must land over it again (nothing else on top), and the control must be
 // interactable at both ends. A control that is not interactable still takes presses over it, so they
-// do not fall through to the playfield, but does nothing with them.
+// do not fall through to the playfield, but does nothing with them. The UI marks the control under a
+// mouse pointer as hovered, so the game can show what it does before it is pressed.
 #include "platform/component.h"
 #include "platform/math.h"
 
@@ -14,11 +15,18 @@ class Selectable : public Component {
   bool IsPressed() const { return pressed_; }
   /// Forgets the current press, so its release clicks nothing (a scroll took the drag over).
   void CancelPress() { pressed_ = false; }
+  /// The pointer rests over it (nothing else on top), pressed or not.
+  bool IsHovered() const { return hovered_; }
+  /// Hovered or pressed: the moments to say what the control does.
+  bool IsHighlighted() const { return hovered_ || pressed_; }
 
   bool WantsPointer() const override { return true; }
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent& e) override;
-  void OnDisable() override { pressed_ = false; }
+  void OnDisable() override {
+    pressed_ = false;
+    hovered_ = false;
+  }
 
  protected:
   /// A completed click.
@@ -27,5 +35,7 @@ class Selectable : public Component {
   bool IsOverSelf(Vec2 screen) const;
 
  private:
+  friend class UiSystem;  // sets the hover
   bool pressed_ = false;
+  bool hovered_ = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/canvas.h"
 #include "platform/game_object.h"
 #include "platform/rect_transform.h"
+#include "platform/selectable.h"
 #include "platform/ui_graphic.h"
 
 namespace {
@@ -66,6 +67,23 @@ GameObject* UiSystem::HitTest(Vec2 screen) {
   }
   return nullptr;
 }
+
+void UiSystem::Update() {
+  const Vec2 at = world_.PointerPosition();
+  if (!pointerSeen_) {
+    if (!world_.PointerHeld() && at.x == 0.0f && at.y == 0.0f) return;
+    pointerSeen_ = true;
+  }
+  GameObject* hit = HitTest(at);
+  Selectable* now = hit != nullptr ? hit->GetComponent<Selectable>() : nullptr;
+  if (now != nullptr && !now->IsActiveAndEnabled()) now = nullptr;
+  Selectable* before = hovered_.Get();
+  if (before != nullptr && before != now) before->hovered_ = false;
+  if (now != nullptr) now->hovered_ = true;
+  hovered_ = now;
+}
+
+Selectable* UiSystem::Hovered() const { return hovered_.Get(); }
 
 void UiSystem::AddGuiLabel(GuiLabel label) {
   if (guiFrame_ != world_.Clock().frameCount) {

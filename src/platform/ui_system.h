@@ -9,14 +9,19 @@
 // raycastTarget, or a part that wants the pointer) stops the search; the press goes to the nearest
 // object from there up to the canvas that has a part wanting the pointer (a Button under its label),
 // or, when there is none, to the target itself, where it ends unused.
+//
+// Once a frame it marks the Selectable under the pointer as hovered (Selectable::IsHovered), from the
+// first pointer event on; a run without a pointer never hit-tests for it.
 #include <string>
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/object_ref.h"
 #include "platform/text.h"
 #include "platform/world.h"
 
 class Canvas;
+class Selectable;
 
 /// One label of the immediate-mode GUI, in screen pixels from the top-left corner (y down).
 struct GuiLabel {
@@ -41,6 +46,11 @@ class UiSystem : public WorldSystem, public PointerHitTester {
   int Priority() const override { return kHitPriority; }
   GameObject* HitTest(Vec2 screen) override;
 
+  /// Moves the hover to the control under the pointer.
+  void Update() override;
+  /// The control the pointer rests over, or nullptr.
+  Selectable* Hovered() const;
+
   /// Adds a label to this frame's immediate-mode GUI.
   void AddGuiLabel(GuiLabel label);
   /// The labels added during the current frame, in call order.
@@ -48,6 +58,8 @@ class UiSystem : public WorldSystem, public PointerHitTester {
 
  private:
   World& world_;
+  bool pointerSeen_ = false;
+  Ref<Selectable> hovered_;
   std::vector<GuiLabel> guiLabels_;
   uint64_t guiFrame_ = 0;
 };

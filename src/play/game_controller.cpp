@@ -264,6 +264,8 @@ void GameController::BonusMoney() {
   if (canBonusMoney) {
     canBonusMoney = false;
     SetInteractable(watchAdWin, false);
+    // The video paid the bonus again: the label tells what the win brought in all.
+    if (Text* label = lblBonusMoney.Get()) label->text = "+" + std::to_string(2 * static_cast<std::int64_t>(bonusMoney));
   } else {
     canBonusMoney = true;
   }

@@ -15,6 +15,7 @@
 #include "menus/btn_reset.h"
 #include "menus/btn_social.h"
 #include "menus/click_sounds.h"
+#include "menus/hover_label.h"
 #include "menus/pause_keys.h"
 #include "menus/rewarded_break_overlay.h"
 #include "platform/animator.h"
@@ -46,6 +47,7 @@
 #include "screens/label_level.h"
 #include "screens/label_result.h"
 #include "screens/label_time.h"
+#include "screens/label_total_stars.h"
 #include "screens/new_record_stamp.h"
 #include "screens/result_star.h"
 #include "screens/safe_area_canvas.h"
@@ -74,6 +76,17 @@ GameObject* ButtonNode(World& world, const char* name, GameObject* parent, Vec2 
   Picture(node, sprite);
   node->AddComponent<Button>();
   if (caption[0] != '\0') Label(FullNode(world, "Caption", node), caption, 44);
+  return node;
+}
+
+// A round icon button of a result screen with its name under it, shown on hover or press.
+GameObject* NamedButton(World& world, const char* name, GameObject* parent, Vec2 position, float size,
+                        const char* icon, const char* words) {
+  GameObject* node = RoundButton(world, name, parent, kCentre, position, {size, size}, "", icon);
+  GameObject* label = Node(world, "Name", node, kBottom, {0, -36}, {320, 56});
+  Label(label, words, 40, kGold);
+  label->SetActive(false);
+  node->AddComponent<HoverLabel>()->label = label;
   return node;
 }
 
@@ -181,6 +194,7 @@ struct WinPanel {
   Text* money;
   Text* bonus;
   Button* doubleBonus;
+  BtnNextLevel* next;
 };
 WinPanel MakeWinPanel(World& world, GameObject* canvas) {
   GameObject* panel = FullNode(world, "WinPanel", canvas);
@@ -239,7 +253,8 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
 
   Text* bonus = Label(Node(world, "BonusLabel", box, kTop, {0, -840}, {400, 80}), "+0", 56, kGold);
 
-  GameObject* stamp = Node(world, "NewRecord", box, kTopRight, {-130, -300}, {220, 220});
+  // Beside the level and the time, clear of the stars and the title.
+  GameObject* stamp = Node(world, "NewRecord", box, kTopRight, {-120, -560}, {200, 200});
   Picture(stamp, "new-record-stamp", Color::White(), false);
   stamp->AddComponent<NewRecordStamp>();
 
@@ -253,22 +268,40 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
 
   // Shown by the win sequence 2 s after the panel.
   GameObject* buttons = Node(world, "Buttons", box, kTop, {0, -1200}, {860, 200});
-  RoundButton(world, "BtnLevels", buttons, kCentre, {-340, 0}, {150, 150}, "", "icon-levels")
-      ->AddComponent<BtnBackToLevel>();
-  RoundButton(world, "BtnRestart", buttons, kCentre, {-170, 0}, {150, 150}, "", "icon-restart")
-      ->AddComponent<BtnReset>();
-  GameObject* next = RoundButton(world, "BtnNext", buttons, kCentre, {0, 0}, {150, 150}, "", "icon-next");
+  NamedButton(world, "BtnLevels", buttons, {-340, 0}, 150, "icon-levels", "LEVELS")->AddComponent<BtnBackToLevel>();
+  NamedButton(world, "BtnRestart", buttons, {-170, 0}, 150, "icon-restart", "RESTART")->AddComponent<BtnReset>();
+  GameObject* next = NamedButton(world, "BtnNext", buttons, {0, 0}, 150, "icon-next", "NEXT");
   next->GetComponent<Image>()->sprite = "button-round-gold";  // the way on stands out
-  next->AddComponent<BtnNextLevel>();
-  RoundButton(world, "BtnReplay", buttons, kCentre, {170, 0}, {150, 150}, "", "icon-replay")
-      ->AddComponent<BtnReplay>();
-  RoundButton(world, "BtnShare", buttons, kCentre, {340, 0}, {150, 150}, "", "icon-share")
-      ->AddComponent<BtnSocial>()
-      ->function = "twitter";
+  auto* onward = next->AddComponent<BtnNextLevel>();
+  NamedButton(world, "BtnReplay", buttons, {170, 0}, 150, "icon-watch-replay", "REPLAY")->AddComponent<BtnReplay>();
+  NamedButton(world, "BtnShare", buttons, {340, 0}, 150, "icon-share", "SHARE")->AddComponent<BtnSocial>()->function =
+      "twitter";
   buttons->SetActive(false);
 
   panel->SetActive(false);
-  return {panel, buttons, moneyLabel, bonus, doubleBonus->GetComponent<Button>()};
+  return {panel, buttons, moneyLabel, bonus, doubleBonus->GetComponent<Button>(), onward};
+}
+
+// After the last level: the end of the game, in place of a next level.
+GameObject* MakeEndingPanel(World& world, GameObject* canvas) {
+  GameObject* panel = FullNode(world, "EndingPanel", canvas);
+  Picture(panel, "", kDim);
+  GameObject* box = Node(world, "Box", SafeArea(world, panel), kCentre, {0, 40}, {900, 1200});
+  Picture(box, "panel", kPanel);
+  Label(Node(world, "Title", box, kTop, {0, -150}, {860, 130}), "CONGRATULATIONS!", 80, kGold);
+  const std::string finished = "You have finished all " + std::to_string(Constants::MAX_LEVEL) + " levels";
+  Label(Node(world, "Finished", box, kTop, {0, -290}, {800, 80}), finished, 48);
+  GameObject* stars = Node(world, "Stars", box, kTop, {0, -470}, {600, 160});
+  Picture(Node(world, "Icon", stars, kCentre, {-170, 0}, {150, 150}), "star-full", Color::White(), false);
+  Label(Node(world, "Total", stars, kCentre, {70, 0}, {360, 140}), "0", 90, kGold)
+      ->gameObject()
+      ->AddComponent<LabelTotalStars>();
+  Label(Node(world, "Caption", box, kTop, {0, -590}, {800, 70}), "stars in all", 40);
+  ButtonNode(world, "BtnMenu", box, kBottom, {0, 330}, {520, 140}, "button-wide", "MENU")->AddComponent<BtnBackToMain>();
+  ButtonNode(world, "BtnLevels", box, kBottom, {0, 160}, {520, 140}, "button-wide", "LEVELS")
+      ->AddComponent<BtnBackToLevel>();
+  panel->SetActive(false);
+  return panel;
 }
 
 struct LosePanel {
@@ -293,16 +326,12 @@ LosePanel MakeLosePanel(World& world, GameObject* canvas) {
   waiting->fillMethod = FillMethod::Radial;
 
   GameObject* buttons = Node(world, "Buttons", box, {0.5f, 0.0f}, {0, 200}, {860, 200});
-  RoundButton(world, "BtnLevels", buttons, kCentre, {-315, 0}, {170, 170}, "", "icon-levels")
-      ->AddComponent<BtnBackToLevel>();
-  RoundButton(world, "BtnRestart", buttons, kCentre, {-105, 0}, {170, 170}, "", "icon-restart")
-      ->AddComponent<BtnReset>();
-  RoundButton(world, "BtnReplay", buttons, kCentre, {105, 0}, {170, 170}, "", "icon-replay")
-      ->AddComponent<BtnReplay>();
+  NamedButton(world, "BtnLevels", buttons, {-315, 0}, 170, "icon-levels", "LEVELS")->AddComponent<BtnBackToLevel>();
+  NamedButton(world, "BtnRestart", buttons, {-105, 0}, 170, "icon-restart", "RESTART")->AddComponent<BtnReset>();
+  NamedButton(world, "BtnReplay", buttons, {105, 0}, 170, "icon-watch-replay", "REPLAY")->AddComponent<BtnReplay>();
   // After a loss the share message names the level only.
-  RoundButton(world, "BtnShare", buttons, kCentre, {315, 0}, {170, 170}, "", "icon-share")
-      ->AddComponent<BtnSocial>()
-      ->function = "twitter";
+  NamedButton(world, "BtnShare", buttons, {315, 0}, 170, "icon-share", "SHARE")->AddComponent<BtnSocial>()->function =
+      "twitter";
 
   auto* lose = panel->AddComponent<UILose>();
   lose->title = title;
@@ -424,6 +453,7 @@ void BuildGameScene(World& world) {
   safeArea->AddComponent<SafeAreaCanvas>();
   const Hud hud = MakeHud(world, safeArea);
   const WinPanel win = MakeWinPanel(world, canvas);
+  win.next->endingObj = MakeEndingPanel(world, canvas);
   const LosePanel lose = MakeLosePanel(world, canvas);
   MakePausePanel(world, canvas, hud.pause);
   world.CreateGameObject("PauseKeys")->AddComponent<PauseKeys>()->pauseButton = hud.pause;

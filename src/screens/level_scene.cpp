@@ -14,6 +14,7 @@
 #include "platform/world.h"
 #include "play/constants.h"
 #include "screens/btn_level.h"
+#include "screens/page_arrows.h"
 #include "screens/scene_ui.h"
 #include "screens/select_level.h"
 
@@ -106,8 +107,14 @@ void BuildLevelScene(World& world) {
   scroll->dotSprite = "page-dot";
   scroll->activeDotSprite = "page-dot-active";
 
-  TurnPageOnClick(RoundButton(world, "BtnPrevious", canvas, kLeft, {60, 0}, {100, 100}, "<"), scroll, -1);
-  TurnPageOnClick(RoundButton(world, "BtnNext", canvas, kRight, {-60, 0}, {100, 100}, ">"), scroll, +1);
+  GameObject* previous = RoundButton(world, "BtnPrevious", canvas, kLeft, {60, 0}, {100, 100}, "<");
+  GameObject* next = RoundButton(world, "BtnNext", canvas, kRight, {-60, 0}, {100, 100}, ">");
+  TurnPageOnClick(previous, scroll, -1);
+  TurnPageOnClick(next, scroll, +1);
+  auto* arrows = view->AddComponent<PageArrows>();
+  arrows->scroll = scroll;
+  arrows->previous = previous;
+  arrows->next = next;
 
   auto* select = world.CreateGameObject("SelectLevel")->AddComponent<SelectLevel>();
   select->m_ScrollObj = scroll;

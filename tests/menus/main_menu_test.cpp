@@ -139,6 +139,29 @@ TEST_F(MainMenuTest, CreditsReplaceTheMenuInPlaceAndCloseBackToIt) {
   for (GameObject* o : MenuObjects()) EXPECT_FALSE(o->ActiveSelf()) << o->Name();
 }
 
+TEST_F(MainMenuTest, PlayComesBackFullyLitAfterCreditsOpenedDuringItsFadeOrPulse) {
+  for (const double openAt : {1.4, 2.4}) {  // mid-fade (alpha 0.7), mid-pulse
+    SCOPED_TRACE(openAt);
+    ASSERT_TRUE(world.LoadSceneNow("Menu"));
+    play = Node("BtnPlay");
+    credits = Node("CreditsPanel");
+    play->GetComponent<Image>()->color = {0.2f, 0.4f, 0.6f, 1.0f};
+    RunSeconds(openAt);
+    Tap(Node("Buttons/BtnCredit"));
+    ASSERT_TRUE(credits->ActiveSelf());
+    RunSeconds(1.0);
+    Tap(credits->FindChild("Box/BtnClose"));
+    ASSERT_TRUE(play->ActiveInHierarchy());
+    RunSeconds(1.0);
+    const Color c = play->GetComponent<Image>()->color;
+    EXPECT_FLOAT_EQ(c.a, 1.0f);
+    EXPECT_FLOAT_EQ(c.r, 0.2f);
+    EXPECT_FLOAT_EQ(c.b, 0.6f);
+    EXPECT_FLOAT_EQ(PlayScale(), 1.0f);
+    EXPECT_FALSE(Tween::IsTweening(play)) << "the click ended the pulse for good";
+  }
+}
+
 TEST_F(MainMenuTest, CreditsLinksOpenTheSettingsLinks) {
   menu_test::OpenedLinks links;
   Tap(Node("Buttons/BtnCredit"));

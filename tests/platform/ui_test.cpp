@@ -232,6 +232,44 @@ TEST_F(UiTest, ButtonClicksOnlyForAPressAndAReleaseOverIt) {
   EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(UiTest, TheControlUnderThePointerIsHoveredUntilThePointerLeavesOrSomethingCoversIt) {
+  Canvas* canvas = MakeCanvas();
+  int clicks = 0;
+  Button* a = MakeButton("a", canvas->gameObject(), {100, 100, 200, 100}, &clicks);
+  Button* b = MakeButton("b", canvas->gameObject(), {400, 100, 200, 100}, &clicks);
+  auto move = [this](Vec2 s) {
+    backend.Queue({InputEventType::PointerMove, s});
+    RunFrames(world, backend, 1);
+  };
+  RunFrames(world, backend, 1);
+  EXPECT_EQ(world.System<UiSystem>().Hovered(), nullptr) << "no pointer yet";
+  move(At(150, 150));
+  EXPECT_TRUE(a->IsHovered());
+  EXPECT_TRUE(a->IsHighlighted());
+  EXPECT_FALSE(b->IsHovered());
+  move(At(450, 150));
+  EXPECT_FALSE(a->IsHovered());
+  EXPECT_TRUE(b->IsHovered());
+  EXPECT_EQ(world.System<UiSystem>().Hovered(), b);
+
+  // Hidden, it is not hovered; shown again under the resting pointer, it is.
+  b->gameObject()->SetActive(false);
+  EXPECT_FALSE(b->IsHovered());
+  RunFrames(world, backend, 1);
+  b->gameObject()->SetActive(true);
+  RunFrames(world, backend, 1);
+  EXPECT_TRUE(b->IsHovered());
+
+  GameObject* popup = MakeNode("popup", canvas->gameObject(), {0, 0, 1080, 1920});
+  popup->AddComponent<Image>();
+  RunFrames(world, backend, 1);
+  EXPECT_FALSE(b->IsHovered()) << "covered";
+  popup->SetActive(false);
+  move(At(900, 900));
+  EXPECT_FALSE(a->IsHovered() || b->IsHovered());
+  EXPECT_EQ(clicks, 0) << "hovering clicks nothing";
+}
+
 TEST_F(UiTest, NonInteractableButtonIgnoresClicksButKeepsThePressFromThePlayfield) {
   GameObject* field = world.CreateGameObject("field");
   auto* pad = field->AddComponent<Pad>();

@@ -45,6 +45,10 @@
 #include "shop/atlas_manager.h"
 #include "storage/data_manager.h"
 #include "storage/player_prefs_x.h"
+#include "platform/resources.h"
+#include "platform/text.h"
+#include "play/constants.h"
+#include "platform/image.h"
 
 namespace {
 
@@ -52,7 +56,7 @@ struct SceneRun {
   World world;
   HeadlessBackend backend;
 
-  explicit SceneRun(int level) {
+  explicit SceneRun(int level, int width = 1080, int height = 1920) : backend(width, height) {
     Log::SetEcho(false);
     // Wins store records: keep them out of every other test's way.
     PlayerPrefsX::Reset();
@@ -453,6 +457,130 @@ TEST(GameScene, ALevelThatCannotBeBuiltFallsBackToLevelSelect) {
   run.Frames(2);
   EXPECT_EQ(run.world.ActiveScene(), LevelLoader::kFallbackScene);
   EXPECT_FALSE(GameController::HasInstance());
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Wins the level in play at once and waits for the win screen's buttons.
+GameController* WinAndWaitForButtons(SceneRun& run, GameController* c) {
+  if (c == nullptr) return nullptr;
+  c->Begin();
+  run.Frames(30);
+  c->Win();
+  run.Frames(5 * 60);
+  return c;
+}
+
+TEST(GameScene, TheNewRecordStampKeepsClearOfTheStarsTitleAndTime) {
+  SceneRun run(1, 450, 800);  // the window's default size
+  GameController* c = WinAndWaitForButtons(run, run.ReadyToLaunch());
+  ASSERT_NE(c, nullptr);
+  GameObject* box = c->winObject->FindChild("SafeArea/Box");
+  ASSERT_NE(box, nullptr);
+  GameObject* stamp = box->FindChild("NewRecord");
+  ASSERT_TRUE(stamp != nullptr && stamp->ActiveInHierarchy()) << "a first win is a new record";
+  EXPECT_FLOAT_EQ(stamp->LocalScale().x, 1.0f) << "the pop-in has ended";
+  const Rect r = UiFrameOf(*stamp).CanvasRect();
+  for (const char* other : {"Stars/Star1", "Stars/Star2", "Stars/Star3", "Titles/Title1", "Titles/Title2",
+                            "Titles/Title3", "Time/Seconds", "Time/Hundredths", "Time/Unit", "Money/Value"}) {
+    GameObject* node = box->FindChild(other);
+    ASSERT_NE(node, nullptr) << other;
+    EXPECT_FALSE(Overlap(r, UiFrameOf(*node).CanvasRect())) << other;
+  }
+  EXPECT_TRUE(RectContains(UiFrameOf(*box).CanvasRect(), {r.x, r.y}) &&
+              RectContains(UiFrameOf(*box).CanvasRect(), {r.x + r.width, r.y + r.height}))
+      << "inside the panel";
+}
+
+TEST(GameScene, TheBonusLabelTellsTheDoubledBonusAfterTheVideo) {
+  SceneRun run(1);
+  GameController* ready = run.ReadyToLaunch();
+  LocalAdNetwork* ads = run.ReadyVideo();
+  ASSERT_NE(ads, nullptr);
+  GameController* c = WinAndWaitForButtons(run, ready);
+  ASSERT_NE(c, nullptr);
+  const std::int32_t bonus = c->bonusMoney;
+  ASSERT_GT(bonus, 0);
+  Text* label = c->lblBonusMoney.Get();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, "+" + std::to_string(bonus));
+  const std::int32_t money = DataManager::Instance()->playerData.Money;
+
+  ASSERT_TRUE(run.Click(*c->winObject->FindChild("SafeArea/Box/BtnDoubleBonus")));
+  ASSERT_TRUE(ads->Break()->showing);
+  run.Frames(6 * 60);
+  GameObject* close = run.world.FindObjectOfType<RewardedBreakOverlay>()->screen->FindChild("BtnClose");
+  ASSERT_TRUE(run.Click(*close));
+  run.Frames(60);
+  EXPECT_EQ(DataManager::Instance()->playerData.Money, money + bonus);
+  EXPECT_EQ(label->text, "+" + std::to_string(2 * bonus));
+  EXPECT_TRUE(label->gameObject()->ActiveInHierarchy());
+}
+
+TEST(GameScene, WinningTheLastLevelLeadsToTheEndingAndBackToTheMenu) {
+  SceneRun run(Constants::MAX_LEVEL);
+  run.world.RegisterScene("Menu", [](World&) {});
+  // Level 1's layout stands in for the last level, whatever the shipped file holds.
+  const std::optional<std::string> fixture = Resources::LoadText(std::string(Constants::PATH_LEVELS) + "1");
+  ASSERT_TRUE(fixture);
+  ASSERT_TRUE(ModelLevel::LoadLevelText(*fixture, Constants::MAX_LEVEL, "fixture"));
+  GameController* c = WinAndWaitForButtons(run, run.ReadyToLaunch());
+  ASSERT_NE(c, nullptr);
+  GameObject* next = c->winObject->FindChild("SafeArea/Box/Buttons/BtnNext");
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->GetComponent<Button>()->interactable);
+  ASSERT_TRUE(run.Click(*next));
+  run.Frames(2);
+  EXPECT_EQ(run.world.ActiveScene(), kGameScene) << "no level after the last";
+  EXPECT_EQ(GameValue::LevelOrder, Constants::MAX_LEVEL);
+
+  GameObject* ending = run.world.Find("EndingPanel");
+  ASSERT_NE(ending, nullptr);
+  ASSERT_TRUE(ending->ActiveInHierarchy());
+  GameObject* total = ending->FindChild("SafeArea/Box/Stars/Total");
+  ASSERT_NE(total, nullptr);
+  EXPECT_EQ(total->GetComponent<Text>()->text, std::to_string(GameValue::GameStar) + " / 216");
+  ASSERT_TRUE(run.Click(*ending->FindChild("SafeArea/Box/BtnMenu")));
+  EXPECT_EQ(run.world.ActiveScene(), "Menu");
+}
+
+TEST(GameScene, ResultButtonsNameThemselvesOnHoverAndRestartAndReplayLookApart) {
+  SceneRun run(2);
+  GameController* c = run.ReadyToLaunch();
+  ASSERT_NE(c, nullptr);
+  c->Begin();
+  c->Lose();
+  run.Frames(60);
+  GameObject* buttons = c->loseObject->FindChild("SafeArea/Box/Buttons");
+  ASSERT_NE(buttons, nullptr);
+  GameObject* restart = buttons->FindChild("BtnRestart");
+  GameObject* replay = buttons->FindChild("BtnReplay");
+  ASSERT_TRUE(restart && replay);
+  EXPECT_NE(restart->FindChild("Icon")->GetComponent<Image>()->sprite,
+            replay->FindChild("Icon")->GetComponent<Image>()->sprite);
+
+  auto nameShown = [](GameObject* button) { return button->FindChild("Name")->ActiveSelf(); };
+  auto hover = [&](GameObject* button) {
+    const Rect r = button->GetComponent<RectTransform>()->CanvasRect();
+    const float k = button->GetComponentInParent<Canvas>()->ScaleFactor();
+    run.backend.Queue({InputEventType::PointerMove,
+                       {(r.x + r.width / 2) * k, static_cast<float>(Screen::Height()) - (r.y + r.height / 2) * k}});
+    run.Frames(1);
+  };
+  for (GameObject* b : buttons->Children()) EXPECT_FALSE(nameShown(b)) << b->Name();
+  hover(replay);
+  EXPECT_TRUE(nameShown(replay));
+  EXPECT_FALSE(nameShown(restart));
+  EXPECT_EQ(replay->FindChild("Name")->GetComponent<Text>()->text, "REPLAY");
+  hover(restart);
+  EXPECT_FALSE(nameShown(replay));
+  EXPECT_TRUE(nameShown(restart));
+  EXPECT_EQ(restart->FindChild("Name")->GetComponent<Text>()->text, "RESTART");
+  run.backend.Queue({InputEventType::PointerMove, {2.0f, 2.0f}});  // off every button
+  run.Frames(1);
+  for (GameObject* b : buttons->Children()) EXPECT_FALSE(nameShown(b)) << b->Name();
 }
 
 TEST(GameScene, FireworksBurstEachTimeTheyAreShown) {

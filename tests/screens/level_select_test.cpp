@@ -158,6 +158,34 @@ TEST_F(LevelSelectTest, AWonLevelWithADamagedRecordStaysOpen) {
   EXPECT_EQ(GameValue::LevelOrder, 2);
 }
 
+TEST_F(LevelSelectTest, ArrowsShowOnlyWhereThereIsAPageToTurnTo) {
+  Open();
+  GameObject* canvas = world.Find("Canvas");
+  GameObject* previous = canvas->FindChild("BtnPrevious");
+  GameObject* next = canvas->FindChild("BtnNext");
+  ASSERT_TRUE(previous && next);
+  Run(0.3);  // past the move to the chapter's page
+  const int pages = Scroll()->PageCount();
+  ASSERT_EQ(pages, 6);
+  for (int page = 0; page < pages; ++page) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(Scroll()->CurrentPage(), page);
+    EXPECT_EQ(previous->ActiveSelf(), page > 0);
+    EXPECT_EQ(next->ActiveSelf(), page < pages - 1);
+    if (page < pages - 1) {  // turned by the arrow itself, as a player does
+      const Rect r = UiFrameOf(*next).CanvasRect();
+      const Vec2 at{r.x + r.width / 2, 1920.0f - (r.y + r.height / 2)};
+      world.QueueEvent({InputEventType::PointerDown, at});
+      world.RunFrame(1.0 / 60);
+      world.QueueEvent({InputEventType::PointerUp, at});
+      Run(0.5);
+    }
+  }
+  EXPECT_FALSE(Scroll()->GoToPage(pages));
+  world.RunFrame(1.0 / 60);
+  EXPECT_FALSE(next->ActiveSelf());
+}
+
 TEST_F(LevelSelectTest, PagesOutsideTheScrollAreIgnoredAndTheAKeyShowsTheChapterPage) {
   PlayerPrefsX::SetInt("max-level", 72);
   PlayerPrefsX::SetInt("max-chapter", 7);  // after the last level: page 6 of six

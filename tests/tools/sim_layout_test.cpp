@@ -1,5 +1,6 @@
 // zorblux-sim layout: the screen rectangles that the window test clicks, reached as a player reaches
 // each scene, at more than one screen size; the camera's conversions both ways; refused options.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -107,6 +108,58 @@ TEST_F(SimLayoutTest, GameConvertsWorldPointsAndPixelsBothWays) {
   EXPECT_NEAR((*point)["screen"][1].get<double>(), 400.0 + 1.75 * perUnit, 1e-3);
   EXPECT_NEAR((*pixel)["world"][0].get<double>(), 0.0, 1e-6);
   EXPECT_NEAR((*pixel)["world"][1].get<double>(), -(537.0 - 400.0) / perUnit, 1e-5);
+}
+
+// The window at any size shows the canvas letterboxed: the layout of the canvas alone, moved by the
+// bar, and the same bars as `render` draws.
+TEST_F(SimLayoutTest, AnyWindowSizeIsTheCanvasLetterboxedAsRenderDrawsIt) {
+  for (const char* size : {"1200x700", "400x1000"}) {
+    SCOPED_TRACE(size);
+    const std::vector<json> window = Layout(std::string("--scene Menu --size ") + size);
+    ASSERT_FALSE(window.empty());
+    const json canvas = window[0]["canvas"];
+    const int cx = canvas["x"], cy = canvas["y"], cw = canvas["w"], ch = canvas["h"];
+    EXPECT_TRUE(cx > 0 || cy > 0) << "this window's shape has bars";
+    const std::vector<json> alone = Layout("--scene Menu --size " + std::to_string(cw) + "x" + std::to_string(ch));
+    for (const char* name : {"BtnPlay", "BtnRank", "BtnShop", "BtnSettings", "BtnCredit"}) {
+      const auto a = Button(alone, name), b = Button(window, name);
+      ASSERT_TRUE(a && b) << name;
+      EXPECT_NEAR((*b)["x"].get<double>(), (*a)["x"].get<double>() + cx, 1e-3) << name;
+      EXPECT_NEAR((*b)["y"].get<double>(), (*a)["y"].get<double>() + cy, 1e-3) << name;
+      EXPECT_NEAR((*b)["w"].get<double>(), (*a)["w"].get<double>(), 1e-3) << name;
+      EXPECT_GE((*b)["x"].get<double>(), cx) << name;
+      EXPECT_TRUE((*b)["hit"].get<bool>()) << name;
+    }
+
+    const std::string png = (dir_ / (std::string(size) + ".png")).string();
+    fs::create_directories(dir_);
+    const SimResult r = RunSim("render --scene Menu --size " + std::string(size) + " --out " + png);
+    ASSERT_EQ(r.status, 0) << r.out;
+    SDL_Surface* raw = IMG_Load(png.c_str());
+    ASSERT_NE(raw, nullptr);
+    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_NE(pixels, nullptr);
+    auto brightness = [pixels](int x, int y) {
+      const auto* row = static_cast<const Uint32*>(pixels->pixels) + static_cast<ptrdiff_t>(y) * (pixels->pitch / 4);
+      SDL_Color c;
+      SDL_GetRGBA(row[x], pixels->format, &c.r, &c.g, &c.b, &c.a);
+      return c.r + c.g + c.b;
+    };
+    // Just outside the canvas is bar (black), just inside is the menu's backdrop.
+    if (cx > 0) {
+      EXPECT_EQ(brightness(cx - 1, ch / 2), 0);
+      EXPECT_GT(brightness(cx + 1, ch / 2), 0);
+      EXPECT_GT(brightness(cx + cw - 2, ch / 2), 0);
+      EXPECT_EQ(brightness(cx + cw, ch / 2), 0);
+    } else {
+      EXPECT_EQ(brightness(cw / 2, cy - 1), 0);
+      EXPECT_GT(brightness(cw / 2, cy + 1), 0);
+      EXPECT_GT(brightness(cw / 2, cy + ch - 2), 0);
+      EXPECT_EQ(brightness(cw / 2, cy + ch), 0);
+    }
+    SDL_FreeSurface(pixels);
+  }
 }
 
 TEST_F(SimLayoutTest, RefusesBadOptions) {

@@ -1,0 +1,12 @@
+#include "screens/label_total_stars.h"
+
+#include <string>
+
+#include "platform/text.h"
+#include "play/constants.h"
+#include "storage/utilities.h"
+
+void LabelTotalStars::OnEnable() {
+  if (Text* label = GetComponent<Text>())
+    label->text = std::to_string(Utilities::GetTotalStars()) + " / " + std::to_string(3 * Constants::MAX_LEVEL);
+}
