@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/online_services.h"
 #include "platform/prefs_store.h"
+#include "sim/attempt_runner.h"
 #include "sim/headless_play.h"
 #include "storage/player_prefs_x.h"
 
@@ -63,6 +64,16 @@ void BM_PlayAttempt(benchmark::State& state) {
   PlayerPrefsX::Reset();
 }
 BENCHMARK(BM_PlayAttempt)->Unit(benchmark::kMillisecond);
+
+// The solver's attempt: the same level and shot, stopped when decided. Level 1's straight shot wins
+// in about 1.4 s of flight.
+void BM_SolverAttempt(benchmark::State& state) {
+  AttemptRunner runner(static_cast<std::int32_t>(state.range(0)));
+  const Shot shot{state.range(0) == 1 ? Vec2{0.0f, -2.0f} : Vec2{0.3f, -2.5f}, 0, 3};
+  for (auto _ : state) benchmark::DoNotOptimize(runner.Run(shot));
+  state.counters["attempts/s"] = AttemptsPerSecond(state);
+}
+BENCHMARK(BM_SolverAttempt)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // Level 3's shapes: three solid obstacles, four crystal sensors (two of them moved
 // each step like a path), four walls, the ball a dynamic circle kept at its launch speed.

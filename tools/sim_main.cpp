@@ -21,6 +21,8 @@ const Command kCommands[] = {
     {"prefs", RunPrefsCommand, "prefs [--data-dir DIR] OP ...: reads or writes the protected preferences (OP list: prefs --help)"},
     {"render", RunRenderCommand, "render (--level N | --file FILE) --out FILE.png [--frames K] [--size WxH] [--release X,Y]: the game screen as a PNG (options: render --help)"},
     {"play", RunPlayCommand, "play (--level N | --file FILE [--number N]) --release X,Y [options]: one attempt headless, as JSON (options: play --help)"},
+    {"solve", RunSolveCommand, "solve (--level N | --file FILE [--number N]) [--jobs J] [--seeds K]: the best shots a player can make and how forgiving they are, as JSON (options: solve --help)"},
+    {"check", RunCheckCommand, "check [--file FILE [--number N] | --levels DIR] [--jobs J]: lints and play gates of levels against their stored solutions (options: check --help)"},
     {"share", RunShareCommand, "share --stars S --time T --level L: prints the link the share button would open"},
     {"layout", RunLayoutCommand, "layout --scene NAME [--size WxH]: every active button's screen rectangle, the camera and the ball (options: layout --help)"},
 };

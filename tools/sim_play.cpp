@@ -1,10 +1,10 @@
 // zorblux-sim play: one attempt at a level headless, entered as from level select, at 60 frames a
 // second of virtual time; prints what happened as one JSON object.
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -17,45 +17,29 @@
 #include "platform/json_text.h"
 #include "sim_args.h"
 #include "sim_commands.h"
+#include "sim_options.h"
 
 namespace {
 
+constexpr const char* kSynopsis =
+    "zorblux-sim play (--level N | --file FILE [--number N]) --release X,Y [--data-dir DIR] [--wait SECONDS]\n"
+    "         [--wait-frames N] [--ads ready|none|fail] [--watch full|early] [--revive X,Y] [--replay]\n"
+    "         [--seed S] [--max-seconds T]";
 constexpr const char* kUsage =
     "Usage: zorblux-sim play (--level N | --file FILE [--number N]) --release X,Y [--data-dir DIR]\n"
-    "         [--wait SECONDS] [--ads ready|none|fail] [--watch full|early] [--revive X,Y] [--replay]\n"
-    "         [--seed S] [--max-seconds T]\n"
-    "  Waits for the loading overlay and the input's arming (and --wait seconds), presses on the ball,\n"
-    "  drags and releases at world point X,Y, and runs until the result screen is done (the win's 2 s\n"
+    "         [--wait SECONDS] [--wait-frames N] [--ads ready|none|fail] [--watch full|early] [--revive X,Y]\n"
+    "         [--replay] [--seed S] [--max-seconds T]\n"
+    "  Waits for the loading overlay and the input's arming (and --wait seconds, then --wait-frames\n"
+    "  frames), presses on the ball, drags and releases at world point X,Y, and runs until the result\n"
+    "  screen is done (the win's 2 s\n"
     "  included) or the level's game time reaches T (default 120). --revive launches again at X,Y after\n"
     "  a loss that offers a revive, watching the video (--watch); --replay then presses the replay\n"
     "  button and runs the replayed attempt too. The level's number names its records; a --file level\n"
     "  takes it from --number or from the digits ending the file name. Each event's step counts physics\n"
-    "  steps from the launch, and goes on counting after a revive.\n";
-
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "zorblux-sim play: %s\n%s", problem.c_str(), kUsage);
-  return 2;
-}
-
-// "x,y" with two finite floats.
-std::optional<Vec2> ParsePoint(const std::string& text) {
-  const std::size_t comma = text.find(',');
-  if (comma == std::string::npos) return std::nullopt;
-  const std::string xs = text.substr(0, comma), ys = text.substr(comma + 1);
-  char* end = nullptr;
-  const float x = std::strtof(xs.c_str(), &end);
-  if (xs.empty() || *end != '\0') return std::nullopt;
-  const float y = std::strtof(ys.c_str(), &end);
-  if (ys.empty() || *end != '\0' || !std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
-  return Vec2{x, y};
-}
-
-std::optional<float> ParseSeconds(const std::string& text) {
-  char* end = nullptr;
-  const float v = std::strtof(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !std::isfinite(v) || v < 0.0f) return std::nullopt;
-  return v;
-}
+    "  steps from the launch, and goes on counting after a revive. The game runs on the 450x800 canvas\n"
+    "  of its default window, which keeps the pointer on the canvas: a release (or revive) off it is\n"
+    "  made on its edge, and the report's \"release\" and \"clamped\" say where. Without --data-dir the\n"
+    "  run keeps its store in a temporary directory that is removed afterwards.\n";
 
 // ---- Output: floats with 9 significant digits, so runs compare byte for byte.
 
@@ -92,6 +76,10 @@ std::string Report(const HeadlessPlay::Result& r) {
   } else {
     out += "null";
   }
+  out += ",\"release\":";
+  Point(out, r.release);
+  out += ",\"clamped\":";
+  out += r.clamped ? "true" : "false";
   out += ",\"ballRadius\":";
   Float(out, r.ballRadius);
   out += ",\"border\":";
@@ -143,69 +131,49 @@ int RunPlayCommand(int argc, char** argv) {
   HeadlessPlay::Options options;
   std::optional<std::int32_t> level, number;
   std::optional<std::string> file, dataDir;
-  bool released = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::printf("%s", kUsage);
-      return 0;
-    }
-    if (arg == "--replay") {
-      options.replay = true;
-      continue;
-    }
-    if (i + 1 >= argc) return Usage(arg + " needs a value");
-    const std::string value = argv[++i];
-    if (arg == "--level" || arg == "--number") {
-      const auto n = ParseInteger(value);
-      if (!n || *n < 1 || *n > 1000000) return Usage(arg + " needs a level number, 1 or more");
-      (arg == "--level" ? level : number) = static_cast<std::int32_t>(*n);
-    } else if (arg == "--file") {
-      file = value;
-    } else if (arg == "--release" || arg == "--revive") {
-      const auto p = ParsePoint(value);
-      if (!p) return Usage(arg + " needs a world point X,Y");
-      if (arg == "--release") {
-        options.release = *p;
-        released = true;
-      } else {
-        options.revive = *p;
-      }
-    } else if (arg == "--data-dir") {
-      dataDir = value;
-    } else if (arg == "--wait" || arg == "--max-seconds") {
-      const auto s = ParseSeconds(value);
-      if (!s) return Usage(arg + " needs a number of seconds, 0 or more");
-      (arg == "--wait" ? options.waitSeconds : options.maxSeconds) = *s;
-    } else if (arg == "--ads") {
-      if (value == "ready") options.ads = HeadlessPlay::Ads::Ready;
-      else if (value == "none") options.ads = HeadlessPlay::Ads::None;
-      else if (value == "fail") options.ads = HeadlessPlay::Ads::Fail;
-      else return Usage("--ads is ready, none or fail");
-    } else if (arg == "--watch") {
-      if (value == "full") options.watch = HeadlessPlay::Watch::Full;
-      else if (value == "early") options.watch = HeadlessPlay::Watch::Early;
-      else return Usage("--watch is full or early");
-    } else if (arg == "--seed") {
-      const auto s = ParseInteger(value);
-      if (!s) return Usage("--seed needs a whole number");
-      options.seed = static_cast<std::uint64_t>(*s);
-    } else {
-      return Usage("unknown option " + arg);
-    }
-  }
-  if (level.has_value() == file.has_value()) return Usage("give either --level N or --file FILE");
-  if (number && !file) return Usage("--number goes with --file");
-  if (!released) return Usage("--release X,Y is required");
+  std::optional<Vec2> release, revive;
+  std::optional<std::uint64_t> seed;
+  SimOptions parser("play", kSynopsis, kUsage);
+  parser.Integer("--level", level, 1, 1000000)
+      .Text("--file", file)
+      .Integer("--number", number, 1, 1000000)
+      .Pair("--release", ',', release, -1e6, 1e6)
+      .Pair("--revive", ',', revive, -1e6, 1e6)
+      .Text("--data-dir", dataDir)
+      .Number("--wait", options.waitSeconds, 0.0, 3600.0)
+      .Integer("--wait-frames", options.waitFrames, 0, 216000)
+      .Number("--max-seconds", options.maxSeconds, 0.0, 36000.0)
+      .Choice("--ads", options.ads, {{"ready", HeadlessPlay::Ads::Ready}, {"none", HeadlessPlay::Ads::None},
+                                     {"fail", HeadlessPlay::Ads::Fail}})
+      .Choice("--watch", options.watch, {{"full", HeadlessPlay::Watch::Full}, {"early", HeadlessPlay::Watch::Early}})
+      .Flag("--replay", options.replay)
+      .Integer("--seed", seed, 0, std::numeric_limits<std::int64_t>::max());
+  if (const auto exit = parser.Parse(argc, argv)) return *exit;
+  if (level.has_value() == file.has_value()) return parser.Fail("give either --level N or --file FILE");
+  if (number && !file) return parser.Fail("--number goes with --file");
+  if (!release) return parser.Fail("--release X,Y is required");
+  if (file && !number) number = LevelNumberOf(*file);
+  if (file && !number) return parser.Fail("the name of " + *file + " ends in no level number; give --number N");
+  options.release = *release;
+  options.revive = revive;
+  if (seed) options.seed = *seed;
 
   // Debug lines would drown the report; errors go to stderr at the end.
   Log::SetEcho(false);
   LogCapture log;
-  if (dataDir) AppPaths::SetDataDir(*dataDir);
+  // Never the player's own save: a store of its own when none is given.
+  std::optional<ScratchDir> scratch;
+  if (!dataDir) {
+    scratch.emplace();
+    if (scratch->Path().empty()) {
+      std::fprintf(stderr, "zorblux-sim play: no temporary directory for the store\n");
+      return 1;
+    }
+    dataDir = scratch->Path();
+  }
+  AppPaths::SetDataDir(*dataDir);
   int status = 0;
   if (file) {
-    if (!number) number = LevelNumberOf(*file);
-    if (!number) return Usage("the name of " + *file + " ends in no level number; give --number N");
     if (!LoadLevelFile(*file, *number)) status = 1;
     options.level = *number;
   } else {
@@ -214,6 +182,9 @@ int RunPlayCommand(int argc, char** argv) {
 
   if (status == 0) {
     const HeadlessPlay::Result result = HeadlessPlay::Run(options);
+    if (result.ok && result.clamped)
+      std::fprintf(stderr, "zorblux-sim play: the release lay off the 450x800 canvas and was made at %.9g,%.9g\n",
+                   static_cast<double>(result.release.x), static_cast<double>(result.release.y));
     if (result.ok) {
       std::printf("%s\n", Report(result).c_str());
     } else {

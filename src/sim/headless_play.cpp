@@ -6,6 +6,7 @@
 
 #include "game_setup.h"
 #include "input/input_controller.h"
+#include "levels/model_level.h"
 #include "menus/btn_replay.h"
 #include "platform/backend.h"
 #include "platform/button.h"
@@ -16,16 +17,18 @@
 #include "platform/online_services.h"
 #include "platform/random.h"
 #include "platform/rect_transform.h"
+#include "platform/screen_fit.h"
 #include "platform/ui_system.h"
 #include "platform/world.h"
 #include "play/game_controller.h"
 #include "play/game_scene.h"
 #include "play/game_value.h"
-#include "sim/play_recorder.h"
 #include "playfield/ball_controller.h"
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"
 #include "services/ranking_manager.h"
+#include "sim/play_recorder.h"
+#include "sim/pointer_reach.h"
 #include "storage/data_manager.h"
 #include "storage/player_prefs_x.h"
 
@@ -36,6 +39,9 @@ constexpr Vec3 kNoRecord{0.0f, 9999.0f, 0.0f};
 
 using Options = HeadlessPlay::Options;
 using Outcome = HeadlessPlay::Outcome;
+
+static_assert(HeadlessPlay::kScreenWidth == pointer_reach::kCanvasWidth &&
+              HeadlessPlay::kScreenHeight == pointer_reach::kCanvasHeight);
 
 // The ad stand-in's clock is the world's unscaled clock: loads and breaks follow the virtual frames.
 double VirtualSeconds() { return World::HasCurrent() ? World::Current().Clock().unscaledTime : 0.0; }
@@ -95,7 +101,8 @@ class Session {
   void MakeServices();
   /// The first frame of a game scene: the level is built; probes go on it.
   bool EnterLevel();
-  /// Press on the ball, drag and release at `target`; true when the ball was launched.
+  /// Press on the ball, drag and release at `target` (kept on the canvas, as the window keeps the
+  /// pointer); true when the ball was launched.
   bool Shoot(Vec2 target);
   /// A click through pointer events at the centre of a UI node; false when something else lies there.
   bool Click(GameObject& node);
@@ -108,12 +115,13 @@ class Session {
     r_.error = std::move(text);
   }
   void CaptureResults(LocalAnalytics* analytics, std::size_t analyticsBase);
+  void CaptureStore();
 
   const Options& o_;
   HeadlessPlay::Result& r_;
   PlayRecorder recorder_;  // before the world: the probes in it point here
   World world_;
-  HeadlessBackend backend_;
+  HeadlessBackend backend_{HeadlessPlay::kScreenWidth, HeadlessPlay::kScreenHeight};
   Ref<InputController> input_;
 };
 
@@ -145,7 +153,12 @@ bool Session::Shoot(Vec2 target) {
   const Camera* camera = Camera::Main();
   if (ball == nullptr || camera == nullptr) return false;
   const Vec2 from = camera->WorldToScreenPoint(ball->gameObject()->Position().xy());
-  const Vec2 to = camera->WorldToScreenPoint(target);
+  const Vec2 asked = camera->WorldToScreenPoint(target);
+  const Vec2 to = ClampToCanvas(CanvasViewport{0, 0, Screen::Width(), Screen::Height()}, asked);
+  if (!r_.launch) {
+    r_.release = camera->ScreenToWorldPoint(to);
+    r_.clamped = to.x != asked.x || to.y != asked.y;
+  }
   backend_.Queue(Pointer(InputEventType::PointerDown, from));
   Frame();
   backend_.Queue(Pointer(InputEventType::PointerMove, to));
@@ -216,6 +229,7 @@ HeadlessPlay::Attempt Session::Play(const std::optional<Vec2>& revive) {
     const Ref<GameController> control(controller);
     if (phase == GameState::Win) {
       attempt.outcome = Outcome::Win;
+      if (o_.untilDecided) break;
       RunUntil([&] { return control && Shown(control->winObject); }, HeadlessPlay::kSettleSeconds);
       const double shownAt = Now();
       RunUntil([&] { return Now() - shownAt >= HeadlessPlay::kWinScreenSeconds; }, HeadlessPlay::kSettleSeconds);
@@ -225,6 +239,7 @@ HeadlessPlay::Attempt Session::Play(const std::optional<Vec2>& revive) {
     }
     if (phase == GameState::Lose) {
       attempt.outcome = Outcome::Lose;
+      if (o_.untilDecided) break;
       RunUntil([&] { return control && Shown(control->loseObject); }, HeadlessPlay::kSettleSeconds);
       if (revive && !revived && Revive(*revive)) {
         revived = true;
@@ -252,14 +267,25 @@ void Session::CaptureResults(LocalAnalytics* analytics, std::size_t analyticsBas
   r_.bounceRemain = GameValue::BounceRemain;
   r_.crystalRemain = GameValue::CrystalRemain;
   r_.stars = GameValue::GameStar;
+  if (o_.untilDecided) {
+    // The win sequence's reckoning, without waiting for it.
+    const auto& level = ModelLevel::CurrentLevel;
+    r_.stars = r_.attempt.outcome != Outcome::Win ? 0
+               : level != nullptr ? GameController::StarsFor(r_.attempt.gameTime, level->milestones[0], level->milestones[1])
+                                  : 1;
+  }
   if (const GameController* controller = Controller()) r_.bonus = controller->bonusMoney;
+  CaptureStore();
+  if (analytics != nullptr && analytics->Events().size() >= analyticsBase)
+    r_.analytics.assign(analytics->Events().begin() + static_cast<std::ptrdiff_t>(analyticsBase),
+                        analytics->Events().end());
+}
+
+void Session::CaptureStore() {
   if (DataManager::HasInstance()) r_.money = DataManager::Instance()->playerData.Money;
   r_.record = PlayerPrefsX::GetVector3("level-" + std::to_string(o_.level), kNoRecord);
   r_.maxLevel = PlayerPrefsX::GetInt("max-level", 0);
   r_.maxChapter = PlayerPrefsX::GetInt("max-chapter", 1);
-  if (analytics != nullptr && analytics->Events().size() >= analyticsBase)
-    r_.analytics.assign(analytics->Events().begin() + static_cast<std::ptrdiff_t>(analyticsBase),
-                        analytics->Events().end());
 }
 
 void Session::Run() {
@@ -282,12 +308,13 @@ void Session::Run() {
     return Fail("the level never became ready for a launch");
   const double waitUntil = Now() + o_.waitSeconds;
   RunUntil([&] { return Now() >= waitUntil; }, o_.waitSeconds + HeadlessPlay::kReadySeconds);
+  for (std::int32_t i = 0; i < o_.waitFrames && InGame(); ++i) Frame();
 
   if (Shoot(o_.release)) recorder_.Arm(world_);
-  r_.attempt = Play(o_.revive);
+  r_.attempt = Play(o_.untilDecided ? std::nullopt : o_.revive);
   CaptureResults(analytics, analyticsBase);
 
-  if (!o_.replay) return;
+  if (!o_.replay || o_.untilDecided) return;
   if (r_.attempt.outcome == Outcome::Timeout) {
     Note("no result screen, so no replay button to press");
     return;
@@ -306,6 +333,7 @@ void Session::Run() {
   }
   recorder_.Arm(world_);
   r_.replay = Play(std::nullopt);
+  CaptureStore();  // what the store holds after the replay, which must not have changed it
 }
 
 }  // namespace

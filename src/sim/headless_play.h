@@ -28,14 +28,18 @@ class HeadlessPlay {
 
   struct Options {
     std::int32_t level = 1;  // GameValue.LevelOrder; a model in memory with this number is used
-    Vec2 release;            // world point of the release
+    Vec2 release;            // world point of the release; the pointer is kept on the canvas as in the game
     float waitSeconds = 0.0f;   // game time after the arming, before the press
+    std::int32_t waitFrames = 0;  // then this many frames more
     Ads ads = Ads::Ready;
     Watch watch = Watch::Full;
     std::optional<Vec2> revive;  // after a loss that offers a revive: watch the video, launch here
     bool replay = false;         // then press the replay button and run the replayed attempt
     std::uint64_t seed = 0;      // of the game's random source
     float maxSeconds = 120.0f;   // game time from the release after which a flying shot is a timeout
+    // Stop in the frame the win or the loss is decided: no result screen, nothing stored, stars from
+    // the time and the milestones as the win sequence reckons them. No revive, no replay.
+    bool untilDecided = false;
   };
 
   struct Launch {
@@ -55,6 +59,8 @@ class HeadlessPlay {
     std::string error;  // why the run could not be made, when not ok
     std::int32_t level = 0;
     std::optional<Launch> launch;  // the first launch; none when the press was cancelled
+    Vec2 release;          // the world point the pointer was released at, after the clamp
+    bool clamped = false;  // the asked-for release lay off the canvas
     float ballRadius = 0.0f;
     Vec2 border;
     Attempt attempt;
@@ -71,6 +77,10 @@ class HeadlessPlay {
     std::optional<Attempt> replay;
     std::vector<std::string> notes;  // things the run could not do (a revive not granted...)
   };
+
+  /// The screen the attempts run on: the game window's default size.
+  static constexpr int kScreenWidth = 450;
+  static constexpr int kScreenHeight = 800;
 
   /// Runs one attempt in a world of its own. Process-wide values the game keeps across scenes (the
   /// replay snapshot, the restart flag) start fresh, as in a new process.

@@ -79,8 +79,11 @@ void PlayRecorder::Check(PlayProbeKind kind, const GameObject& object) {
   const Vec2 ballAt = ball != nullptr ? ball->PrePosition() : Vec2{};
   const Vec2 objectAt = object.Position().xy();
 
-  // A revive raises the budget again; only a drop is a bounce.
-  for (std::int32_t n = bounceRemain_ - GameValue::BounceRemain; n > 0; --n) Emit(PlayEventType::Bounce, ballAt);
+  // Bounces count only in flight: a revive sets a fresh budget, which may be below the one left.
+  const GameController* controller = Controller();
+  const bool flying = controller != nullptr && controller->CurrentState() == GameState::Running;
+  if (flying)
+    for (std::int32_t n = bounceRemain_ - GameValue::BounceRemain; n > 0; --n) Emit(PlayEventType::Bounce, ballAt);
   for (std::int32_t n = crystalRemain_ - GameValue::CrystalRemain; n > 0; --n)
     Emit(PlayEventType::Crystal, kind == PlayProbeKind::Crystal ? objectAt : ballAt);
   for (const BrickSeen& seen : bricks_)
@@ -92,7 +95,6 @@ void PlayRecorder::Check(PlayProbeKind kind, const GameObject& object) {
         portal != nullptr && seen.state == PortalState::Open && portal->state == PortalState::Close)
       Emit(PlayEventType::Portal, portal->gameObject()->Position().xy());
   // The hole's own handler is the only one that loses an attempt in the middle of a physics report.
-  const GameController* controller = Controller();
   if (kind == PlayProbeKind::Hole && controller != nullptr && phase_ == GameState::Running &&
       controller->CurrentState() == GameState::Lose)
     Emit(PlayEventType::Hole, objectAt);

@@ -1,5 +1,6 @@
-// Every shipped level has a known winning shot: plays each recorded release once and expects a win,
-// so a level edit or a physics change that makes a level unwinnable shows up here.
+// Every level's stored solution (assets/Levels/solutions.json) is a shot a player can make that wins:
+// each is played once through zorblux-sim play, so a level edit or a physics change that loses it
+// shows up here.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,32 +15,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(LevelSolutionsTest, EveryRecordedShotWins) {
-  std::ifstream in(fs::path(ZORBLUX_TEST_FIXTURES) / "level_solutions.json");
+TEST(LevelSolutionsTest, EveryStoredShotWinsOnTheCanvas) {
+  std::ifstream in(fs::path(ZORBLUX_SOURCE_ASSETS) / "Levels" / "solutions.json");
   ASSERT_TRUE(in.good());
   const nlohmann::json solutions = nlohmann::json::parse(in);
-  ASSERT_GE(solutions.size(), 3u);
+  ASSERT_GE(solutions.size(), 24u);
 
-  const fs::path root = fs::path(::testing::TempDir()) / "level_solutions";
-  for (const auto& [key, release] : solutions.items()) {
-    SCOPED_TRACE(key);
-    ASSERT_EQ(key.rfind("level", 0), 0u);
-    const std::string level = key.substr(5);
-    ASSERT_TRUE(fs::exists(fs::path(ZORBLUX_SOURCE_ASSETS) / "Levels" / (key + ".json")));
+  for (const auto& [level, entry] : solutions.items()) {
+    SCOPED_TRACE("level " + level);
+    ASSERT_TRUE(fs::exists(fs::path(ZORBLUX_SOURCE_ASSETS) / "Levels" / ("level" + level + ".json")));
+    const nlohmann::json& release = entry["release"];
     ASSERT_EQ(release.size(), 2u);
-
-    // A fresh data dir per level, so no saved progress or skin changes the attempt.
-    const fs::path dir = root / key;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string point = release[0].dump() + "," + release[1].dump();
-    const SimResult r = RunSim("play --level " + level + " --release " + point + " --seed 1 --data-dir " +
-                               dir.string(), false);
-    fs::remove_all(dir);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("\"outcome\":\"win\""), std::string::npos) << r.out;
+    const std::string args = "play --level " + level + " --release " + release[0].dump() + "," + release[1].dump() +
+                             " --wait-frames " + entry["wait"].dump() + " --seed " + entry["seed"].dump();
+    const SimResult r = RunSim(args, false);
+    ASSERT_EQ(r.status, 0) << args;
+    const nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_TRUE(report.is_object()) << r.out;
+    EXPECT_EQ(report["clamped"], false) << args;
+    EXPECT_EQ(report["outcome"], "win") << args;
+    EXPECT_EQ(report["stars"], entry["stars"]) << args;
   }
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -1,0 +1,270 @@
+#include "sim/level_checker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <set>
+
+#include "levels/model_level.h"
+#include "sim/level_solver.h"
+#include "sim/level_survey.h"
+#include "sim/pointer_reach.h"
+#include "sim/shot_space.h"
+
+namespace {
+
+constexpr float kTouch = 0.002f;   // world units: closer than this counts as touching
+constexpr float kOutside = 0.002f;  // world units past the border
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr int kTimingFrames = 15;  // frames tried to each side of the stored wait
+constexpr double kRunCap = 3.0;    // runs are followed to this many gate widths on each side
+constexpr double kClearlyMore = 1.25;  // the 2-star run over the 3-star one
+
+std::string Fixed(double v, int digits = 2) {
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%.*f", digits, v);
+  return buffer;
+}
+
+// Where a designer finds a point in the level editor: file pixels from the frame's top-left corner.
+std::string FilePoint(Vec2 world) {
+  return "(" + Fixed(world.x * 64.0 + 180.0, 0) + ", " + Fixed(320.0 - world.y * 64.0, 0) + ")";
+}
+
+std::string Describe(const SurveyObject& o) { return o.kind + " \"" + o.name + "\" at file " + FilePoint(o.position); }
+
+// Separating axes: does the convex outline overlap the box?
+bool Overlaps(const std::vector<Vec2>& outline, Vec2 min, Vec2 max) {
+  if (outline.empty()) return false;
+  Vec2 lo = outline[0], hi = outline[0];
+  for (const Vec2 p : outline) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  if (hi.x <= min.x || lo.x >= max.x || hi.y <= min.y || lo.y >= max.y) return false;
+  const Vec2 box[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
+    const Vec2 n{b.y - a.y, a.x - b.x};
+    float pMin = std::numeric_limits<float>::max(), pMax = -pMin, bMin = pMin, bMax = -pMin;
+    for (const Vec2 p : outline) {
+      const float d = p.x * n.x + p.y * n.y;
+      pMin = std::min(pMin, d);
+      pMax = std::max(pMax, d);
+    }
+    for (const Vec2 p : box) {
+      const float d = p.x * n.x + p.y * n.y;
+      bMin = std::min(bMin, d);
+      bMax = std::max(bMax, d);
+    }
+    if (pMax <= bMin || bMax <= pMin) return false;
+  }
+  return true;
+}
+
+// Distance from a point to a convex outline, 0 inside.
+float Distance(const std::vector<Vec2>& outline, Vec2 p) {
+  if (outline.size() < 2) return std::numeric_limits<float>::max();
+  bool inside = true;
+  float sign = 0.0f, best = std::numeric_limits<float>::max();
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
+    const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    if (cross != 0.0f) {
+      if (sign == 0.0f) sign = cross > 0 ? 1.0f : -1.0f;
+      else if ((cross > 0) != (sign > 0)) inside = false;
+    }
+    const Vec2 ab{b.x - a.x, b.y - a.y};
+    const float len = ab.x * ab.x + ab.y * ab.y;
+    float t = len > 0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float dx = a.x + ab.x * t - p.x, dy = a.y + ab.y * t - p.y;
+    best = std::min(best, std::sqrt(dx * dx + dy * dy));
+  }
+  return inside ? 0.0f : best;
+}
+
+void Lint(const LevelData& model, const LevelSurvey& survey, std::vector<std::string>& out) {
+  // Paths.
+  std::set<std::int32_t> paths;
+  for (const WaypointData& w : model.waypoints) paths.insert(w.Index);
+  for (const LayerData& layer : model.layers)
+    for (const ObjectData& o : layer.objects)
+      if (o.waypointIndex != 0 && paths.count(o.waypointIndex) == 0)
+        out.push_back(o.objectType + " at file " + FilePoint(o.position) + " rides path " +
+                      std::to_string(o.waypointIndex) + ", which no path has");
+  for (const WaypointData& w : model.waypoints)
+    if (w.linkWaypointIndex != 0 && paths.count(w.linkWaypointIndex) == 0)
+      out.push_back("path " + std::to_string(w.Index) + " rides path " + std::to_string(w.linkWaypointIndex) +
+                    ", which no path has");
+  // Crystals, milestones, portals.
+  if (model.minCrystal > survey.crystals)
+    out.push_back("the level needs " + std::to_string(model.minCrystal) + " crystals but holds " +
+                  std::to_string(survey.crystals) + ": it cannot be won");
+  const float t3 = model.milestones[0], t2 = model.milestones[1];
+  if (t3 <= 0.0f || t2 <= 0.0f)
+    out.push_back("milestone missing (\"t3,t2\" both above 0): every win earns one star");
+  else if (t3 >= t2)
+    out.push_back("milestones reversed or equal: 3 stars up to " + Fixed(t3) + " s but 2 up to " + Fixed(t2) + " s");
+  if (survey.portals > 2)
+    out.push_back(std::to_string(survey.portals) +
+                  " portals: the pairing is hub-like (the first portal leads to the second, every other one to the first)");
+
+  // Geometry, once for each object and problem.
+  // Objects keep their order in every sample (nothing is collected or broken before the launch); one
+  // that rides a path is named by where it starts and said to pass where it was seen.
+  std::set<std::pair<std::size_t, std::string>> said;
+  auto once = [&](std::size_t index, const std::string& what, const std::string& line) {
+    if (said.insert({index, what}).second) out.push_back(line);
+  };
+  const std::vector<SurveyObject>& start = survey.samples.front();
+  for (std::size_t s = 0; s < survey.samples.size(); ++s) {
+    const std::vector<SurveyObject>& objects = survey.samples[s];
+    for (std::size_t i = 0; i < objects.size() && i < start.size(); ++i) {
+      const SurveyObject& o = objects[i];
+      const bool moved = o.position.x != start[i].position.x || o.position.y != start[i].position.y;
+      const std::string who = Describe(start[i]);
+      const std::string where = moved ? " passes at file " + FilePoint(o.position) : "";
+      for (const std::vector<Vec2>& outline : o.outlines) {
+        for (const HudElement& h : survey.hud) {
+          const std::string top = h.name.substr(0, h.name.find('/'));  // a button's icon is the button
+          if (Overlaps(outline, h.min, h.max))
+            once(i, "hud:" + top, who + where + (moved ? " under" : " lies under") + " the HUD's " + top + " at 450x800");
+        }
+        bool outside = false;
+        for (const Vec2 p : outline)
+          outside = outside || std::abs(p.x) > survey.border.x + kOutside || std::abs(p.y) > survey.border.y + kOutside;
+        if (outside) once(i, "arena", who + (moved ? " passes at file " + FilePoint(o.position) + " reaching" : " reaches") +
+                                          " outside the arena");
+        if (s == 0 && Distance(outline, survey.ball) <= survey.ballRadius + kTouch)
+          once(i, "ball", "the ball starts inside or touching " + who);
+      }
+    }
+  }
+}
+
+struct Probe {
+  ShotSpace space;
+  bool fastest;
+  double drag;
+  Vec2 PixelFor(double direction) const {
+    return fastest ? space.FastestPixel(direction) : space.PixelFor(direction, drag - 1.5, drag + 1.5);
+  }
+};
+
+}  // namespace
+
+LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& solution, const CheckOptions& options) {
+  LevelCheck check;
+  check.level = level;
+  auto& problems = check.problems;
+
+  const LevelSurvey survey = SurveyLevel(level);
+  const auto model = ModelLevel::CurrentLevel;
+  if (!survey.ok || model == nullptr || model->levelOrder != level) {
+    problems.push_back(survey.error.empty() ? "the level could not be built" : survey.error);
+    return check;
+  }
+  Lint(*model, survey, problems);
+
+  if (!solution) {
+    problems.push_back("no stored solution: solve the level and store its shot (tools/solutions_update.py)");
+    return check;
+  }
+  const LevelGates gates = LevelGates::ForLevel(level);
+  const Shot stored = solution->shot;
+  const ReachedRelease reach = pointer_reach::Reach(stored.release);
+  if (reach.clamped) {
+    problems.push_back("the stored release lies off the 450x800 canvas: no player can make it");
+    return check;
+  }
+  AttemptRunner runner(level, options.maxSeconds);
+  const ShotResult first = runner.Run(stored);
+  if (!first.Won()) {
+    problems.push_back(std::string("the stored shot does not win (") + HeadlessPlay::OutcomeName(first.outcome) + ")");
+    return check;
+  }
+  Vec2 ball;
+  float maxSpeed = 0.0f;
+  if (!LocateBall(level, ball, maxSpeed)) {
+    problems.push_back("the ball could not be launched");
+    return check;
+  }
+  const Vec2 pixel = pointer_reach::WorldToPixel(stored.release);
+  Probe probe{ShotSpace(ball, maxSpeed), false, 0.0};
+  probe.drag = probe.space.DragOf(pixel);
+  probe.fastest = probe.drag >= probe.space.FullDragPixels() - 0.5;
+  const double direction = probe.space.DirectionOf(pixel);
+
+  // Runs around the stored direction, in steps of a tenth of the gate.
+  const double step = gates.winDegrees / 10.0;
+  const int cap = static_cast<int>(std::lround(kRunCap * gates.winDegrees / step));
+  double best = solution->bestTime.value_or(first.time);
+  best = std::min(best, static_cast<double>(first.time));
+  auto meets = [](const ShotResult& r, int stars) { return r.Won() && r.stars >= stars; };
+  int reach3[2] = {0, 0}, reach2[2] = {0, 0}, reachWin[2] = {0, 0};
+  bool capped3 = false;
+  for (int side = 0; side < 2; ++side) {
+    const double sign = side == 0 ? -1.0 : 1.0;
+    bool open3 = meets(first, 3), open2 = meets(first, 2), openWin = true;
+    for (int k = 1; k <= cap && (open3 || open2 || openWin); ++k) {
+      const Vec2 p = probe.PixelFor(direction + sign * k * step);
+      const ShotResult r = runner.Run({ShotSpace::ToWorld(p), stored.waitFrames, stored.seed});
+      if (r.Won()) best = std::min(best, static_cast<double>(r.time));
+      if (open3 && meets(r, 3)) reach3[side] = k; else open3 = false;
+      if (open2 && meets(r, 2)) reach2[side] = k; else open2 = false;
+      if (openWin && r.Won()) reachWin[side] = k; else openWin = false;
+      if (k == cap && open3) capped3 = true;
+    }
+  }
+  auto width = [&](const int r[2], bool centre) { return centre ? (r[0] + r[1] + 1) * step : 0.0; };
+  const double win = width(reachWin, true), star3 = width(reach3, meets(first, 3)), star2 = width(reach2, meets(first, 2));
+  if (win < gates.winDegrees)
+    problems.push_back("the winning run around the stored shot is " + Fixed(win) + " deg, below " + Fixed(gates.winDegrees));
+  if (star3 < gates.star3Degrees)
+    problems.push_back("the 3-star run around the stored shot is " + Fixed(star3) + " deg, below " + Fixed(gates.star3Degrees) +
+                       (meets(first, 3) ? "" : " (the stored shot earns " + std::to_string(first.stars) + " stars)"));
+  if (!capped3 && star3 > 0.0 && star2 < kClearlyMore * star3)
+    problems.push_back("2 stars are not reachable by clearly more directions than 3 (" + Fixed(star2) + " against " +
+                       Fixed(star3) + " deg)");
+
+  // Seeds.
+  int kept = 0;
+  for (int k = 0; k < options.seeds; ++k) {
+    const ShotResult r = runner.Run({stored.release, stored.waitFrames, static_cast<std::uint64_t>(k)});
+    kept += r.outcome == first.outcome && r.stars == first.stars ? 1 : 0;
+  }
+  const double seedShare = options.seeds > 0 ? static_cast<double>(kept) / options.seeds : 1.0;
+  if (seedShare < gates.seedShare)
+    problems.push_back("the stored shot keeps its outcome on " + Fixed(seedShare * 100, 0) + "% of seeds, below 90%");
+
+  // The release moment on levels with moving parts.
+  std::optional<double> timing;
+  if (!model->waypoints.empty()) {
+    int frames = 1;
+    for (int sign : {-1, 1})
+      for (int d = 1; d <= kTimingFrames; ++d) {
+        const std::int32_t wait = stored.waitFrames + sign * d;
+        if (wait < 0 || !runner.Run({stored.release, wait, stored.seed}).Won()) break;
+        ++frames;
+      }
+    timing = frames * kFrameMs;
+    if (*timing < gates.timingMs)
+      problems.push_back("the stored shot wins in a timing window of " + Fixed(*timing, 0) + " ms, below 150");
+  }
+
+  // The 3-star milestone against the best time.
+  const double t3 = model->milestones[0], margin = LevelGates::StarMargin(best);
+  if (t3 > 0.0 && t3 <= best)
+    problems.push_back("the 3-star milestone " + Fixed(t3) + " s is not above the best time " + Fixed(best) + " s");
+  else if (t3 > best + margin)
+    problems.push_back("the 3-star milestone " + Fixed(t3) + " s lies more than " + Fixed(margin) +
+                       " s above the best time " + Fixed(best) + " s");
+
+  check.figures = "win " + Fixed(win) + " deg, 3-star " + Fixed(star3) + (capped3 ? "+" : "") + " deg, 2-star " +
+                  Fixed(star2) + " deg, seeds " + Fixed(seedShare * 100, 0) + "%" +
+                  (timing ? ", timing " + Fixed(*timing, 0) + " ms" : "") + ", best " + Fixed(best) + " s";
+  return check;
+}

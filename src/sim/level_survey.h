@@ -1,0 +1,38 @@
+#pragma once
+// A level as the checker sees it: built headless in the game scene on the default window's 450x800
+// canvas, with the outlines of every solid and trigger object (sampled over the first seconds, so
+// objects that ride paths are seen where they go), the ball, the arena and the rectangles of the HUD
+// in world units.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+struct SurveyObject {
+  std::string kind;  // "obstacle", "brick", "crystal", "hole", "portal"
+  std::string name;  // the object's name (its template)
+  Vec2 position;     // world units, at this sample
+  std::vector<std::vector<Vec2>> outlines;  // each collider as a convex outline, world units
+};
+
+struct HudElement {
+  std::string name;  // path below the HUD node, "BtnPause"
+  Vec2 min, max;     // world units
+};
+
+struct LevelSurvey {
+  bool ok = false;
+  std::string error;
+  Vec2 ball;
+  float ballRadius = 0.0f;
+  Vec2 border;  // half-width and half-height of the arena
+  std::int32_t crystals = 0;
+  std::int32_t portals = 0;
+  std::vector<HudElement> hud;
+  std::vector<std::vector<SurveyObject>> samples;  // the objects at each sample, the first at the start
+};
+
+/// Builds level `level` (the model in memory with that number, else the shipped file) and looks at it
+/// every `every` frames for `frames` frames after the first.
+LevelSurvey SurveyLevel(std::int32_t level, int frames = 360, int every = 10);

@@ -1,0 +1,47 @@
+#include "sim/memory_services.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "platform/analytics.h"
+#include "platform/local_games_service.h"
+#include "platform/log.h"
+#include "platform/online_services.h"
+#include "platform/prefs_store.h"
+#include "storage/player_prefs_x.h"
+
+namespace {
+
+class SilentAnalytics : public AnalyticsClient {
+ public:
+  void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) override {
+    if (done) done(DependencyStatus::Available);
+  }
+  void SetCollectionEnabled(bool enabled) override { collection_ = enabled; }
+  bool CollectionEnabled() const override { return collection_; }
+  void LogEvent(std::string_view, std::string_view, std::string_view) override {}
+
+ private:
+  std::atomic<bool> collection_{true};
+};
+
+int depth = 0;  // only the outermost installs and removes
+
+}  // namespace
+
+MemoryServices::MemoryServices() {
+  if (depth++ > 0) return;
+  Log::SetEcho(false);
+  PlayerPrefsX::Reset();
+  PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
+  OnlineServices::SetAnalytics(std::make_unique<SilentAnalytics>());
+  OnlineServices::SetGames(LocalGamesService::OpenInMemory());
+}
+
+MemoryServices::~MemoryServices() {
+  if (--depth > 0) return;
+  OnlineServices::Reset();
+  PlayerPrefsX::Reset();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Runs a batch of shots at one level on J workers. The game's world is process-wide (one current
+// world, static shared values), so each worker is a forked process with an AttemptRunner of its own;
+// results come back through a pipe in the batch's order. One worker runs in this process.
+#include <cstdint>
+#include <vector>
+
+#include "sim/attempt_runner.h"
+
+class ShotPool {
+ public:
+  ShotPool(std::int32_t level, float maxSeconds, int jobs);
+
+  std::vector<ShotResult> Run(const std::vector<Shot>& shots);
+  std::int64_t Attempts() const { return attempts_; }
+  int Jobs() const { return jobs_; }
+
+ private:
+  std::vector<ShotResult> RunHere(const std::vector<Shot>& shots);
+
+  std::int32_t level_;
+  float maxSeconds_;
+  int jobs_;
+  std::int64_t attempts_ = 0;
+};

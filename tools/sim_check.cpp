@@ -1,0 +1,217 @@
+// zorblux-sim check: the level checker. Lints and play gates for the shipped levels, a directory of
+// level files or one file; one line a problem, a summary line a failing level, exit status 1 when any
+// level fails.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app_paths.h"
+#include "platform/log.h"
+#include "sim/level_checker.h"
+#include "sim/level_solver.h"
+#include "sim_args.h"
+#include "sim_commands.h"
+#include "sim_options.h"
+
+namespace {
+
+constexpr const char* kSynopsis =
+    "zorblux-sim check [--file FILE [--number N] | --levels DIR] [--solutions FILE] [--jobs J] [--seeds K]";
+constexpr const char* kUsage =
+    "Usage: zorblux-sim check [--file FILE [--number N] | --levels DIR] [--solutions FILE] [--jobs J] [--seeds K]\n"
+    "  Checks the shipped levels (assets/Levels/level*.json), every levelN.json in DIR, or one file (its\n"
+    "  number from --number or the digits ending its name). Lints: an object under the HUD at 450x800\n"
+    "  (every element of the game scene's HUD), a path reference no path has, more crystals required\n"
+    "  than present, a milestone missing or reversed, the ball starting inside or touching an object, an\n"
+    "  object reaching outside the arena, more than two portals. Play gates, from the level's stored\n"
+    "  solution (--solutions, default assets/Levels/solutions.json) and its neighbourhood: the stored\n"
+    "  shot lies on the canvas and wins; the winning run of directions around it is at least 1 degree in\n"
+    "  chapters 1-2, 0.6 in 3-4, 0.4 in 5-6 (measured in tenths of that), its 3-star run at least half\n"
+    "  of that, its 2-star run clearly (1.25 times) wider than the 3-star one; on levels with moving\n"
+    "  parts it wins over at least 150 ms of release frames; it keeps its outcome on 90% of K seeds\n"
+    "  (default 10); the 3-star milestone lies above the best time and at most 0.2 s + 20% of the best\n"
+    "  time above it. Levels run on J forked workers (default 2). Prints \"level N: ok (...)\" or one\n"
+    "  line a problem, then one \"FAILED level N\" line a failing level; exit status 1 if any fails.\n";
+
+struct Target {
+  std::int32_t number = 0;
+  std::string file;  // empty: the shipped level
+};
+
+nlohmann::json CheckOne(const Target& t, const std::optional<SolutionsFile>& solutions, const CheckOptions& options) {
+  LevelCheck check;
+  check.level = t.number;
+  Log::SetEcho(false);
+  LogCapture log;
+  if (!t.file.empty() && !LoadLevelFile(t.file, t.number)) {
+    std::string line = "the level file cannot be read";
+    for (const LogLine& l : log.Lines())
+      if (l.level == LogLevel::Error) line = l.text;
+    check.problems.push_back(line);
+  } else {
+    std::optional<StoredSolution> solution;
+    if (solutions)
+      if (const auto it = solutions->levels.find(t.number); it != solutions->levels.end()) solution = it->second;
+    check = CheckLevel(t.number, solution, options);
+  }
+  return {{"level", check.level}, {"problems", check.problems}, {"figures", check.figures}};
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+// Worker k checks targets k, k + J, ...; each answers one JSON line a level.
+std::vector<nlohmann::json> CheckAll(const std::vector<Target>& targets, const std::optional<SolutionsFile>& solutions,
+                                     const CheckOptions& options, int jobs) {
+  std::vector<nlohmann::json> results(targets.size());
+  const int workers = std::max(1, std::min<int>(jobs, static_cast<int>(targets.size())));
+  struct Worker {
+    pid_t pid;
+    int fd;
+  };
+  std::vector<Worker> running;
+  for (int k = 0; k < workers; ++k) {
+    int fds[2];
+    if (pipe(fds) != 0) break;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+      close(fds[0]);
+      close(fds[1]);
+      break;
+    }
+    if (pid == 0) {
+      close(fds[0]);
+      std::string out;
+      for (std::size_t i = static_cast<std::size_t>(k); i < targets.size(); i += static_cast<std::size_t>(workers))
+        out += CheckOne(targets[i], solutions, options).dump() + "\n";
+      _exit(WriteAll(fds[1], out) ? 0 : 1);
+    }
+    close(fds[1]);
+    running.push_back({pid, fds[0]});
+  }
+  std::vector<bool> answered(targets.size(), false);
+  for (const Worker& w : running) {
+    const std::string text = ReadAll(w.fd);
+    close(w.fd);
+    int status = 0;
+    while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = text.find('\n', start);
+      const nlohmann::json line = nlohmann::json::parse(text.substr(start, end - start), nullptr, false);
+      start = end == std::string::npos ? text.size() : end + 1;
+      if (!line.is_object()) continue;
+      for (std::size_t i = 0; i < targets.size(); ++i)
+        if (!answered[i] && targets[i].number == line.value("level", -1)) {
+          results[i] = line;
+          answered[i] = true;
+          break;
+        }
+    }
+  }
+  // A worker that could not start or died: its levels are checked here.
+  for (std::size_t i = 0; i < targets.size(); ++i)
+    if (!answered[i]) results[i] = CheckOne(targets[i], solutions, options);
+  return results;
+}
+
+std::vector<Target> LevelsIn(const std::string& dir, bool shipped) {
+  std::map<std::int32_t, Target> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("level", 0) != 0 || entry.path().extension() != ".json") continue;
+    const auto number = LevelNumberOf(name);
+    if (!number || name != "level" + std::to_string(*number) + ".json") continue;
+    found[*number] = {*number, shipped ? std::string() : entry.path().string()};
+  }
+  std::vector<Target> out;
+  for (const auto& [n, t] : found) out.push_back(t);
+  return out;
+}
+
+}  // namespace
+
+int RunCheckCommand(int argc, char** argv) {
+  std::optional<std::string> file, levels, solutionsPath;
+  std::optional<std::int32_t> number;
+  int jobs = 2;
+  CheckOptions options;
+  SimOptions parser("check", kSynopsis, kUsage);
+  parser.Text("--file", file)
+      .Integer("--number", number, 1, 1000000)
+      .Text("--levels", levels)
+      .Text("--solutions", solutionsPath)
+      .Integer("--jobs", jobs, 1, 256)
+      .Integer("--seeds", options.seeds, 0, 256);
+  if (const auto exit = parser.Parse(argc, argv)) return *exit;
+  if (file && levels) return parser.Fail("give --file or --levels, not both");
+  if (number && !file) return parser.Fail("--number goes with --file");
+  if (file && !number) number = LevelNumberOf(*file);
+  if (file && !number) return parser.Fail("the name of " + *file + " ends in no level number; give --number N");
+
+  std::vector<Target> targets;
+  if (file) targets.push_back({*number, *file});
+  else if (levels) targets = LevelsIn(*levels, false);
+  else targets = LevelsIn(AppPaths::AssetDir() + "/Levels", true);
+  if (targets.empty()) {
+    std::fprintf(stderr, "zorblux-sim check: no level files (levelN.json) found\n");
+    return 1;
+  }
+
+  std::string error;
+  const std::string path = solutionsPath.value_or(SolutionsFile::DefaultPath());
+  std::optional<SolutionsFile> solutions = SolutionsFile::Read(path, error);
+  if (!solutions) {
+    std::fprintf(stderr, "zorblux-sim check: %s\n", error.c_str());
+    if (solutionsPath) return 1;  // a file asked for must be readable; the default may not exist yet
+  }
+
+  const std::vector<nlohmann::json> results = CheckAll(targets, solutions, options, jobs);
+  std::vector<std::int32_t> failed;
+  for (const nlohmann::json& r : results) {
+    const std::int32_t level = r.value("level", 0);
+    const auto& problems = r["problems"];
+    if (problems.empty()) {
+      std::printf("level %d: ok (%s)\n", level, r.value("figures", "").c_str());
+      continue;
+    }
+    failed.push_back(level);
+    for (const auto& p : problems) std::printf("level %d: %s\n", level, p.get<std::string>().c_str());
+  }
+  for (std::int32_t level : failed) std::printf("FAILED level %d\n", level);
+  std::printf("checked %zu levels: %zu failed\n", results.size(), failed.size());
+  return failed.empty() ? 0 : 1;
+}

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Stores one level's solution in assets/Levels/solutions.json, the file the checker and the tests use.
+
+  zorblux-sim solve --level 7 | tools/solutions_update.py --level 7
+  tools/solutions_update.py --level 7 --from solve7.json
+  tools/solutions_update.py --level 7 --remove
+
+The entry is taken from a `zorblux-sim solve` report: its best 3-star shot (its best win when no shot
+earns three stars) with the widths the solver measured. Several designers may store at once: every
+update holds an exclusive flock on assets/Levels/.solutions.lock while it reads, changes and rewrites
+the file (atomically, through a temporary file and a rename).
+"""
+import argparse
+import fcntl
+import json
+import os
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DEFAULT_FILE = os.path.join(ROOT, "assets", "Levels", "solutions.json")
+
+
+def entry_from_report(report):
+    shot = report.get("best3Star") or report.get("bestWin")
+    if not shot:
+        raise ValueError("the report holds no winning shot")
+    return {
+        "release": shot["release"],
+        "wait": shot["wait"],
+        "seed": shot["seed"],
+        "time": shot["time"],
+        "stars": shot["stars"],
+        "bestTime": report.get("bestTime", shot["time"]),
+        "window": {
+            "win": report["widestWin"]["degrees"],
+            "star3": report["widest3Star"]["degrees"],
+            "star2": report["widest2Star"]["degrees"],
+            "pixels": report["widestWin"]["pixels"],
+            "timingMs": shot.get("timingMs"),
+            "seeds": shot["seedShare"],
+            "pixelShare": shot["pixelShare"],
+        },
+    }
+
+
+def write(path, solutions):
+    # One level a line, in level order, so a change shows as one line in a diff.
+    keys = sorted(solutions, key=int)
+    lines = ["  %s: %s" % (json.dumps(k), json.dumps(solutions[k], separators=(",", ":"))) for k in keys]
+    text = "{\n" + ",\n".join(lines) + "\n}\n"
+    fd, tmp = tempfile.mkstemp(dir=os.path.dirname(path), prefix=".solutions-", suffix=".tmp")
+    with os.fdopen(fd, "w") as out:
+        out.write(text)
+    os.replace(tmp, path)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--level", type=int, required=True, help="the level number (1 or more)")
+    parser.add_argument("--from", dest="source", help="a solve report (default: standard input)")
+    parser.add_argument("--remove", action="store_true", help="remove the level's entry")
+    parser.add_argument("--file", default=DEFAULT_FILE, help="the solutions file (default: %(default)s)")
+    args = parser.parse_args()
+    if args.level < 1:
+        parser.error("--level needs a level number, 1 or more")
+
+    entry = None
+    if not args.remove:
+        try:
+            text = open(args.source).read() if args.source else sys.stdin.read()
+            report = json.loads(text)
+            if report.get("level") not in (None, args.level):
+                raise ValueError("the report is for level %s, not %d" % (report.get("level"), args.level))
+            entry = entry_from_report(report)
+        except (OSError, ValueError, KeyError, TypeError) as e:
+            print("solutions_update: %s" % e, file=sys.stderr)
+            return 1
+
+    lock_path = os.path.join(os.path.dirname(args.file), ".solutions.lock")
+    with open(lock_path, "a") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        solutions = {}
+        if os.path.exists(args.file):
+            with open(args.file) as f:
+                solutions = json.load(f)
+        key = str(args.level)
+        if args.remove:
+            solutions.pop(key, None)
+        else:
+            solutions[key] = entry
+        write(args.file, solutions)
+    print("solutions_update: level %d %s" % (args.level, "removed" if args.remove else "stored"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
