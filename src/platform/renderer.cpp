@@ -335,6 +335,11 @@ void Renderer::State::FlushGeometry(SDL_Texture* texture) {
 
 void Renderer::State::QuadGeometry(SDL_Texture* texture, Vec2 centre, Vec2 size, float degrees, bool flipX, bool flipY,
                                    Color color) {
+  const float reach = 0.5f * std::hypot(size.x, size.y);
+  if (!NearView({centre.x - reach, centre.y - reach, 2.0f * reach, 2.0f * reach})) {
+    DrawClippedQuad(texture, centre, size, degrees, flipX, flipY, color);
+    return;
+  }
   if (softwareTarget && texture != nullptr) {
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
@@ -350,5 +355,117 @@ void Renderer::State::QuadGeometry(SDL_Texture* texture, Vec2 centre, Vec2 size,
   vertices.clear();
   indices.clear();
   AppendQuad(centre, size, degrees, ToSdl(color), flipX, flipY);
+  FlushGeometry(texture);
+}
+
+// ---- Clipping to the viewport
+
+bool Renderer::State::NearView(const SDL_FRect& r) const {
+  const float w = static_cast<float>(viewport.width), h = static_cast<float>(viewport.height);
+  // Written so that NaN fails too.
+  return r.x >= -w && r.y >= -h && r.w >= 0.0f && r.h >= 0.0f && r.x + r.w <= 2.0f * w && r.y + r.h <= 2.0f * h;
+}
+
+void Renderer::State::CopyUpright(SDL_Texture* texture, const SDL_FRect& dst, Color color, bool opaque) {
+  if (!NearView(dst)) {
+    DrawClippedQuad(texture, {dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f}, {dst.w, dst.h}, 0.0f, false, false, color);
+    return;
+  }
+  const SDL_Rect snapped{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                         static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
+  Tint(texture, color, opaque);
+  SDL_RenderCopy(target, texture, nullptr, &snapped);
+}
+
+namespace {
+struct ClipPoint {
+  double x, y, u, v;
+};
+
+// Sutherland-Hodgman against one edge: keeps the side where `inside` holds, texture coordinates
+// interpolated along the cut.
+template <typename Inside, typename Cross>
+void ClipEdge(std::vector<ClipPoint>& poly, std::vector<ClipPoint>& scratch, Inside inside, Cross cross) {
+  scratch.clear();
+  for (std::size_t i = 0; i < poly.size(); ++i) {
+    const ClipPoint& a = poly[i];
+    const ClipPoint& b = poly[(i + 1) % poly.size()];
+    const bool ina = inside(a), inb = inside(b);
+    if (ina) scratch.push_back(a);
+    if (ina != inb) {
+      const double t = cross(a, b);
+      scratch.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t});
+    }
+  }
+  poly.swap(scratch);
+}
+
+void ClipToRect(std::vector<ClipPoint>& poly, std::vector<ClipPoint>& scratch, double x0, double y0, double x1, double y1) {
+  ClipEdge(poly, scratch, [&](const ClipPoint& p) { return p.x >= x0; }, [&](const ClipPoint& a, const ClipPoint& b) { return (x0 - a.x) / (b.x - a.x); });
+  ClipEdge(poly, scratch, [&](const ClipPoint& p) { return p.x <= x1; }, [&](const ClipPoint& a, const ClipPoint& b) { return (x1 - a.x) / (b.x - a.x); });
+  ClipEdge(poly, scratch, [&](const ClipPoint& p) { return p.y >= y0; }, [&](const ClipPoint& a, const ClipPoint& b) { return (y0 - a.y) / (b.y - a.y); });
+  ClipEdge(poly, scratch, [&](const ClipPoint& p) { return p.y <= y1; }, [&](const ClipPoint& a, const ClipPoint& b) { return (y1 - a.y) / (b.y - a.y); });
+}
+}  // namespace
+
+void Renderer::State::DrawClippedQuad(SDL_Texture* texture, Vec2 centre, Vec2 size, float degrees, bool flipX,
+                                      bool flipY, Color color) {
+  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(size.x) || !std::isfinite(size.y) ||
+      !std::isfinite(degrees))
+    return;
+  const double rad = static_cast<double>(degrees) * (mathf::kPi / 180.0);
+  const double c = std::cos(rad), s = std::sin(rad);
+  const double hw = size.x * 0.5, hh = size.y * 0.5;
+  const double u0 = flipX ? 1.0 : 0.0, u1 = 1.0 - u0;
+  const double v0 = flipY ? 1.0 : 0.0, v1 = 1.0 - v0;
+  // Corners in y-up space, turned, then put into the y-down output (as AppendQuad).
+  const double local[4][4] = {{-hw, hh, u0, v0}, {hw, hh, u1, v0}, {hw, -hh, u1, v1}, {-hw, -hh, u0, v1}};
+  std::vector<ClipPoint> quad;
+  for (const auto& p : local)
+    quad.push_back({centre.x + (c * p[0] - s * p[1]), centre.y - (s * p[0] + c * p[1]), p[2], p[3]});
+
+  // Pieces small enough that no software triangle passes its texture-sum limit.
+  const double w = viewport.width, h = viewport.height;
+  double tile = std::max(w, h);
+  if (softwareTarget && texture != nullptr) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    tile = std::clamp(std::sqrt(kSoftwareTriangleLimit / 2.0 / std::max(1, std::max(tw, th))), 16.0, tile);
+  }
+  const SDL_Color tint = ToSdl(color);
+  vertices.clear();
+  indices.clear();
+  std::vector<ClipPoint> piece, scratch;
+  for (double y = 0; y < h; y += tile)
+    for (double x = 0; x < w; x += tile) {
+      piece = quad;
+      ClipToRect(piece, scratch, x, y, std::min(x + tile, w), std::min(y + tile, h));
+      if (piece.size() < 3) continue;
+      // Fanned from the centre, not a corner: SDL's software renderer would take two triangles that
+      // make an upright rectangle for a copy of whole texels, and a piece can span less than one.
+      ClipPoint mid{0, 0, 0, 0};
+      for (const ClipPoint& p : piece) {
+        mid.x += p.x / static_cast<double>(piece.size());
+        mid.y += p.y / static_cast<double>(piece.size());
+        mid.u += p.u / static_cast<double>(piece.size());
+        mid.v += p.v / static_cast<double>(piece.size());
+      }
+      const int base = static_cast<int>(vertices.size());
+      piece.push_back(mid);
+      for (const ClipPoint& p : piece) {
+        SDL_Vertex v;
+        v.position = {static_cast<float>(p.x), static_cast<float>(p.y)};
+        v.color = tint;
+        v.tex_coord = {static_cast<float>(p.u), static_cast<float>(p.v)};
+        vertices.push_back(v);
+      }
+      const int corners = static_cast<int>(piece.size()) - 1;
+      for (int i = 0; i < corners; ++i) {
+        indices.push_back(base + corners);
+        indices.push_back(base + i);
+        indices.push_back(base + (i + 1) % corners);
+      }
+    }
+  ++stats.clippedQuads;
   FlushGeometry(texture);
 }

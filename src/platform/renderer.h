@@ -32,6 +32,7 @@ class Renderer : public WorldSystem {
     int images = 0;
     int texts = 0;
     int labels = 0;
+    int clippedQuads = 0;    // far larger than the target: cut to it before drawing
   };
 
   explicit Renderer(World& world);

@@ -172,6 +172,17 @@ struct Renderer::State {
   void QuadGeometry(SDL_Texture* texture, Vec2 centre, Vec2 size, float degrees, bool flipX, bool flipY,
                     Color color);
   void AppendQuad(Vec2 centre, Vec2 size, float degrees, SDL_Color color, bool flipX = false, bool flipY = false);
+  /// Whether an output rectangle (viewport pixels) lies within one viewport of the viewport on every
+  /// side: such rectangles go to SDL as they are; anything larger is cut to the viewport first, so
+  /// SDL never sees (nor allocates for) a rectangle far larger than the target.
+  bool NearView(const SDL_FRect& r) const;
+  /// The whole texture upright into `dst` (snapped to whole pixels), tinted; cut to the viewport when
+  /// `dst` is not NearView.
+  void CopyUpright(SDL_Texture* texture, const SDL_FRect& dst, Color color, bool opaque);
+  /// The part of a turned textured quad (as QuadGeometry) inside the viewport, in pieces small enough
+  /// for the software triangles.
+  void DrawClippedQuad(SDL_Texture* texture, Vec2 centre, Vec2 size, float degrees, bool flipX, bool flipY,
+                       Color color);
   void FlushGeometry(SDL_Texture* texture);
   static void Tint(SDL_Texture* texture, Color color, bool opaque);
 };

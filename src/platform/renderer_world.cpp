@@ -100,14 +100,15 @@ void Renderer::State::DrawSprite(const SpriteRenderer& sprite, const RenderXf& x
     if (const SpriteRaster* raster = sprites->Raster(*info, base.x, base.y)) {
       // A plain copy, snapped to whole pixels so that an exact-size raster is copied 1:1.
       ++stats.sprites;
-      const SDL_Rect dst{static_cast<int>(std::lround(centre.x - size.x * 0.5f)),
-                         static_cast<int>(std::lround(centre.y - size.y * 0.5f)), static_cast<int>(std::lround(size.x)),
-                         static_cast<int>(std::lround(size.y))};
+      const SDL_FRect out{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
+      if (sprite.textureOffset == Vec2{} || !NearView(out)) {
+        CopyUpright(raster->texture, out, color, raster->opaque);  // cut to the view when far larger
+        return;
+      }
+      const SDL_Rect dst{static_cast<int>(std::lround(out.x)), static_cast<int>(std::lround(out.y)),
+                         static_cast<int>(std::lround(out.w)), static_cast<int>(std::lround(out.h))};
       Tint(raster->texture, color, raster->opaque);
-      if (sprite.textureOffset == Vec2{})
-        SDL_RenderCopy(target, raster->texture, nullptr, &dst);
-      else
-        DrawTiled(target, *raster, dst, sprite.textureOffset);
+      DrawTiled(target, *raster, dst, sprite.textureOffset);
       return;
     }
   }
@@ -120,11 +121,7 @@ void Renderer::State::DrawSprite(const SpriteRenderer& sprite, const RenderXf& x
       if (const SpriteRaster* baked = sprites->TurnedRaster(*info, base.x, base.y, quarter, flips)) {
         ++stats.sprites;
         const float w = static_cast<float>(baked->width) * k, h = static_cast<float>(baked->height) * k;
-        const SDL_Rect dst{static_cast<int>(std::lround(centre.x - w * 0.5f)),
-                           static_cast<int>(std::lround(centre.y - h * 0.5f)), static_cast<int>(std::lround(w)),
-                           static_cast<int>(std::lround(h))};
-        Tint(baked->texture, color, false);
-        SDL_RenderCopy(target, baked->texture, nullptr, &dst);
+        CopyUpright(baked->texture, {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h}, color, false);
         return;
       }
   }
