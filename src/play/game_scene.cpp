@@ -288,7 +288,7 @@ GameObject* MakeEndingPanel(World& world, GameObject* canvas) {
   Picture(panel, "", kDim);
   GameObject* box = Node(world, "Box", SafeArea(world, panel), kCentre, {0, 40}, {900, 1200});
   Picture(box, "panel", kPanel);
-  Label(Node(world, "Title", box, kTop, {0, -150}, {860, 130}), "CONGRATULATIONS!", 80, kGold);
+  Label(Node(world, "Title", box, kTop, {0, -150}, {860, 130}), "CONGRATULATIONS!", 70, kGold);
   const std::string finished = "You have finished all " + std::to_string(Constants::MAX_LEVEL) + " levels";
   Label(Node(world, "Finished", box, kTop, {0, -290}, {800, 80}), finished, 48);
   GameObject* stars = Node(world, "Stars", box, kTop, {0, -470}, {600, 160});
