@@ -162,6 +162,21 @@ TEST_F(SimLayoutTest, AnyWindowSizeIsTheCanvasLetterboxedAsRenderDrawsIt) {
   }
 }
 
+// The start-up chain's diagnostics stay off the terminal unless --verbose asks for them.
+TEST_F(SimLayoutTest, DiagnosticsReachTheTerminalOnlyWhenVerbose) {
+  for (const bool verbose : {false, true}) {
+    SCOPED_TRACE(verbose);
+    const SimResult r = RunSim(std::string("layout --scene Level") + (verbose ? " --verbose" : "") + " --data-dir " +
+                               (dir_ / (verbose ? "verbose" : "quiet")).string());  // stderr merged in
+    ASSERT_EQ(r.status, 0) << r.out;
+    int notJson = 0;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) notJson += json::parse(line, nullptr, false).is_discarded();
+    EXPECT_EQ(notJson > 0, verbose) << r.out;
+    EXPECT_EQ(r.out.find("Games service: active") != std::string::npos, verbose);
+  }
+}
+
 TEST_F(SimLayoutTest, RefusesBadOptions) {
   struct Case {
     const char* args;
