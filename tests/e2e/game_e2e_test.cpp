@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -352,6 +353,10 @@ TEST_F(GameE2eTest, PlaysLevelOneFromTheMenuToAStoredWin) {
   ASSERT_TRUE(ended.has_value());
   EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << "the game did not end cleanly on TERM: " << *ended;
   std::printf("[ timing   ] %.1f s from the display's start to the game's end\n", e2e::SecondsSince(start_));
+  // A player who started the game from a terminal saw warnings and errors there, no diagnostics.
+  std::ifstream terminal(gameOutput);
+  for (std::string shown; std::getline(terminal, shown);)
+    EXPECT_TRUE(shown.rfind("[warning] ", 0) == 0 || shown.rfind("[error] ", 0) == 0) << "on the terminal: " << shown;
 
   // The record the win screen stored: the sim's stars, and about its time (real frames vary).
   const SimResult record =
