@@ -44,7 +44,9 @@ std::string ReadFile(const fs::path& path) {
 
 // Levels that build: the shipped ones, the model's readable fixtures and the loader's good fixture.
 std::vector<fs::path> BuildableFiles() {
-  std::vector<fs::path> files = JsonFiles(kLevels);
+  std::vector<fs::path> files;
+  for (const fs::path& f : JsonFiles(kLevels))  // the levels, not the solutions file beside them
+    if (f.filename().string().rfind("level", 0) == 0) files.push_back(f);
   for (const fs::path& f : JsonFiles(kModelFixtures))
     if (!IsBroken(f)) files.push_back(f);
   files.push_back(kLoaderFixtures / "path-zero.json");
