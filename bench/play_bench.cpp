@@ -65,15 +65,29 @@ void BM_PlayAttempt(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayAttempt)->Unit(benchmark::kMillisecond);
 
-// The solver's attempt: the same level and shot, stopped when decided. Level 1's straight shot wins
-// in about 1.4 s of flight.
+// The solver's attempt (AttemptRunner): the same level, shot and ten seconds of flight, run as
+// play runs it but without a result screen, in one process with its stores in memory. Against the
+// raw floor below it measures what the game's own work costs on top of Box2D's.
 void BM_SolverAttempt(benchmark::State& state) {
-  AttemptRunner runner(static_cast<std::int32_t>(state.range(0)));
-  const Shot shot{state.range(0) == 1 ? Vec2{0.0f, -2.0f} : Vec2{0.3f, -2.5f}, 0, 3};
+  AttemptRunner runner(3, 10.0f);
+  const Shot shot{TenSecondShot().release, 0, 0};
+  for (auto _ : state) {
+    if (runner.Run(shot).outcome != HeadlessPlay::Outcome::Timeout) {
+      state.SkipWithError("the shot did not fly its ten seconds");
+      break;
+    }
+  }
+  state.counters["attempts/s"] = AttemptsPerSecond(state);
+}
+BENCHMARK(BM_SolverAttempt)->Unit(benchmark::kMillisecond);
+
+void BM_SolverAttemptSetup(benchmark::State& state) {
+  AttemptRunner runner(3, 0.02f);
+  const Shot shot{TenSecondShot().release, 0, 0};
   for (auto _ : state) benchmark::DoNotOptimize(runner.Run(shot));
   state.counters["attempts/s"] = AttemptsPerSecond(state);
 }
-BENCHMARK(BM_SolverAttempt)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolverAttemptSetup)->Unit(benchmark::kMillisecond);
 
 // Level 3's shapes: three solid obstacles, four crystal sensors (two of them moved
 // each step like a path), four walls, the ball a dynamic circle kept at its launch speed.

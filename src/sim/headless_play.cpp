@@ -101,6 +101,9 @@ class Session {
   void MakeServices();
   /// The first frame of a game scene: the level is built; probes go on it.
   bool EnterLevel();
+  /// An attempt that stops when decided never shows the result and pause screens; every frame walks
+  /// their hidden components all the same, so they go.
+  void DropResultScreens();
   /// Press on the ball, drag and release at `target` (kept on the canvas, as the window keeps the
   /// pointer); true when the ball was launched.
   bool Shoot(Vec2 target);
@@ -145,7 +148,15 @@ bool Session::EnterLevel() {
   if (!InGame() || Controller() == nullptr || ball == nullptr) return false;
   input_ = world_.FindObjectOfType<InputController>();
   recorder_.Attach(world_);
+  if (o_.untilDecided) DropResultScreens();
   return true;
+}
+
+void Session::DropResultScreens() {
+  GameObject* canvas = world_.Find("Canvas");
+  if (canvas == nullptr) return;
+  for (const char* name : {"WinPanel", "LosePanel", "PausePanel"})
+    if (GameObject* panel = canvas->FindChild(name)) world_.Destroy(panel);
 }
 
 bool Session::Shoot(Vec2 target) {

@@ -3,6 +3,8 @@
 // same bytes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -227,6 +229,52 @@ TEST_F(SimPlayTest, ALossIsRevivedForAWatchedVideoOnly) {
     EXPECT_EQ(offline["events"], plain["events"]) << ads;
     EXPECT_EQ(offline["outcome"], "lose");
   }
+}
+
+TEST_F(SimPlayTest, ARevivedHoleReportsOnlyTheBouncesThatHappened) {
+  // Lost in the hole with five bounces left; the revive's fresh budget of three is no bounce.
+  const json report = Play(std::string(kHoleLevel2) + " --revive 0,-3", DataDir());
+  const json& events = report["events"];
+  std::size_t hole = 0;
+  while (hole < events.size() && events[hole]["type"] != "hole") ++hole;
+  ASSERT_LT(hole, events.size()) << events;
+  int after = 0;
+  for (std::size_t i = hole + 1; i < events.size(); ++i) after += events[i]["type"] == "bounce" ? 1 : 0;
+  EXPECT_EQ(after, 3 - report["bounceRemain"].get<int>()) << events;
+}
+
+TEST_F(SimPlayTest, TheRecordPrintedAfterAReplayIsTheStoredOne) {
+  const std::string data = DataDir();
+  const json report = Play(std::string(kWinLevel1) + " --replay", data);
+  ASSERT_TRUE(report.contains("replay"));
+  const std::string stored = Prefs("get-vector3 level-1", data);
+  char printed[96];
+  std::snprintf(printed, sizeof printed, "%.9g,%.9g,%.9g\n", report["record"][0].get<double>(),
+                report["record"][1].get<double>(), report["record"][2].get<double>());
+  EXPECT_EQ(stored, printed);
+}
+
+TEST_F(SimPlayTest, WithoutADataDirectoryHomeIsLeftAlone) {
+  const fs::path home = dir_ / "home";
+  fs::create_directories(home);
+  const char* keep[] = {"HOME", "XDG_DATA_HOME", "ZORBLUX_DATA_DIR"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* v = std::getenv(keep[i]);
+    had[i] = v != nullptr;
+    saved[i] = v != nullptr ? v : "";
+    unsetenv(keep[i]);
+  }
+  setenv("HOME", home.c_str(), 1);
+  const SimResult r = RunSim(std::string("play ") + kWinLevel1, false);
+  for (int i = 0; i < 3; ++i) {
+    if (had[i]) setenv(keep[i], saved[i].c_str(), 1);
+    else unsetenv(keep[i]);
+  }
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\"outcome\":\"win\""), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(home)) << "the run wrote under $HOME";
 }
 
 TEST_F(SimPlayTest, BadRequestsAreRefused) {
