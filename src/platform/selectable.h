@@ -3,7 +3,8 @@
 // control: the release must land over it again (nothing else on top), and the control must be
 // interactable at both ends. A control that is not interactable still takes presses over it, so they
 // do not fall through to the playfield, but does nothing with them. The UI marks the control under a
-// mouse pointer as hovered, so the game can show what it does before it is pressed.
+// mouse pointer as hovered, and the game may give one control the keyboard's focus, so it can show
+// what a control does before it is pressed.
 #include "platform/component.h"
 #include "platform/math.h"
 
@@ -17,8 +18,11 @@ class Selectable : public Component {
   void CancelPress() { pressed_ = false; }
   /// The pointer rests over it (nothing else on top), pressed or not.
   bool IsHovered() const { return hovered_; }
-  /// Hovered or pressed: the moments to say what the control does.
-  bool IsHighlighted() const { return hovered_ || pressed_; }
+  /// Chosen with the keyboard (the game moves the focus; nothing sets it by itself).
+  bool IsFocused() const { return focused_; }
+  void SetFocused(bool focused) { focused_ = focused; }
+  /// Hovered, focused or pressed: the moments to say what the control does.
+  bool IsHighlighted() const { return hovered_ || focused_ || pressed_; }
 
   bool WantsPointer() const override { return true; }
   void OnPointerDown(const PointerEvent& e) override;
@@ -26,6 +30,7 @@ class Selectable : public Component {
   void OnDisable() override {
     pressed_ = false;
     hovered_ = false;
+    focused_ = false;
   }
 
  protected:
@@ -38,4 +43,5 @@ class Selectable : public Component {
   friend class UiSystem;  // sets the hover
   bool pressed_ = false;
   bool hovered_ = false;
+  bool focused_ = false;
 };

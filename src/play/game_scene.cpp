@@ -16,6 +16,7 @@
 #include "menus/btn_social.h"
 #include "menus/click_sounds.h"
 #include "menus/hover_label.h"
+#include "menus/key_focus_row.h"
 #include "menus/pause_keys.h"
 #include "menus/rewarded_break_overlay.h"
 #include "platform/animator.h"
@@ -276,6 +277,7 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
   NamedButton(world, "BtnReplay", buttons, {170, 0}, 150, "icon-watch-replay", "REPLAY")->AddComponent<BtnReplay>();
   NamedButton(world, "BtnShare", buttons, {340, 0}, 150, "icon-share", "SHARE")->AddComponent<BtnSocial>()->function =
       "twitter";
+  buttons->AddComponent<KeyFocusRow>();
   buttons->SetActive(false);
 
   panel->SetActive(false);
@@ -332,6 +334,7 @@ LosePanel MakeLosePanel(World& world, GameObject* canvas) {
   // After a loss the share message names the level only.
   NamedButton(world, "BtnShare", buttons, {315, 0}, 170, "icon-share", "SHARE")->AddComponent<BtnSocial>()->function =
       "twitter";
+  buttons->AddComponent<KeyFocusRow>();
 
   auto* lose = panel->AddComponent<UILose>();
   lose->title = title;

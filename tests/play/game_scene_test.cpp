@@ -581,6 +581,19 @@ TEST(GameScene, ResultButtonsNameThemselvesOnHoverAndRestartAndReplayLookApart) 
   run.backend.Queue({InputEventType::PointerMove, {2.0f, 2.0f}});  // off every button
   run.Frames(1);
   for (GameObject* b : buttons->Children()) EXPECT_FALSE(nameShown(b)) << b->Name();
+
+  // The keys: Right focuses the first button and moves on (never past the last), Enter presses.
+  run.PressKey(Key::Right);
+  EXPECT_TRUE(nameShown(buttons->FindChild("BtnLevels")));
+  for (int i = 0; i < 5; ++i) run.PressKey(Key::Right);
+  EXPECT_TRUE(nameShown(buttons->FindChild("BtnShare")));
+  run.PressKey(Key::Left);
+  run.PressKey(Key::Left);
+  EXPECT_TRUE(nameShown(restart));
+  EXPECT_FALSE(nameShown(buttons->FindChild("BtnShare")));
+  GameController::isRestart = false;
+  run.PressKey(Key::Enter);
+  EXPECT_TRUE(GameController::isRestart) << "Enter pressed RESTART";
 }
 
 TEST(GameScene, FireworksBurstEachTimeTheyAreShown) {
