@@ -8,5 +8,6 @@ int RunPlayCommand(int argc, char** argv);
 int RunShareCommand(int argc, char** argv);
 int RunLayoutCommand(int argc, char** argv);
 int RunRenderCommand(int argc, char** argv);
+int RunSheetCommand(int argc, char** argv);
 int RunSolveCommand(int argc, char** argv);
 int RunCheckCommand(int argc, char** argv);

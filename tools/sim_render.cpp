@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <vector>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -26,11 +28,15 @@
 #include "play/game_controller.h"
 #include "play/game_scene.h"
 #include "play/game_value.h"
+#include "paths/waypoint.h"
+#include "platform/line_renderer.h"
 #include "playfield/ball_controller.h"
+#include "sim/pointer_reach.h"
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"
 #include "services/ranking_manager.h"
 #include "sim_args.h"
+#include "sim_options.h"
 #include "sim_commands.h"
 #include "storage/data_manager.h"
 #include "storage/player_prefs_x.h"
@@ -39,22 +45,26 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: zorblux-sim render (--level N | --file FILE [--number N] | --scene NAME) --out FILE.png [--frames K]\n"
-    "         [--size WxH] [--release X,Y] [--data-dir DIR] [--seed S]\n"
+    "         [--size WxH] [--release X,Y] [--paths] [--data-dir DIR] [--seed S]\n"
     "  Enters the level as level select does and draws the game screen into a WxH PNG (default\n"
     "  540x960; another shape is letterboxed). Without --release: after K frames (default 150, past the\n"
     "  loading overlay). With --release: waits until a launch is possible, presses on the ball, drags\n"
     "  and releases at world point X,Y, then draws K frames later (default 30). Without --data-dir the\n"
     "  run keeps its saves in a directory of its own, removed afterwards. With --scene NAME another\n"
     "  screen (Menu, Level, Shop, Rank, Splash, Loading...) is reached through the start-up chain and\n"
-    "  drawn K frames after it opens (default 60).\n";
+    "  drawn K frames after it opens (default 60). A release off the canvas of the default 450x800\n"
+    "  window is made on its edge, as the game does, and the output says so. --paths draws each\n"
+    "  moving path as a guide: a line's two ends, a circle's box and the orbit of what it carries.\n";
 
 constexpr double kReadySeconds = 30.0;  // unscaled time allowed for the overlay and the arming
 constexpr long long kMaxFrames = 100000;
 
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "zorblux-sim render: %s\n%s", problem.c_str(), kUsage);
-  return 2;
-}
+constexpr const char* kSynopsis =
+    "zorblux-sim render (--level N | --file FILE [--number N] | --scene NAME) --out FILE.png [options]";
+constexpr Color kGuide{1.0f, 0.9f, 0.2f, 0.9f};
+constexpr float kGuideWidth = 0.04f;  // world units
+constexpr int kGuideOrder = 1000;     // over everything in the world
+constexpr int kRingPoints = 64;
 
 InputEvent Pointer(InputEventType type, Vec2 screen) {
   InputEvent e;
@@ -69,6 +79,7 @@ struct Options {
   int height = 960;
   std::optional<long long> frames;
   std::optional<Vec2> release;
+  bool paths = false;
   std::string out;
   std::string scene;  // another screen than the game: reached through the start-up chain
 };
@@ -86,7 +97,10 @@ class Session {
 
  private:
   CanvasViewport Fit() const { return FitCanvas(o_.width, o_.height); }
-  void Frame() { RunFrames(world_, backend_, 1); }
+  void Frame() {
+    UpdateGuides();
+    RunFrames(world_, backend_, 1);
+  }
   static GameController* Controller() { return GameController::HasInstance() ? GameController::Instance() : nullptr; }
   bool Armed() const {
     const GameController* c = Controller();
@@ -97,6 +111,16 @@ class Session {
   bool Launch(Vec2 target);
   int RunScene();
   bool RunUntilScene(const std::string& scene);
+  void AddGuides();
+  void UpdateGuides();
+
+  // One path's guide: lines kept on the path as it (and what carries it) moves.
+  struct Guide {
+    Ref<Waypoint> path;
+    WaypointData data;
+    std::vector<LineRenderer*> lines;
+  };
+  std::vector<Guide> guides_;
 
   const Options& o_;
   RenderSurface surface_;
@@ -121,6 +145,68 @@ bool Session::Launch(Vec2 target) {
   Frame();
   const GameController* c = Controller();
   return c != nullptr && c->CurrentState() == GameState::Running;
+}
+
+namespace {
+LineRenderer* GuideLine(World& world, int points) {
+  GameObject* object = world.CreateGameObject("path guide");
+  auto* line = object->AddComponent<LineRenderer>();
+  line->startColor = line->endColor = kGuide;
+  line->width = kGuideWidth;
+  line->sortingOrder = kGuideOrder;
+  line->SetPositionCount(points);
+  return line;
+}
+
+void Ring(LineRenderer& line, Vec2 centre, Vec2 radii) {
+  for (int i = 0; i < line.PositionCount(); ++i) {
+    const float a = 2.0f * mathf::kPi * static_cast<float>(i) / static_cast<float>(line.PositionCount() - 1);
+    line.SetPosition(i, Vec3(centre + Vec2{radii.x * std::cos(a), radii.y * std::sin(a)}, 0.0f));
+  }
+}
+}  // namespace
+
+void Session::AddGuides() {
+  if (!GameValue::waypoints) return;
+  for (const Ref<Waypoint>& ref : *GameValue::waypoints) {
+    Waypoint* path = ref.Get();
+    if (path == nullptr || !path->Data) continue;
+    Guide guide{ref, *path->Data, {}};
+    if (guide.data.Type == "circle") {
+      guide.lines.push_back(GuideLine(world_, kRingPoints));  // the box's ellipse
+      for (std::size_t i = 0; i < path->gameObject()->Children().size(); ++i)
+        guide.lines.push_back(GuideLine(world_, kRingPoints));  // one orbit per carried object
+    } else {
+      guide.lines.push_back(GuideLine(world_, 2));
+    }
+    guides_.push_back(std::move(guide));
+  }
+  UpdateGuides();
+}
+
+// Lines and fixed lines run between two points of their carrier's frame (the world when none);
+// a circle turns what it carries about its own position.
+void Session::UpdateGuides() {
+  for (Guide& guide : guides_) {
+    Waypoint* path = guide.path.Get();
+    if (path == nullptr) continue;
+    GameObject* object = path->gameObject();
+    if (guide.data.Type == "circle") {
+      const Vec2 centre = object->Position().xy();
+      Ring(*guide.lines[0], centre, guide.data.target * 0.5f);
+      const std::vector<GameObject*>& carried = object->Children();
+      for (std::size_t i = 1; i < guide.lines.size(); ++i) {
+        const float radius = i - 1 < carried.size() ? Vec2::Distance(carried[i - 1]->Position().xy(), centre) : 0.0f;
+        Ring(*guide.lines[i], centre, {radius, radius});
+      }
+    } else {
+      const GameObject* carrier = object->Parent();
+      const Vec2 from = carrier ? carrier->TransformPoint(guide.data.position) : guide.data.position;
+      const Vec2 to = carrier ? carrier->TransformPoint(guide.data.target) : guide.data.target;
+      guide.lines[0]->SetPosition(0, Vec3(from, 0.0f));
+      guide.lines[0]->SetPosition(1, Vec3(to, 0.0f));
+    }
+  }
 }
 
 bool Session::RunUntilScene(const std::string& scene) {
@@ -175,12 +261,13 @@ int Session::Run() {
     Log::Error("zorblux-sim render: level " + std::to_string(o_.level) + " could not be built");
     return 1;
   }
+  if (o_.paths) AddGuides();
   if (o_.release && !Launch(*o_.release)) std::fprintf(stderr, "zorblux-sim render: the release launched nothing\n");
   const long long frames = o_.frames.value_or(o_.release ? 30 : 150);
   for (long long i = 0; i < frames; ++i) Frame();
   if (!surface_.SavePng(o_.out)) return 1;
-  std::printf("%s: %dx%d, level %d, %llu frames\n", o_.out.c_str(), o_.width, o_.height, o_.level,
-              static_cast<unsigned long long>(backend_.Frame()));
+  std::printf("%s: %dx%d, level %d, %llu frames%s\n", o_.out.c_str(), o_.width, o_.height, o_.level,
+              static_cast<unsigned long long>(backend_.Frame()), o_.paths ? (", " + std::to_string(guides_.size()) + " path guides").c_str() : "");
   return 0;
 }
 
@@ -189,56 +276,45 @@ int Session::Run() {
 int RunRenderCommand(int argc, char** argv) {
   Options options;
   std::optional<std::int32_t> level, number;
-  std::optional<std::string> file, dataDir;
+  std::optional<std::string> file, dataDir, scene, out;
+  std::optional<long long> frames;
+  std::optional<Vec2> release;
   std::optional<std::uint64_t> seed;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::printf("%s", kUsage);
-      return 0;
-    }
-    if (i + 1 >= argc) return Usage(arg + " needs a value");
-    const std::string value = argv[++i];
-    if (arg == "--level" || arg == "--number") {
-      const auto n = ParseInteger(value);
-      if (!n || *n < 1 || *n > 1000000) return Usage(arg + " needs a level number, 1 or more");
-      (arg == "--level" ? level : number) = static_cast<std::int32_t>(*n);
-    } else if (arg == "--file") {
-      file = value;
-    } else if (arg == "--scene") {
-      options.scene = value;
-    } else if (arg == "--frames") {
-      const auto n = ParseInteger(value);
-      if (!n || *n < 0 || *n > kMaxFrames) return Usage("--frames needs a whole number from 0 to 100000");
-      options.frames = *n;
-    } else if (arg == "--size") {
-      const auto size = ParsePair(value, 'x');
-      if (!size || size->x < 16 || size->y < 16 || size->x > 8192 || size->y > 8192 || size->x != std::floor(size->x) ||
-          size->y != std::floor(size->y))
-        return Usage("--size needs WxH in whole pixels, 16 to 8192 each");
-      options.width = static_cast<int>(size->x);
-      options.height = static_cast<int>(size->y);
-    } else if (arg == "--release") {
-      const auto p = ParsePair(value, ',');
-      if (!p) return Usage("--release needs a world point X,Y");
-      options.release = *p;
-    } else if (arg == "--out") {
-      options.out = value;
-    } else if (arg == "--data-dir") {
-      dataDir = value;
-    } else if (arg == "--seed") {
-      const auto s = ParseInteger(value);
-      if (!s) return Usage("--seed needs a whole number");
-      seed = static_cast<std::uint64_t>(*s);
-    } else {
-      return Usage("unknown option " + arg);
-    }
-  }
+  SimOptions parser("render", kSynopsis, kUsage);
+  parser.Integer("--level", level, 1, 1000000)
+      .Text("--file", file)
+      .Integer("--number", number, 1, 1000000)
+      .Text("--scene", scene)
+      .Integer("--frames", frames, 0, kMaxFrames)
+      .Size("--size", options.width, options.height, 16, 8192)
+      .Pair("--release", ',', release, -1e6, 1e6)
+      .Flag("--paths", options.paths)
+      .Text("--out", out)
+      .Text("--data-dir", dataDir)
+      .Integer("--seed", seed, 0, std::numeric_limits<std::int64_t>::max());
+  if (const auto exit = parser.Parse(argc, argv)) return *exit;
+  options.scene = scene.value_or("");
+  options.frames = frames;
+  options.out = out.value_or("");
   const bool otherScreen = !options.scene.empty() && options.scene != kGameScene;
-  if (otherScreen && (level || file || options.release)) return Usage("--scene NAME draws a screen without a level");
-  if (!otherScreen && level.has_value() == file.has_value()) return Usage("give either --level N or --file FILE");
-  if (number && !file) return Usage("--number goes with --file");
-  if (options.out.empty()) return Usage("--out FILE.png is required");
+  if (otherScreen && (level || file || release || options.paths))
+    return parser.Fail("--scene NAME draws a screen without a level");
+  if (!otherScreen && level.has_value() == file.has_value()) return parser.Fail("give either --level N or --file FILE");
+  if (number && !file) return parser.Fail("--number goes with --file");
+  if (options.out.empty()) return parser.Fail("--out FILE.png is required");
+  if (release) {
+    // The game keeps a drag that leaves the canvas on its edge.
+    const ReachedRelease reached = pointer_reach::Reach(*release);
+    options.release = reached.release;
+    if (reached.clamped)
+      std::printf("release %g,%g lies off the canvas: made at %g,%g\n", static_cast<double>(release->x),
+                  static_cast<double>(release->y), static_cast<double>(reached.release.x),
+                  static_cast<double>(reached.release.y));
+  }
+  if (file && !number) {
+    number = LevelNumberOf(*file);
+    if (!number) return parser.Fail("the name of " + SimOptions::Quote(*file) + " ends in no level number; give --number N");
+  }
 
   Log::SetEcho(false);
   LogCapture log;
@@ -251,9 +327,7 @@ int RunRenderCommand(int argc, char** argv) {
   Random::Seed(seed.value_or(0));
   int status = 0;
   if (file) {
-    if (!number) number = LevelNumberOf(*file);
-    if (!number) return Usage("the name of " + *file + " ends in no level number; give --number N");
-    if (!LoadLevelFile(*file, *number)) status = 1;
+    if (!LoadLevelFile(*file, *number)) status = SimOptions::kUsageError;  // a refused file, named by its path
     options.level = *number;
   } else if (level) {
     options.level = *level;

@@ -24,6 +24,14 @@ class RenderSurface {
   /// Writes the picture as a PNG; false with one log line when it cannot.
   bool SavePng(const std::string& path) const;
 
+  /// Fills a rectangle (cut to the picture) with a colour.
+  void Fill(const SDL_Rect& rect, SDL_Color color);
+  /// Draws the PNG at `path` scaled into `rect` (cut to the picture); false with one log line when
+  /// it cannot be read.
+  bool Paste(const std::string& path, const SDL_Rect& rect);
+  /// Writes one line of text in the game's font, centred on `centreX` below `top`; false when no font.
+  bool Label(const std::string& text, int centreX, int top, int pointSize, SDL_Color color);
+
  private:
   int width_;
   int height_;

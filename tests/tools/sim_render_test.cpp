@@ -5,9 +5,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game_setup.h"
@@ -158,6 +160,71 @@ TEST(SimRender, DrawsEveryScreenReachedThroughTheStartUpChain) {
   EXPECT_EQ(RunSim("render --scene Menu --level 2 --out " + Scratch("x.png")).status, 2);
 }
 
+// --paths: a guide along each path, in the world's frame (93.75 px per unit at 540x960, origin in the
+// middle): the fixed line from (-2.19, -1.25) to (2.19, -1.25), the circle's box of radius 0.78 about
+// (0, 2.66). A release off the canvas is made on its edge and said so.
+TEST(SimRender, PathsDrawAGuideAlongEachPath) {
+  const std::string fixture = std::string(ZORBLUX_TEST_FIXTURES) + "/levels/guides.json";
+  const std::string plain = Scratch("plain.png"), guided = Scratch("guided.png");
+  ASSERT_EQ(RunSim("render --file " + fixture + " --number 1 --out " + plain).status, 0);
+  const SimResult r = RunSim("render --file " + fixture + " --number 1 --paths --out " + guided);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("2 path guides"), std::string::npos) << r.out;
+  const Png p(plain), q(guided);
+  ASSERT_NE(p.surface, nullptr);
+  ASSERT_NE(q.surface, nullptr);
+  auto pixel = [](float x, float y) {
+    return std::pair<int, int>{270 + static_cast<int>(std::lround(x * 93.75f)), 480 - static_cast<int>(std::lround(y * 93.75f))};
+  };
+  const std::pair<int, int> onGuides[] = {pixel(-1.5f, -1.25f), pixel(0.5f, -1.25f), pixel(2.0f, -1.25f),
+                                          pixel(0.78125f, 2.65625f), pixel(-0.78125f, 2.65625f), pixel(0, 3.4375f)};
+  for (const auto& [x, y] : onGuides) {
+    // The guides' yellow within a few pixels (lines are anti-aliased by nothing but their width).
+    bool found = false;
+    for (int dy = -3; dy <= 3 && !found; ++dy)
+      for (int dx = -3; dx <= 3 && !found; ++dx) {
+        const SDL_Color guide = q.At(x + dx, y + dy);
+        found = guide.r > 180 && guide.g > 160 && guide.b < 120 && Difference(guide, p.At(x + dx, y + dy)) > 100;
+      }
+    EXPECT_TRUE(found) << x << "," << y;
+  }
+  const auto [ox, oy] = pixel(0, 0);  // off every guide: unchanged
+  EXPECT_LT(Difference(q.At(ox, oy), p.At(ox, oy)), 10);
+
+  const SimResult off = RunSim("render --level 1 --size 90x160 --release 9,-9 --frames 1 --out " + Scratch("off.png"));
+  EXPECT_EQ(off.status, 0) << off.out;
+  EXPECT_NE(off.out.find("release 9,-9 lies off the canvas: made at 2.86875,-5.1"), std::string::npos) << off.out;
+}
+
+// zorblux-sim sheet: a chapter's twelve levels four to a row, each with its number underneath; a
+// chapter with no levels gives grey cells and a failing status.
+TEST(SimSheet, DrawsAChaptersTwelveLevelsWithTheirNumbers) {
+  const std::string out = Scratch("sheet.png");
+  const SimResult r = RunSim("sheet --chapter 1 --cell 90x160 --out " + out);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("chapter 1, 12 of 12 levels drawn"), std::string::npos) << r.out;
+  const Png p(out);
+  ASSERT_NE(p.surface, nullptr);
+  EXPECT_EQ(p.width, 4 * 90 + 5 * 12);
+  EXPECT_EQ(p.height, 3 * (160 + 30) + 4 * 12);
+  // Each cell holds a picture of its level, and its label lies under it.
+  for (int i = 0; i < 12; ++i) {
+    const int x = 12 + (i % 4) * 102, y = 12 + (i / 4) * 202;
+    int lit = 0, text = 0;
+    for (int dy = 0; dy < 160; dy += 4)
+      for (int dx = 0; dx < 90; dx += 4) lit += Difference(p.At(x + dx, y + dy), {24, 26, 40, 255}) > 30 ? 1 : 0;
+    for (int dy = 160; dy < 190; ++dy)
+      for (int dx = 0; dx < 90; ++dx) text += p.At(x + dx, y + dy).r > 150 ? 1 : 0;
+    EXPECT_GT(lit, 500) << "level " << i + 1;
+    EXPECT_GT(text, 20) << "level " << i + 1;
+  }
+  const SimResult none = RunSim("sheet --chapter 1000 --cell 32x32 --out " + Scratch("none.png"));
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.out.find("0 of 12 levels drawn"), std::string::npos) << none.out;
+  EXPECT_EQ(RunSim("sheet --out " + Scratch("x.png")).status, 2);
+  EXPECT_EQ(RunSim("sheet --chapter 0 --out " + Scratch("x.png")).status, 2);
+}
+
 TEST(SimRender, RefusesBadRequests) {
   struct Case {
     const char* args;
@@ -172,7 +239,8 @@ TEST(SimRender, RefusesBadRequests) {
       {"render --level 1 --release 1 --out x.png", 2},
       {"render --level 1 --frames -3 --out x.png", 2},
       {"render --level 1 --bogus 1 --out x.png", 2},
-      {"render --file /nonexistent/level5.json --out x.png", 1},    // unreadable level
+      {"render --file /nonexistent/level5.json --out x.png", 2},    // unreadable level
+      {"render --scene Menu --paths --out x.png", 2},
   };
   for (const Case& c : cases) EXPECT_EQ(RunSim(c.args).status, c.status) << c.args;
   const SimResult broken = RunSim("render --level 1 --size 64x64 --out /nonexistent-dir/x.png");
