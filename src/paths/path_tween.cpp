@@ -9,7 +9,9 @@ PathTween::PathTween(GameObject& movedObject_, Kind kind_, Vec3 from_, Vec3 to_,
       to(to_),
       style(style_),
       duration(duration_),
-      rate(duration_ > 0.0f ? 1.0f / duration_ : 1000.0f) {}
+      rate(duration_ > 0.0f ? 1.0f / duration_ : 1000.0f) {
+  movedObject_.SetStepInterpolation(true);  // stepped by the physics clock: drawn between the steps
+}
 
 void PathTween::Step(float delta) {
   factor = factor + rate * delta;

@@ -26,13 +26,13 @@ void Waypoint::LinkEntity(GameObject* entity) {
 
 void Waypoint::StartTween(bool isPlayFromCurrentState) {
   if (!tweener) return;  // a fixed-line path with nothing linked does nothing
-  if (isPlayFromCurrentState) {
-    tweener->Apply();
-    return;
+  if (!isPlayFromCurrentState) {
+    tweener->factor = tweener->rate < 0.0f ? 1.0f : 0.0f;
+    tweener->SetDirection(1);
   }
-  tweener->factor = tweener->rate < 0.0f ? 1.0f : 0.0f;
   tweener->Apply();
-  tweener->SetDirection(1);
+  // The carried objects jump to the start (or the restored point); they do not slide there.
+  if (GameObject* moved = tweener->movedObject.Get()) moved->SnapDrawPose();
 }
 
 void Waypoint::UpdateWaypoint(float delta, float /*time*/) {

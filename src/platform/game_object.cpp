@@ -59,13 +59,75 @@ void GameObject::MarkTransformDirty() {
 }
 
 void GameObject::SetLocalPosition(Vec3 p) {
+  NoteStepMove();
   localPosition_ = p;
   MarkTransformDirty();
 }
 
 void GameObject::SetLocalRotation(float degrees) {
+  NoteStepMove();
   localRotation_ = degrees;
   MarkTransformDirty();
+}
+
+void GameObject::SetStepInterpolation(bool on) {
+  stepInterpolation_ = on;
+  poseStep_ = 0;
+}
+
+void GameObject::NoteStepMove() {
+  if (!stepInterpolation_) return;
+  const GameClock& clock = world_->Clock();
+  if (!clock.inFixedStep) {
+    poseStep_ = 0;  // placed by the frame, not stepped: no slide
+    return;
+  }
+  if (poseStep_ == clock.fixedStepCount) return;  // the step's first change keeps the pose it left
+  prevPosition_ = localPosition_;
+  prevRotation_ = localRotation_;
+  poseStep_ = clock.fixedStepCount;
+}
+
+bool GameObject::DrawAffine(float alpha, Affine& out) const {
+  Affine parent{};
+  const bool parentMoves = parent_ != nullptr && parent_->DrawAffine(alpha, parent);
+  // Only a move in the latest step is still under way; an older one has arrived.
+  const bool moves = stepInterpolation_ && poseStep_ != 0 && poseStep_ == world_->Clock().fixedStepCount;
+  if (!parentMoves && !moves) return false;
+  if (parent_ != nullptr && !parentMoves) {
+    parent_->UpdateWorldCache();
+    const GameObject& p = *parent_;
+    parent = {p.a_, p.b_, p.c_, p.d_, p.tx_, p.ty_, p.worldRotation_};
+  }
+  Vec3 lp = localPosition_;
+  float lr = localRotation_;
+  if (moves) {
+    lp = prevPosition_ + (localPosition_ - prevPosition_) * alpha;
+    // The shorter way round: a looping turn wraps from 360 back to 0 between two steps.
+    float turn = std::fmod(localRotation_ - prevRotation_, 360.0f);
+    if (turn > 180.0f) turn -= 360.0f;
+    if (turn < -180.0f) turn += 360.0f;
+    lr = prevRotation_ + turn * alpha;
+  }
+  float s, c;
+  SinCos(lr, s, c);
+  const float la = c * localScale_.x, lb = s * localScale_.x;
+  const float lc = -s * localScale_.y, ld = c * localScale_.y;
+  if (parent_ == nullptr) {
+    out = {la, lb, lc, ld, lp.x, lp.y, lr};
+    return true;
+  }
+  const Affine& p = parent;
+  out = {p.a * la + p.c * lb,         p.b * la + p.d * lb,         p.a * lc + p.c * ld, p.b * lc + p.d * ld,
+         p.a * lp.x + p.c * lp.y + p.tx, p.b * lp.x + p.d * lp.y + p.ty, p.rotation + lr};
+  return true;
+}
+
+GameObject::DrawnPose GameObject::DrawPose() const {
+  Affine drawn{};
+  if (DrawAffine(world_->Clock().stepAlpha, drawn)) return {{drawn.tx, drawn.ty}, drawn.rotation};
+  UpdateWorldCache();
+  return {{tx_, ty_}, worldRotation_};
 }
 
 void GameObject::SetLocalScale(Vec3 s) {
@@ -150,6 +212,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (parent == parent_ || parent == this) return;
   for (GameObject* p = parent; p != nullptr; p = p->parent_)
     if (p == this) return;  // would make a cycle
+  poseStep_ = 0;  // its local pose now means something else
   const Vec3 worldPos = Position();
   const float worldRot = Rotation();
   const Vec3 worldScale = LossyScale();

@@ -60,6 +60,22 @@ class GameObject final : public Object {
   /// Changes whenever the world transform of this object may have changed.
   uint64_t TransformVersion() const;
 
+  // Drawing between fixed steps. An object moved inside fixed steps (the ball, a moving path) would
+  // be drawn in jumps of one step. Marked as stepped, it is drawn between its local pose before the
+  // last fixed step and its current one, at the world's step fraction (GameClock::stepAlpha); its
+  // children ride the drawn pose. A move outside a fixed step shows it where it is at once. Only the
+  // drawing uses this: the transform above is always the current one.
+  void SetStepInterpolation(bool on);
+  bool StepInterpolation() const { return stepInterpolation_; }
+  /// The object jumped (a teleport inside a step): draw it where it is now, not sliding there.
+  void SnapDrawPose() { poseStep_ = 0; }
+  struct DrawnPose {
+    Vec2 position;         // world units
+    float rotation = 0.0f;  // degrees, counter-clockwise
+  };
+  /// Where the renderer draws the object in this frame.
+  DrawnPose DrawPose() const;
+
   // Hierarchy.
   GameObject* Parent() const { return parent_; }
   /// With `worldPositionStays` the world position, rotation and scale are kept.
@@ -130,6 +146,14 @@ class GameObject final : public Object {
   void Attach(std::unique_ptr<Component> component);
   void MarkTransformDirty();
   void UpdateWorldCache() const;
+  /// Before a change of the local position or rotation: keeps the pose the last step started from.
+  void NoteStepMove();
+  struct Affine {
+    float a, b, c, d, tx, ty, rotation;
+  };
+  /// The drawn world transform; false (out untouched) when neither this object nor an ancestor is
+  /// between two step poses, so the cached world transform is the drawn one.
+  bool DrawAffine(float alpha, Affine& out) const;
   void RefreshActiveInHierarchy();
 
   World* world_;
@@ -151,6 +175,11 @@ class GameObject final : public Object {
   mutable float worldRotation_ = 0;
   mutable Vec3 lossyScale_ = Vec3::One();
   uint64_t transformVersion_ = 0;
+
+  bool stepInterpolation_ = false;
+  uint64_t poseStep_ = 0;  // the fixed step whose starting pose prevPosition_/prevRotation_ hold; 0 none
+  Vec3 prevPosition_;
+  float prevRotation_ = 0.0f;
 
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

@@ -197,7 +197,7 @@ void Renderer::State::Collect(GameObject& object, const RenderXf& parentXf, uint
   if (const Animator* animator = object.GetComponent<Animator>(); animator != nullptr && animator->Enabled()) {
     ClipPose pose;
     if (AnimatorPose(*animator, pose))
-      xf = parentXf.Then(RenderXf::About(object.Position().xy(), pose.scale, pose.rotation, pose.alpha));
+      xf = parentXf.Then(RenderXf::About(object.DrawPose().position, pose.scale, pose.rotation, pose.alpha));
   }
   auto add = [&](DrawKind kind, Component* c, int order) {
     items.push_back({order, sequence++, kind, c, xf});

@@ -1,4 +1,5 @@
-// The renderer's world pass: what the main camera sees, in drawing order.
+// The renderer's world pass: what the main camera sees, in drawing order, each object at its drawn
+// pose (between its last two step poses when it moves in fixed steps).
 #include <algorithm>
 #include <cmath>
 
@@ -82,8 +83,9 @@ void Renderer::State::DrawSprite(const SpriteRenderer& sprite, const RenderXf& x
   const Vec2 base{sprite.size.x * std::fabs(scale.x) * pixelsPerUnit, sprite.size.y * std::fabs(scale.y) * pixelsPerUnit};
   const float k = xf.Scale();
   const Vec2 size = base * k;
-  const Vec2 centre = WorldToOutput(xf.Apply(object.Position().xy()));
-  const float degrees = object.Rotation() + xf.Degrees();
+  const GameObject::DrawnPose pose = object.DrawPose();
+  const Vec2 centre = WorldToOutput(xf.Apply(pose.position));
+  const float degrees = pose.rotation + xf.Degrees();
   Color color = sprite.color;
   color.a *= xf.alpha;
   if (size.x < 0.5f || size.y < 0.5f || color.a <= 0.002f) return;
@@ -157,7 +159,7 @@ void Renderer::State::DrawTrail(const TrailRenderer& trail) {
     return;
   }
   const double now = world.Clock().time;
-  const Vec2 head = trail.gameObject()->Position().xy();
+  const Vec2 head = trail.gameObject()->DrawPose().position;
   t.DropOlderThan(now - life);
   if (t.count == 0 || Vec2::Distance(t.At(t.count - 1).position, head) > kTrailStep) t.Push({head, now});
 
@@ -224,7 +226,7 @@ void Renderer::State::DrawParticles(const ParticleEffect& effect, const RenderXf
   if (!(life > 0.0f)) return;
   const float age = effect.Age();
   const int count = std::clamp(effect.burstCount, 0, kMaxParticles);
-  const Vec2 origin = xf.Apply(effect.gameObject()->Position().xy());
+  const Vec2 origin = xf.Apply(effect.gameObject()->DrawPose().position);
   const float k = xf.Scale() * pixelsPerUnit;
   SDL_Texture* texture = nullptr;
   if (!effect.sprite.empty()) {

@@ -298,6 +298,9 @@ void World::RunFrame(double elapsedSeconds) {
     ++steps;
   }
   if (c.accumulator < 0.0) c.accumulator = 0.0;
+  c.stepAlpha = c.fixedDeltaTime > 0.0f
+                    ? static_cast<float>(std::min(c.accumulator / static_cast<double>(c.fixedDeltaTime), 1.0))
+                    : 0.0f;
   c.deltaTime = static_cast<float>(scaled);
 
   DispatchInput();

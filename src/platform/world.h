@@ -7,7 +7,8 @@
 //   3. input events (pointer to the topmost target that wants it, keys)
 //   4. Start for components not yet started, then Update
 //   5. routines whose wait is over, timers that are due, each system's update (tweens)
-//   6. LateUpdate, then each system's render
+//   6. LateUpdate, then each system's render (objects moved in fixed steps are drawn between their
+//      last two step poses, see GameObject::DrawPose)
 //   7. end of frame: deferred destroys, then a requested scene load
 //
 // One world is current at a time (the game has one; each test makes its own).
@@ -64,6 +65,9 @@ struct GameClock {
   uint64_t frameCount = 0;
   uint64_t fixedStepCount = 0;
   bool inFixedStep = false;
+  /// How far the frame's moment lies past the last fixed step, in steps (0 to 1): objects moved in
+  /// fixed steps are drawn this far from their previous step pose toward their current one.
+  float stepAlpha = 0.0f;
 };
 
 class World {

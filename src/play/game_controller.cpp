@@ -1,5 +1,6 @@
 #include "play/game_controller.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -23,7 +24,11 @@
 #include "play/constants.h"
 #include "play/game_value.h"
 #include "playfield/ball_controller.h"
+#include "playfield/brick.h"
+#include "playfield/crystal.h"
 #include "playfield/effect_controller.h"
+#include "playfield/entity.h"
+#include "playfield/portal.h"
 #include "playfield/wall.h"
 #include "screens/btn_show_reward.h"
 #include "screens/level_record.h"
@@ -74,10 +79,13 @@ void GameController::Start() {
   if (Text* label = m_BounceLb.Get()) bounceTween = label->gameObject()->GetComponent<Tweener>();
 
   if (!levelLoader->CreateLevel()) return;  // refused whole; level select is on its way
+  placed_ = GameValue::Entities;
 
   if (IsReplay()) {
-    // The replay starts the paths itself, from the states it stored.
+    // The replay starts the paths itself, from the states it stored; until then they hold still, so
+    // nothing they carry meets the resting ball in a place it never was at the launch.
     gameState = GameState::Begin;
+    replayHold_ = ReplayHold::Waiting;
     if (GameObject* overlay = loadingObj.Get()) overlay->SetActive(false);
     return;
   }
@@ -95,26 +103,37 @@ void GameController::Start() {
 }
 
 void GameController::Update() {
+  // The physics step after a replay's placement has reported what the resting ball touches.
+  if (replayHold_ == ReplayHold::Placed && world().Clock().fixedStepCount > placedAtStep_) Relaunch();
   if (gameState != GameState::Running) return;
-  GameValue::GameTime += Time::DeltaTime();
+  EndIfDecided();
+  // Development shortcut: win at once (not when this frame already ended the attempt).
+  if (gameState == GameState::Running && Application::DevMode() && world().GetKeyDown(Key::W)) Win();
+}
+
+void GameController::EndIfDecided() {
   // Two crystals taken in one step may carry the count below zero; that is still a win.
   if (GameValue::CrystalRemain <= 0)
     Win();
   else if (GameValue::BounceRemain < 0)
     Lose();
-  // Development shortcut: win at once (not when this frame already ended the attempt).
-  if (gameState == GameState::Running && Application::DevMode() && world().GetKeyDown(Key::W)) Win();
 }
 
 void GameController::FixedUpdate() {
+  // A frame that holds several steps must not fly on past a decided attempt: the outcome may not
+  // depend on how steps fall into frames (at 60 Hz and above the frame's test always comes first).
+  if (gameState == GameState::Running) EndIfDecided();
   const float step = Time::FixedDeltaTime();
   const float time = static_cast<float>(Time::FixedTime());
   // Paths move only here, so their motion keeps in step with the ball's and a replay reproduces it.
-  if (GameValue::waypoints)
+  if (GameValue::waypoints && replayHold_ == ReplayHold::None)
     for (const Ref<Waypoint>& path : *GameValue::waypoints)
       if (Waypoint* w = path.Get()) w->UpdateWaypoint(step, time);
-  if (gameState == GameState::Running)
+  if (gameState == GameState::Running) {
+    // Game time is the flight's physics steps: the same for a shot, its replay and its slow motion.
+    GameValue::GameTime += step;
     if (BallController* ball = GameValue::Ball.Get()) ball->UpdateMovement(step);
+  }
 }
 
 void GameController::Begin() {
@@ -346,6 +365,27 @@ void GameController::SaveReplay() {
   if (BallController* ball = GameValue::Ball.Get()) {
     data->velocity = ball->Velocity;
     data->speed = ball->Speed;
+    data->position = ball->BodyPosition();
+  }
+  data->hasLaunchState = true;
+  data->gameTime = GameValue::GameTime;
+  data->bounceRemain = GameValue::BounceRemain;
+  data->crystalRemain = GameValue::CrystalRemain;
+  data->entityStates.reserve(placed_.size());
+  for (const Ref<Entity>& ref : placed_) {
+    EntityState state;
+    Entity* entity = ref.Get();
+    if (entity == nullptr || entity->gameObject()->IsDestroying()) {
+      state.present = false;
+    } else if (const auto* crystal = dynamic_cast<const Crystal*>(entity)) {
+      state.present = !crystal->Collected();
+    } else if (const auto* brick = dynamic_cast<const Brick*>(entity)) {
+      state.present = brick->durability > 0;
+      state.durability = brick->durability;
+    } else if (const auto* portal = dynamic_cast<const Portal*>(entity)) {
+      state.portal = portal->state;
+    }
+    data->entityStates.push_back(state);
   }
   if (GameValue::waypoints) {
     data->waypointStates.reserve(GameValue::waypoints->size());
@@ -370,13 +410,68 @@ void GameController::Replay() {
     ball->Velocity = data->velocity;
     ball->Speed = data->speed;
   }
-  if (GameValue::waypoints) {
-    const auto& paths = *GameValue::waypoints;
-    // A snapshot from another level may hold fewer states; the paths without one keep theirs.
-    for (size_t i = 0; i < paths.size() && i < data->waypointStates.size(); ++i)
-      if (Waypoint* w = paths[i].Get()) w->SetWaypontState(data->waypointStates[i]);
-    for (const Ref<Waypoint>& path : paths)
-      if (Waypoint* w = path.Get()) w->StartTween(true);
+  if (!data->hasLaunchState) {
+    RestorePaths(*data);
+    replayHold_ = ReplayHold::None;
+    Begin();
+    return;
+  }
+  RestoreLaunch(*data);
+  replayHold_ = ReplayHold::Placed;
+  placedAtStep_ = world().Clock().fixedStepCount;
+}
+
+void GameController::RestorePaths(const ReplayData& data) {
+  if (!GameValue::waypoints) return;
+  const auto& paths = *GameValue::waypoints;
+  // A snapshot from another level may hold fewer states; the paths without one keep theirs.
+  for (size_t i = 0; i < paths.size() && i < data.waypointStates.size(); ++i)
+    if (Waypoint* w = paths[i].Get()) w->SetWaypontState(data.waypointStates[i]);
+  for (const Ref<Waypoint>& path : paths)
+    if (Waypoint* w = path.Get()) w->StartTween(true);
+}
+
+void GameController::RestoreLaunch(const ReplayData& data) {
+  GameValue::GameTime = data.gameTime;
+  GameValue::BounceRemain = data.bounceRemain;
+  GameValue::CrystalRemain = data.crystalRemain;
+  SetBounceText(std::to_string(std::max(data.bounceRemain, 0)));
+  if (BallController* ball = GameValue::Ball.Get()) ball->PlaceAt(data.position);
+  if (data.entityStates.size() == placed_.size()) {
+    for (size_t i = 0; i < placed_.size(); ++i) {
+      Entity* entity = placed_[i].Get();
+      const EntityState& state = data.entityStates[i];
+      if (entity == nullptr) continue;
+      if (!state.present) {
+        // Taken or broken before the launch: gone at once, before the resting ball can touch it.
+        std::erase_if(GameValue::Entities, [entity](const Ref<Entity>& e) { return e.Get() == entity; });
+        entity->gameObject()->SetActive(false);
+        world().Destroy(entity->gameObject());
+      } else if (auto* portal = dynamic_cast<Portal*>(entity)) {
+        portal->state = state.portal;
+      }
+    }
+  } else {
+    Log::Error("GameController: the replay's snapshot is of another level; its objects start as built");
+  }
+  RestorePaths(data);
+}
+
+void GameController::Relaunch() {
+  replayHold_ = ReplayHold::None;
+  const ReplayData* data = GameValue::replayData.get();
+  if (data != nullptr && data->entityStates.size() == placed_.size()) {
+    // The resting ball's first touches (as the revived ball's were) may have cost points the
+    // snapshot already counts.
+    for (size_t i = 0; i < placed_.size(); ++i) {
+      Entity* entity = placed_[i].Get();
+      const EntityState& state = data->entityStates[i];
+      if (entity == nullptr || !state.present) continue;
+      if (auto* brick = dynamic_cast<Brick*>(entity))
+        brick->SetDurability(state.durability);
+      else if (auto* portal = dynamic_cast<Portal*>(entity))
+        portal->state = state.portal;
+    }
   }
   Begin();
 }

@@ -16,12 +16,14 @@
 class AudioSource;
 class Button;
 class Collider2D;
+class Entity;
 class InputController;
 class LevelLoader;
 class Slider;
 class Text;
 class Tweener;
 class Wall;
+struct ReplayData;
 
 class GameController : public MonoSingleton<GameController> {
  public:
@@ -59,9 +61,9 @@ class GameController : public MonoSingleton<GameController> {
   void Awake() override;
   /// Sizes the camera, builds the level and enters Loading or Begin.
   void Start() override;
-  /// Adds the frame time while running and tests the win before the loss.
+  /// Tests the win before the loss while running; relaunches a placed replay.
   void Update() override;
-  /// Every physics step: the moving paths, then (while running) the ball.
+  /// Every physics step: the moving paths, then (while running) the ball and a step of game time.
   void FixedUpdate() override;
 
   GameState CurrentState() const { return gameState; }
@@ -83,9 +85,13 @@ class GameController : public MonoSingleton<GameController> {
   void Lose();
   /// True when a snapshot exists and a replay of it was asked for.
   bool IsReplay() const;
-  /// Takes a new launch snapshot: the ball's direction and speed, every moving path's state.
+  /// Takes a new launch snapshot: the ball's direction, speed and place, every moving path's state,
+  /// the placed objects' states, the budget, the crystals left and the game time.
   void SaveReplay();
-  /// Re-launches from the snapshot: restores ball and paths, then Begin. Nothing without a snapshot.
+  /// Re-launches from the snapshot: puts the level back as it was at the launch (the ball where it
+  /// was launched from), lets one physics step report what the resting ball touches, then Begin.
+  /// A snapshot without the launch state (made by hand) restores ball and paths and begins at once.
+  /// Nothing without a snapshot.
   void Replay();
 
   /// Sets bonusMoney: the gold bonus when the stars beat the level's stored record, else 0.
@@ -127,6 +133,19 @@ class GameController : public MonoSingleton<GameController> {
   Routine CountUpRoutine();
   void SetMoneyText(std::int32_t money);
   void SetBounceText(std::string text);
+  /// The frame's test, also run before each physics step: win before loss.
+  void EndIfDecided();
+  /// Paths at the snapshot's states, started from there.
+  static void RestorePaths(const ReplayData& data);
+  /// The level as the snapshot found it: counters, ball place, gone objects, portal states, paths.
+  void RestoreLaunch(const ReplayData& data);
+  /// Bricks' points and portals' states as at the launch, then the flight.
+  void Relaunch();
+
+  // A replay holds the paths at its snapshot from the build until it relaunches.
+  enum class ReplayHold : std::uint8_t { None, Waiting, Placed };
+  ReplayHold replayHold_ = ReplayHold::None;
+  std::uint64_t placedAtStep_ = 0;  // the physics step count when the replay placed the level
 
   GameState gameState = GameState::Begin;
   Ref<Collider2D> m_Collider;
@@ -134,4 +153,5 @@ class GameController : public MonoSingleton<GameController> {
   std::unique_ptr<LevelLoader> levelLoader;
   Ref<Tweener> bounceTween;
   std::string bounceText_;  // held when the scene has no bounce label
+  std::vector<Ref<Entity>> placed_;  // the placed objects as built (GameValue.Entities loses crystals)
 };

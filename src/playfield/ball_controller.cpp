@@ -42,6 +42,9 @@ void RestoreNormalTime() {
 }  // namespace
 
 void BallController::Start() {
+  // Moved by fixed steps: drawn between them, the spinning look too.
+  gameObject()->SetStepInterpolation(true);
+  if (GameObject* visual = bounder.Get()) visual->SetStepInterpolation(true);
   m_Rigid = GetComponent<Rigidbody2D>();
   Velocity = {0, 0};
   prePosition = BodyPosition();
@@ -156,8 +159,9 @@ void BallController::CheckSlowMotion(Vec2 bodyPosition) {
   const int draw = Random::Range(0, 100);
   if (draw < 100 - static_cast<int>(GameValue::SLOW_MOTION_CHANCE)) return;
   Log::Debug(std::to_string(draw) + " - " + (replaying ? "True" : "False") + " - " + FloatText(Speed));
+  // Only the clock slows down. A shorter physics step would move the ball through other positions
+  // and could change the shot's outcome; the steps are drawn in between, so the slow flight is smooth.
   Time::SetTimeScale(kSlowTimeScale);
-  Time::SetFixedDeltaTime(kSlowTimeScale * kNormalFixedStep);
   // Not tied to the ball: the normal clock must come back even if the ball is gone within 0.1 s.
   world().AddTimer(nullptr, kSlowSeconds, -1.0, RestoreNormalTime);
 }
@@ -171,9 +175,21 @@ void BallController::EnterPortal(Vec3 pos) {
   else
     gameObject()->SetPosition({to, gameObject()->Position().z});
   prePosition = to;
+  gameObject()->SnapDrawPose();  // a jump, not a slide
   Velocity = -Velocity;
   if (reEnable) StopRoutine(reEnable);
   reEnable = StartRoutine(ReEnableTrail());
+}
+
+void BallController::PlaceAt(Vec2 position) {
+  // Also before Start (the level was just built): the body must go along, or Start would take the
+  // old place for the last requested one.
+  if (Rigidbody2D* body = m_Rigid ? m_Rigid.Get() : GetComponent<Rigidbody2D>())
+    body->SetPosition(position);
+  else
+    gameObject()->SetPosition({position, gameObject()->Position().z});
+  prePosition = position;
+  gameObject()->SnapDrawPose();
 }
 
 Routine BallController::ReEnableTrail() {

@@ -20,7 +20,7 @@ struct SkinData;
 class BallController : public Component {
  public:
   static constexpr float kTrailHiddenSeconds = 0.2f;  // after a portal jump, game time
-  static constexpr float kSlowTimeScale = 0.05f;
+  static constexpr float kSlowTimeScale = 0.05f;     // the physics step keeps its length meanwhile
   static constexpr float kNormalFixedStep = 0.02f;    // seconds
   static constexpr float kSlowSeconds = 0.1f;         // game time, two real seconds at the slow scale
   static constexpr float kSpecialSkinScale = 0.45f;
@@ -47,6 +47,8 @@ class BallController : public Component {
   void OnCollisionEnter2D(const Collision2D& collision) override;
   /// Jumps to `pos` (z ignored) at once with the direction reversed; the trail returns 0.2 s later.
   void EnterPortal(Vec3 pos);
+  /// Puts the resting ball at `position` at once (a replay's launch point), drawn there too.
+  void PlaceAt(Vec2 position);
   void Activate();
   void DeActive();
   /// Trail colour from entry 3 of randomColorTrail, and the look of the equipped skin.

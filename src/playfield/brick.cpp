@@ -27,16 +27,34 @@ void Brick::Start() {
 }
 
 void Brick::Hit() {
+  if (breaking_) return;
   durability -= 1;
   const std::int32_t d = durability;
   if (d <= 0) {
     PlayEffect(0);
-    world().Destroy(gameObject(), Time::FixedDeltaTime());
+    breaking_ = true;
     return;
   }
   if (d < static_cast<std::int32_t>(glow.size())) Show(glow[d]);
   PlayEffect(d);
   Invoke(kGlowSeconds, [this] { ChangeSpriteState(); });
+}
+
+void Brick::SetDurability(std::int32_t points) {
+  if (points < 1) return;
+  durability = points;
+  if (points >= static_cast<std::int32_t>(colors.size()) + 1)
+    Show(spriteOrigin);
+  else
+    ChangeSpriteState();
+}
+
+void Brick::FixedUpdate() {
+  // Broken: it goes before the next physics step. Counted in steps, not frame time, so a replay meets
+  // the same bricks as the shot did however its steps fall into frames.
+  if (!breaking_) return;
+  gameObject()->SetActive(false);
+  world().Destroy(gameObject());
 }
 
 void Brick::ChangeSpriteState() {

@@ -18,18 +18,24 @@ class Brick : public Obstacle {
 
   /// Makes the burst copies at the brick's local position, with no parent.
   void Start() override;
+  /// A broken brick leaves here, at the first physics step after its last touch.
+  void FixedUpdate() override;
+  /// Sets the points left (1 or more; a replay putting a launch back) and shows the matching look.
+  void SetDurability(std::int32_t points);
 
   /// Obstacle's fields + "durability" (at least 1), "colors" (at least durability - 1 entries),
   /// "glow" and "effectCores" (at least durability entries each).
   void ReadFields(FieldReader& reader) override;
 
  protected:
-  /// Loses a point: breaks at 0 (burst 0, destroyed one physics step later), otherwise glow d and
-  /// burst d, then the damaged look 0.1 s later.
+  /// Loses a point: breaks at 0 (burst 0, gone before the next physics step), otherwise glow d and
+  /// burst d, then the damaged look 0.1 s later. A breaking brick takes no more touches.
   void Hit() override;
   /// Shows the damaged look for the durability left now; nothing once broken.
   void ChangeSpriteState() override;
 
  private:
   void PlayEffect(std::int32_t index);
+
+  bool breaking_ = false;  // the last point is gone; the brick leaves at the next physics step
 };

@@ -13,7 +13,9 @@
 
 void NewRecordStamp::Start() {
   GameObject* stamp = gameObject();
-  if (GameValue::GameStar <= 0) {
+  // A replay shows a shot already made: it saves nothing and sets no record.
+  const bool replaying = GameValue::replayData != nullptr && GameValue::replayData->isReplaying;
+  if (GameValue::GameStar <= 0 || replaying) {
     stamp->SetActive(false);
     return;
   }

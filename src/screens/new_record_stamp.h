@@ -9,6 +9,7 @@ class NewRecordStamp : public Component {
   static constexpr float kPopSeconds = 0.5f;   // fade-in and shrink of the stamp
   static constexpr float kStartScale = 3.0f;   // the stamp shrinks from this to 1
 
-  /// Saves the win of GameValue::LevelOrder (stars GameStar, time GameTime); nothing after a loss.
+  /// Saves the win of GameValue::LevelOrder (stars GameStar, time GameTime); nothing after a loss or
+  /// in a replay.
   void Start() override;
 };

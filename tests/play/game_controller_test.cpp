@@ -27,6 +27,7 @@
 #include "platform/world.h"
 #include "play/game_value.h"
 #include "playfield/ball_controller.h"
+#include "playfield/crystal.h"
 #include "playfield/effect_controller.h"
 #include "playfield/wall.h"
 
@@ -395,40 +396,69 @@ TEST(GameController, CrystalCountBelowZeroStillWins) {
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Win);
 }
 
-TEST(GameController, SaveReplayThenReplayRestoresTheLaunch) {
+TEST(GameController, ReplayPutsTheLevelBackAsItWasAtTheLaunch) {
+  // A launch made late in an attempt (as after a revive): a crystal taken, a bounce left, time spent,
+  // the ball resting away from its start.
   GameController::isRestart = true;
   GameValue::replayData.reset();
-  GameScene scene(SmallLevel(3, 2, true));
-  scene.Ready();
-  ASSERT_TRUE(GameValue::waypoints.has_value());
-  ASSERT_EQ(GameValue::waypoints->size(), 1u);
-  Waypoint* path = (*GameValue::waypoints)[0].Get();
-  ASSERT_NE(path, nullptr);
-  scene.Frames(20);
-  scene.Ball()->Velocity = Vec2{0.6f, 0.8f};
-  scene.Ball()->Speed = 7.5f;
-  scene.controller->SaveReplay();
-  const WaypointState saved = path->GetWaypointState();
-  ASSERT_NE(GameValue::replayData, nullptr);
-  EXPECT_FALSE(GameValue::replayData->isPlayReplay);
-  EXPECT_FALSE(GameValue::replayData->isReplaying);
-  ASSERT_EQ(GameValue::replayData->waypointStates.size(), 1u);
-  EXPECT_EQ(GameValue::replayData->waypointStates[0], saved);
+  WaypointState saved(0.0f, 1);
+  {
+    GameScene scene(SmallLevel(3, 2, true));
+    scene.Ready();
+    scene.Frames(20);
+    auto* crystal = dynamic_cast<Crystal*>(GameValue::Entities[2].Get());
+    ASSERT_NE(crystal, nullptr);
+    crystal->OnTriggerEnter2D(*scene.Ball()->GetComponent<Collider2D>());
+    GameValue::BounceRemain = 1;
+    GameValue::GameTime = 1.5f;
+    scene.Ball()->PlaceAt({1.0f, -3.0f});
+    scene.Ball()->Velocity = Vec2{0.6f, 0.8f};
+    scene.Ball()->Speed = 7.5f;
+    scene.controller->SaveReplay();
+    saved = (*GameValue::waypoints)[0]->GetWaypointState();
+    ASSERT_NE(GameValue::replayData, nullptr);
+    EXPECT_FALSE(GameValue::replayData->isPlayReplay);
+    EXPECT_FALSE(GameValue::replayData->isReplaying);
+    ASSERT_EQ(GameValue::replayData->waypointStates.size(), 1u);
+    EXPECT_EQ(GameValue::replayData->waypointStates[0], saved);
+    EXPECT_EQ(GameValue::replayData->position, (Vec2{1.0f, -3.0f}));
+    ASSERT_EQ(GameValue::replayData->entityStates.size(), 5u);
+    EXPECT_FALSE(GameValue::replayData->entityStates[2].present);
+    EXPECT_TRUE(GameValue::replayData->entityStates[3].present);
+  }
 
-  // Time passes and the ball changes; the replay puts the launch back.
-  scene.Frames(17);
-  ASSERT_NE(path->GetWaypointState(), saved);
-  scene.Ball()->Velocity = Vec2{-1.0f, 0.0f};
-  scene.Ball()->Speed = 2.0f;
+  // The replay's fresh level: held still until the relaunch, then exactly the launch's.
   GameValue::replayData->isPlayReplay = true;
-  EXPECT_TRUE(scene.controller->IsReplay());
+  GameScene scene(SmallLevel(3, 2, true));
+  scene.Frames(1);
+  ASSERT_TRUE(scene.controller->IsReplay());
+  Waypoint* path = (*GameValue::waypoints)[0].Get();
+  const WaypointState built = path->GetWaypointState();
+  scene.Frames(5);
+  EXPECT_EQ(path->GetWaypointState(), built) << "the paths wait for the snapshot";
   scene.controller->Replay();
   EXPECT_FALSE(scene.controller->IsReplay());
   EXPECT_TRUE(GameValue::replayData->isReplaying);
+  EXPECT_EQ(scene.Ball()->BodyPosition(), (Vec2{1.0f, -3.0f}));
+  EXPECT_EQ(scene.Ball()->gameObject()->DrawPose().position, (Vec2{1.0f, -3.0f}));
   EXPECT_EQ(scene.Ball()->Velocity, (Vec2{0.6f, 0.8f}));
   EXPECT_EQ(scene.Ball()->Speed, 7.5f);
   EXPECT_EQ(path->GetWaypointState(), saved);
+  EXPECT_EQ(GameValue::BounceRemain, 1);
+  EXPECT_EQ(GameValue::CrystalRemain, 1);
+  EXPECT_EQ(GameValue::GameTime, 1.5f);
+  EXPECT_EQ(scene.controller->BounceText(), "1");
+  EXPECT_EQ(GameValue::Entities.size(), 4u) << "the crystal taken before the launch is gone";
+
+  // One physics step reports what the resting ball touches; the flight starts after it, from there.
+  EXPECT_EQ(scene.controller->CurrentState(), GameState::Begin);
+  for (int i = 0; i < 4 && scene.controller->CurrentState() == GameState::Begin; ++i) scene.Frames(1);
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Running);
+  EXPECT_EQ(scene.Ball()->BodyPosition(), (Vec2{1.0f, -3.0f}));
+  EXPECT_EQ(path->GetWaypointState(), saved);
+  scene.Frames(2);
+  EXPECT_GT(scene.Ball()->BodyPosition().y, -3.0f);
+  EXPECT_NE(path->GetWaypointState(), saved);
   GameValue::replayData.reset();
 }
 

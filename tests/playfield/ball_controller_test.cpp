@@ -259,51 +259,81 @@ TEST(BallController, SlowMotionDrawRules) {
   }
 }
 
-TEST(BallController, SlowMotionRunsForATenthOfGameTime) {
-  // Find seeds whose first draw wins (>= 75) and loses.
-  uint64_t win = 0, lose = 0;
-  for (uint64_t seed = 1; win == 0 || lose == 0; ++seed) {
+/// Seeds whose first draw from the random source brings slow motion (>= 75) and does not.
+void SlowMotionSeeds(uint64_t& slow, uint64_t& normal) {
+  slow = normal = 0;
+  for (uint64_t seed = 1; slow == 0 || normal == 0; ++seed) {
     Random::Seed(seed);
-    (Random::Range(0, 100) >= 75 ? win : lose) = seed;
+    (Random::Range(0, 100) >= 75 ? slow : normal) = seed;
   }
-  {
+}
+
+TEST(BallController, SlowMotionSlowsTheClockNotThePath) {
+  uint64_t slow = 0, normal = 0;
+  SlowMotionSeeds(slow, normal);
+  struct Flight {
+    std::vector<Vec2> steps;  // the ball after each physics step
+    double slowSeconds = 0;   // real (unscaled) time at the slow scale
+  };
+  auto fly = [](uint64_t seed) {
+    Flight f;
     BallScene s({0, 0});
     AddCrystal(s, {0.5f, 0.5f});
-    Random::Seed(lose);
-    s.Launch({0, 1}, 4.0f);
-    s.Step();
-    EXPECT_TRUE(s.ball->_slowmotionFlag);
-    EXPECT_EQ(Time::TimeScale(), 1.0f);
-  }
-  BallScene s({0, 0});
-  AddCrystal(s, {0.5f, 0.5f});
-  Random::Seed(win);
-  const int draw = [&] {
-    Random::Seed(win);
-    const int d = Random::Range(0, 100);
-    Random::Seed(win);
-    return d;
-  }();
-  LogCapture log;
-  s.Launch({0, 1}, 4.5f);
-  s.Step();
-  EXPECT_EQ(log.Count(std::to_string(draw) + " - False - 4.5"), 1);
-  EXPECT_EQ(Time::TimeScale(), 0.05f);
-  EXPECT_EQ(Time::FixedDeltaTime(), 0.05f * 0.02f);
-
-  // A pause in the middle: back to scale 1 at once, but the step stays short until the timer.
-  s.controller->Pause();
-  EXPECT_EQ(Time::TimeScale(), 0.0f);
-  s.Step(10);
-  s.controller->UnPause();
-  EXPECT_EQ(Time::TimeScale(), 1.0f);
-  EXPECT_EQ(Time::FixedDeltaTime(), 0.001f);
-  const double start = Time::GameTime();
-  while (Time::FixedDeltaTime() == 0.001f && Time::GameTime() - start < 1.0) s.world.RunFrame(1.0 / 60);
-  EXPECT_EQ(Time::FixedDeltaTime(), 0.02f);
-  EXPECT_LE(Time::GameTime() - start, 0.1 + 1.0 / 60 + 1e-6);
-  EXPECT_EQ(log.Count(std::to_string(draw) + " - False - 4.5"), 1);  // one draw per launch
+    Random::Seed(seed);
+    s.Launch({0.3f, 1}, 4.5f);
+    while (f.steps.size() < 90) {  // up to the top border and back down
+      const uint64_t before = s.world.Clock().fixedStepCount;
+      s.world.RunFrame(1.0 / 60);
+      EXPECT_EQ(Time::FixedDeltaTime(), 0.02f);
+      if (Time::TimeScale() == 0.05f) f.slowSeconds += 1.0 / 60;
+      if (s.world.Clock().fixedStepCount != before) f.steps.push_back(s.ball->BodyPosition());
+    }
+    return f;
+  };
+  const Flight plain = fly(normal);
+  const Flight slowed = fly(slow);
+  EXPECT_EQ(plain.slowSeconds, 0.0);
+  EXPECT_NEAR(slowed.slowSeconds, 2.0, 1.5 / 60);  // 0.1 s of game time at a twentieth
+  EXPECT_EQ(slowed.steps, plain.steps);           // the same physics steps, so the same shot
+  EXPECT_LT(slowed.steps.back().y, slowed.steps[40].y);  // it did bounce back down
 }
+
+class BallDrawnRate : public ::testing::TestWithParam<int> {};
+
+TEST_P(BallDrawnRate, DrawnBallAdvancesEveryFrameInSlowMotionToo) {
+  const int hz = GetParam();
+  uint64_t slow = 0, normal = 0;
+  SlowMotionSeeds(slow, normal);
+  BallScene s({0, -4});
+  AddCrystal(s, {0.5f, -3.5f});
+  Random::Seed(slow);
+  s.Launch({0, 1}, 4.5f);
+  const uint64_t launchedAt = s.world.Clock().fixedStepCount;
+  float lastY = s.ball->gameObject()->DrawPose().position.y;
+  float lastSpin = s.bounder->DrawPose().rotation;
+  int slowFrames = 0;
+  for (int frame = 0; frame < 4 * hz && s.ball->BodyPosition().y < 4.0f; ++frame) {
+    const bool flying = s.world.Clock().fixedStepCount > launchedAt;
+    s.world.RunFrame(1.0 / hz);
+    const float y = s.ball->gameObject()->DrawPose().position.y;
+    const float spin = s.bounder->DrawPose().rotation;
+    if (Time::TimeScale() < 1.0f) ++slowFrames;
+    // Drawn a step behind, the ball leaves its rest in the frame of the first step, part-way; from
+    // then on each frame shows its own share of the flight.
+    if (flying) {
+      const float share = 4.5f * s.world.Clock().deltaTime;
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      ASSERT_NEAR(y - lastY, share, share * 0.01f + 1e-5f);
+      ASSERT_LT(spin, lastSpin);  // turning clockwise, smoothly too
+    }
+    lastY = y;
+    lastSpin = spin;
+  }
+  EXPECT_GT(slowFrames, 2 * hz - 2);  // two real seconds of slow motion were drawn
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, BallDrawnRate, ::testing::Values(60, 144),
+                         [](const auto& info) { return std::to_string(info.param) + "Hz"; });
 
 TEST(BallController, SlowTimeReturnsEvenIfTheBallIsGone) {
   uint64_t win = 1;
