@@ -1,0 +1,95 @@
+// zorblux-sim check: each lint on a small broken level, the play gates on a level with one narrow
+// window, and every shipped level passing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "sim_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kFixtures = std::string(ZORBLUX_TEST_FIXTURES) + "/levels/";
+
+class LevelCheckerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) / "level_checker";
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Solutions(const nlohmann::json& content) {
+    const fs::path path = dir_ / "solutions.json";
+    std::ofstream(path) << content.dump();
+    return path.string();
+  }
+  SimResult Check(const std::string& file, const std::string& solutions) {
+    return RunSim("check --file " + kFixtures + file + " --number 5 --solutions " + solutions, false);
+  }
+  fs::path dir_;
+};
+
+TEST_F(LevelCheckerTest, EachLintNamesItsProblemOnOneLine) {
+  const std::string none = Solutions(nlohmann::json::object());
+  const struct {
+    const char* file;
+    const char* says;
+  } cases[] = {
+      {"lint/under-hud.json", "level 5: crystal \"crystal\" at file (320, 40) lies under the HUD's BtnPause at 450x800\n"},
+      {"lint/dangling-path.json", "rides path 7, which no path has\n"},
+      {"lint/too-few-crystals.json", "needs 3 crystals but holds 1: it cannot be won\n"},
+      {"lint/no-milestone.json", "milestone missing"},
+      {"lint/reversed-milestone.json", "milestones reversed or equal: 3 stars up to 3.00 s but 2 up to 1.50 s\n"},
+      {"lint/ball-inside.json", "the ball starts inside or touching obstacle \"obstacle-square\""},
+      {"lint/outside-arena.json", "obstacle \"obstacle-square\" at file (362, 432) reaches outside the arena\n"},
+      {"lint/three-portals.json", "3 portals: the pairing is hub-like"},
+  };
+  const std::string unsolved = "level 5: no stored solution";
+  for (const auto& c : cases) {
+    const SimResult r = Check(c.file, none);
+    EXPECT_EQ(r.status, 1) << c.file;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.file << "\n" << r.out;
+    // The lint, the missing solution, the failing level, the summary: nothing else.
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << c.file << "\n" << r.out;
+  }
+  const SimResult clean = Check("lint/clean.json", none);
+  EXPECT_EQ(clean.out.rfind(unsolved, 0), 0u) << clean.out;
+  EXPECT_EQ(std::count(clean.out.begin(), clean.out.end(), '\n'), 3) << clean.out;
+}
+
+TEST_F(LevelCheckerTest, PlayGatesComeFromTheStoredShot) {
+  // Solved by hand once: straight up through the gap wins, a release off the canvas cannot be made.
+  const SimResult solved = RunSim("solve --file " + kFixtures + "solve/narrow-gap.json --number 5 --seeds 0", false);
+  const nlohmann::json report = nlohmann::json::parse(solved.out, nullptr, false);
+  ASSERT_TRUE(report.is_object()) << solved.out;
+  const nlohmann::json best = report["bestWin"];
+  const nlohmann::json shot = {{"release", best["release"]}, {"wait", 0}, {"seed", 0}, {"time", best["time"]}, {"stars", 3}};
+  const struct {
+    nlohmann::json release;
+    const char* says;
+  } cases[] = {
+      {best["release"], "level 5: the winning run around the stored shot is 0."},
+      {{0.0, -9.0}, "level 5: the stored release lies off the 450x800 canvas"},
+      {{2.0, -3.0}, "level 5: the stored shot does not win (lose)"},
+  };
+  for (const auto& c : cases) {
+    nlohmann::json entry = shot;
+    entry["release"] = c.release;
+    const SimResult r = Check("solve/narrow-gap.json", Solutions({{"5", entry}}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("FAILED level 5\n"), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(LevelCheckerTest, EveryShippedLevelPasses) {
+  const SimResult r = RunSim("check --jobs 2", false);
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
+}  // namespace
