@@ -224,7 +224,9 @@ GameObject* LevelLoader::Spawn(const std::string& key, const std::shared_ptr<con
 }
 
 void LevelLoader::Refuse(const std::string& key, const std::string& problem) {
-  Log::Error("Level " + Quoted(LevelName()) + " refused: " + key + ": " + problem);
+  // The key may hold a layer's name from the file: escaped as in quotes, without them.
+  const std::string quotedKey = Quoted(key);
+  Log::Error("Level " + Quoted(LevelName()) + " refused: " + quotedKey.substr(1, quotedKey.size() - 2) + ": " + problem);
   ok_ = false;
 }
 

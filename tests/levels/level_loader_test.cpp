@@ -351,7 +351,7 @@ TEST_F(LevelLoaderTest, ANewlineInAnObjectTypeStaysInOneEscapedLine) {
   ASSERT_EQ(log.Lines().size(), 1u);
   const std::string& line = log.Lines()[0].text;
   EXPECT_EQ(line.find('\n'), std::string::npos);
-  EXPECT_NE(line.find(R"(template "Prefabs/Objects/obstacle\n[error] level \"levels/level1\" refused: forged" is missing)"),
+  EXPECT_NE(line.find(R"(refused: obstacle-square\n[error] forged layer[1]: template "Prefabs/Objects/obstacle\n[error] level \"levels/level1\" refused: forged" is missing)"),
             std::string::npos)
       << line;
 }

@@ -576,7 +576,7 @@ TEST_F(ModelLevelTest, ShippedLevelsAreSound) {
 TEST_F(ModelLevelTest, EveryGoodFixtureReads) {
   for (const auto& entry : fs::directory_iterator(kFixtures)) {
     std::string name = entry.path().filename().string();
-    if (name.rfind("broken-", 0) == 0) continue;
+    if (name.rfind("broken-", 0) == 0 || !entry.is_regular_file()) continue;
     std::string error;
     EXPECT_TRUE(ReadFixture(name, error)) << error;
   }
