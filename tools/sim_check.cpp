@@ -37,8 +37,9 @@ constexpr const char* kUsage =
     "  solution (--solutions, default assets/Levels/solutions.json) and its neighbourhood: the stored\n"
     "  shot lies on the canvas and wins; the winning run of directions around it is at least 1 degree in\n"
     "  chapters 1-2, 0.6 in 3-4, 0.4 in 5-6 (measured in tenths of that), its 3-star run at least half\n"
-    "  of that, its 2-star run clearly (1.25 times) wider than the 3-star one; on levels with moving\n"
-    "  parts it wins over at least 150 ms of release frames; it keeps its outcome on 90% of K seeds\n"
+    "  of that; over a 1 degree ring of directions (the fine runs near the shot included) at least 1.25\n"
+    "  times as many directions earn 2 stars as earn 3; on levels with moving parts it wins over at\n"
+    "  least 150 ms of release frames; it keeps its outcome on 90% of K seeds\n"
     "  (default 10); the 3-star milestone lies above the best time and at most 0.2 s + 20% of the best\n"
     "  time above it. Levels run on J forked workers (default 2). Prints \"level N: ok (...)\" or one\n"
     "  line a problem, then one \"FAILED level N\" line a failing level; exit status 1 if any fails.\n";

@@ -221,14 +221,26 @@ LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& s
   }
   auto width = [&](const int r[2], bool centre) { return centre ? (r[0] + r[1] + 1) * step : 0.0; };
   const double win = width(reachWin, true), star3 = width(reach3, meets(first, 3)), star2 = width(reach2, meets(first, 2));
+
+  // Everywhere else, a 1 degree ring: how many directions earn 3 stars and how many at least 2.
+  double measure3 = star3, measure2 = star2;
+  const double scanned = cap * step;
+  for (int d = 1; d < 360; ++d) {
+    if (d <= scanned || 360 - d <= scanned) continue;
+    const Vec2 p = probe.PixelFor(direction + d);
+    const ShotResult r = runner.Run({ShotSpace::ToWorld(p), stored.waitFrames, stored.seed});
+    if (r.Won()) best = std::min(best, static_cast<double>(r.time));
+    measure3 += meets(r, 3) ? 1.0 : 0.0;
+    measure2 += meets(r, 2) ? 1.0 : 0.0;
+  }
   if (win < gates.winDegrees)
     problems.push_back("the winning run around the stored shot is " + Fixed(win) + " deg, below " + Fixed(gates.winDegrees));
   if (star3 < gates.star3Degrees)
     problems.push_back("the 3-star run around the stored shot is " + Fixed(star3) + " deg, below " + Fixed(gates.star3Degrees) +
                        (meets(first, 3) ? "" : " (the stored shot earns " + std::to_string(first.stars) + " stars)"));
-  if (!capped3 && star3 > 0.0 && star2 < kClearlyMore * star3)
-    problems.push_back("2 stars are not reachable by clearly more directions than 3 (" + Fixed(star2) + " against " +
-                       Fixed(star3) + " deg)");
+  if (measure3 > 0.0 && measure2 < kClearlyMore * measure3)
+    problems.push_back("2 stars are not reachable by clearly more directions than 3 (about " + Fixed(measure2, 1) +
+                       " against " + Fixed(measure3, 1) + " deg of the ring)");
 
   // Seeds.
   int kept = 0;
@@ -264,7 +276,8 @@ LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& s
                        " s above the best time " + Fixed(best) + " s");
 
   check.figures = "win " + Fixed(win) + " deg, 3-star " + Fixed(star3) + (capped3 ? "+" : "") + " deg, 2-star " +
-                  Fixed(star2) + " deg, seeds " + Fixed(seedShare * 100, 0) + "%" +
+                  Fixed(star2) + " deg; of the ring 3-star " + Fixed(measure3, 1) + " deg, 2-star " + Fixed(measure2, 1) +
+                  " deg; seeds " + Fixed(seedShare * 100, 0) + "%" +
                   (timing ? ", timing " + Fixed(*timing, 0) + " ms" : "") + ", best " + Fixed(best) + " s";
   return check;
 }
