@@ -1,10 +1,7 @@
 #pragma once
 // Small helpers shared by the subcommands: numbers, level files, scratch directories. Options are
 // read by SimOptions (sim_options.h).
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -13,6 +10,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "levels/model_level.h"
 #include "platform/log.h"
@@ -49,57 +49,25 @@ inline std::optional<std::int32_t> LevelNumberOf(const std::string& path) {
   if (digits.empty() || digits.size() > 9) return std::nullopt;
   return static_cast<std::int32_t>(std::stol(digits));
 }
-/// Level files are a few kilobytes; anything far larger is refused before it is read.
-constexpr std::size_t kMaxLevelFileBytes = 1 << 20;
-
-/// Reads at most kMaxLevelFileBytes of `file` into `text`; false with the model's kind of refusal line in
-/// `error` when the file cannot be read or is larger. Devices and pipes are read the same bounded way.
+/// Reads a level file bounded in size (ModelLevel::ReadFileBounded: regular files only, at most
+/// ModelLevel::kMaxFileBytes); false with the model's kind of refusal line, naming `file`, in `error`.
 inline bool ReadLevelFile(const std::string& file, std::string& text, std::string& error) {
-  const std::string refused = "Level \"" + file + "\" refused: document: ";
-  // Non-blocking open, so a pipe with no writer cannot hang the open itself.
-  const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = refused + "file cannot be opened";
+  std::string problem;
+  std::optional<std::string> read = ModelLevel::ReadFileBounded(file, problem);
+  if (!read) {
+    // Quoted and escaped as the model quotes names, so that a path keeps the line one line.
+    error = "Level " + nlohmann::json(file).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+            " refused: document: " + problem;
     return false;
   }
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    close(fd);
-    error = refused + "file cannot be opened";
-    return false;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  text.clear();
-  char buffer[65536];
-  bool failed = false;
-  while (text.size() <= kMaxLevelFileBytes) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failed = true;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  if (failed) {
-    error = refused + "file cannot be read";
-    return false;
-  }
-  if (text.size() > kMaxLevelFileBytes) {
-    text.clear();
-    error = refused + "file is larger than " + std::to_string(kMaxLevelFileBytes) + " bytes";
-    return false;
-  }
+  text = std::move(*read);
   return true;
 }
 
-/// Reads a level file into the level model as level `number`; false after one logged error line.
+/// Reads a level file into the level model as level `number`; false after one logged error line that
+/// names the file.
 inline bool LoadLevelFile(const std::string& file, std::int32_t number) {
-  std::string text, error;
-  if (!ReadLevelFile(file, text, error)) {
-    Log::Error(error);
-    return false;
-  }
-  return ModelLevel::LoadLevelText(text, number, file);  // the model logs why it refuses
+  return ModelLevel::LoadLevelFile(file, number, file);
 }
 
 /// A directory of its own for a run that was given none; removed when the run ends.
