@@ -107,7 +107,12 @@ void Renderer::State::FillRect(const SDL_FRect& out, Color color) {
   const SDL_Color c = ToSdl(color);
   SDL_SetRenderDrawBlendMode(target, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
-  const SDL_Rect snapped = Snap(out);
+  // Cut to the picture (with a pixel to spare, so snapping stays as it was) before SDL sees it.
+  const float w = static_cast<float>(viewport.width) + 1.0f, h = static_cast<float>(viewport.height) + 1.0f;
+  const float x0 = std::max(out.x, -1.0f), y0 = std::max(out.y, -1.0f);
+  const float x1 = std::min(out.x + out.w, w), y1 = std::min(out.y + out.h, h);
+  if (!(x1 > x0 && y1 > y0)) return;
+  const SDL_Rect snapped = Snap({x0, y0, x1 - x0, y1 - y0});
   SDL_RenderFillRect(target, &snapped);
   SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
 }
@@ -134,6 +139,15 @@ void Renderer::State::DrawImage(const Image& image, const UiFrame& frame, Color 
                              : 1.0f;
     const SpriteRaster* raster = info != nullptr ? sprites->Raster(*info, out.w * shrink, out.h * shrink) : nullptr;
     DrawRadial(raster != nullptr ? raster->texture : nullptr, out, amount, color);
+    return;
+  }
+  if (!NearView(out)) {
+    // Far larger than the picture: its plain look, cut to the picture first.
+    if (info == nullptr) {
+      FillRect(out, color);
+    } else if (const SpriteRaster* raster = sprites->Raster(*info, out.w, out.h)) {
+      CopyUpright(raster->texture, out, color, raster->opaque);
+    }
     return;
   }
   const bool clipped = fill == FillMethod::Horizontal && amount < 1.0f;
