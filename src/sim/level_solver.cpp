@@ -359,7 +359,7 @@ SolveReport SolveLevel(const SolveOptions& options) {
 
   Search search(options, ball, maxSpeed);
   report.pixelsPerDegree = search.Space().PixelsPerDegree();
-  const std::vector<std::int32_t> waits = report.moving ? std::vector<std::int32_t>{0, 30, 60, 90} : std::vector<std::int32_t>{0};
+  const std::vector<std::int32_t> waits = report.moving ? std::vector<std::int32_t>{0, 45, 90} : std::vector<std::int32_t>{0};
 
   const Drag fastest{0.0};
   std::vector<Sample> coarse = Ring(search, 1.0, fastest, waits);
