@@ -677,6 +677,38 @@ TEST_F(ModelLevelTest, PaletteTilesetMatchesTheGamesKinds) {
   EXPECT_EQ(PaletteKindAt(static_cast<std::int64_t>(PaletteKinds().size())), nullptr);
 }
 
+// The editor's project gives the path kinds with the properties the game reads, the milestone class
+// as the game reads it, and a blank level that the game reads.
+TEST_F(ModelLevelTest, EditorProjectMatchesWhatTheGameReads) {
+  const fs::path levels(kLevels);
+  const json project = json::parse(ReadFile((levels / "zorblux.tiled-project").string()));
+  const json types = json::parse(ReadFile((levels / project["objectTypesFile"].get<std::string>()).string()));
+  std::set<std::string> kinds;
+  for (const json& type : types) {
+    kinds.insert(type["name"].get<std::string>());
+    std::set<std::pair<std::string, std::string>> properties;
+    for (const json& p : type["properties"]) properties.insert({p["name"].get<std::string>(), p["type"].get<std::string>()});
+    EXPECT_EQ(properties, (std::set<std::pair<std::string, std::string>>{{"time", "float"}, {"waypoint", "int"}}));
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{"line", "line-fixed", "circle"}));
+  ASSERT_EQ(project["propertyTypes"].size(), 1u);
+  const json& milestone = project["propertyTypes"][0];
+  EXPECT_EQ(milestone["name"], "milestone");
+  EXPECT_EQ(milestone["type"], "class");
+  ASSERT_EQ(milestone["members"].size(), 2u);
+  EXPECT_EQ(milestone["members"][0]["name"], "three");
+  EXPECT_EQ(milestone["members"][1]["name"], "two");
+
+  std::string error;
+  auto blank = ModelLevel::ReadLevelText(ReadFile((levels / "tiled" / "new-level.json").string()), 73, "new-level", error);
+  ASSERT_TRUE(blank) << error;
+  EXPECT_EQ(blank->ballData.objectType, "ball");
+  ASSERT_EQ(blank->layers.size(), 1u);
+  ASSERT_EQ(blank->layers[0].objects.size(), 1u);
+  EXPECT_EQ(blank->layers[0].objects[0].objectType, "crystal");
+  EXPECT_GE(blank->maxBounce, 1);
+}
+
 // Debian's Tiled 1.8 reads a level and writes it back as the same model: the palette fixture and
 // shipped levels with paths. Skipped where Tiled is not installed; the committed file saved by
 // Tiled 1.8 is read in every run above.
