@@ -63,6 +63,7 @@ class Search {
 
   const ShotSpace& Space() const { return space_; }
   std::int64_t Attempts() const { return pool_.Attempts(); }
+  int Jobs() const { return pool_.Jobs(); }
 
   Vec2 PixelFor(double direction, Drag drag) const {
     if (drag.pixels <= 0.0) return space_.FastestPixel(direction);
@@ -199,33 +200,42 @@ Measured Expand(Search& search, const Sample& seed, Goal goal) {
   auto meets = [&](double direction) {
     return Meets(search.Eval({{direction, seed.drag, seed.wait}})[0].result, goal);
   };
-  double edge[2];
-  for (int side = 0; side < 2; ++side) {
-    const double sign = side == 0 ? -1.0 : 1.0;
-    // Batches of ten steps, so workers have something to share.
-    double last = 0.0;  // offset of the last step that met the goal
-    bool ended = false;
-    for (double start = kMedium; start <= kMaxRunSide && !ended; start += 10 * kMedium) {
-      std::vector<Search::Ask> asks;
-      for (int i = 0; i < 10; ++i) asks.push_back({seed.direction + sign * (start + i * kMedium), seed.drag, seed.wait});
-      const std::vector<Sample> got = search.Eval(asks);
-      for (int i = 0; i < 10 && !ended; ++i) {
-        if (Meets(got[static_cast<std::size_t>(i)].result, goal))
-          last = start + i * kMedium;
+  // Both sides at once, in batches that give every worker a few steps.
+  const int batch = std::max(10, 3 * search.Jobs());
+  double last[2] = {0.0, 0.0};  // offset of the last step that met the goal
+  bool ended[2] = {false, false};
+  for (int round = 0; (!ended[0] || !ended[1]) && round * batch * kMedium < kMaxRunSide; ++round) {
+    std::vector<Search::Ask> asks;
+    for (int side = 0; side < 2; ++side)
+      if (!ended[side])
+        for (int i = 0; i < batch; ++i)
+          asks.push_back({seed.direction + (side == 0 ? -1.0 : 1.0) * (round * batch + i + 1) * kMedium, seed.drag, seed.wait});
+    const std::vector<Sample> got = search.Eval(asks);
+    std::size_t at = 0;
+    for (int side = 0; side < 2; ++side) {
+      if (ended[side]) continue;
+      for (int i = 0; i < batch; ++i, ++at) {
+        if (ended[side]) continue;
+        if (Meets(got[at].result, goal))
+          last[side] = (round * batch + i + 1) * kMedium;
         else
-          ended = true;
+          ended[side] = true;
       }
     }
-    // Between the last step that met the goal and the first that did not.
-    std::vector<Search::Ask> asks;
-    for (int i = 1; i < 10; ++i) asks.push_back({seed.direction + sign * (last + i * kFine), seed.drag, seed.wait});
-    const std::vector<Sample> got = search.Eval(asks);
-    double reach = last;
+  }
+  // Between the last step that met the goal and the first that did not.
+  std::vector<Search::Ask> asks;
+  for (int side = 0; side < 2; ++side)
+    for (int i = 1; i < 10; ++i)
+      asks.push_back({seed.direction + (side == 0 ? -1.0 : 1.0) * (last[side] + i * kFine), seed.drag, seed.wait});
+  const std::vector<Sample> got = search.Eval(asks);
+  double edge[2];
+  for (int side = 0; side < 2; ++side) {
+    edge[side] = last[side];
     for (int i = 0; i < 9; ++i) {
-      if (!Meets(got[static_cast<std::size_t>(i)].result, goal)) break;
-      reach = last + (i + 1) * kFine;
+      if (!Meets(got[static_cast<std::size_t>(side * 9 + i)].result, goal)) break;
+      edge[side] = last[side] + (i + 1) * kFine;
     }
-    edge[side] = reach;
   }
   Measured m;
   m.run.from = ShotSpace::Normalize(seed.direction - edge[0]);
@@ -273,33 +283,38 @@ SolvedShot Describe(Search& search, const Sample& s, int seeds, bool moving, Goa
   out.drag = search.Space().DragOf(s.pixel);
   out.result = s.result;
 
-  std::vector<std::tuple<Vec2, std::int32_t, std::uint64_t>> around;
+  // The pixels around, the seeds and the release frames before and after, in one batch.
+  std::vector<std::tuple<Vec2, std::int32_t, std::uint64_t>> shots;
   for (int dy = -2; dy <= 2; ++dy)
     for (int dx = -2; dx <= 2; ++dx) {
       const Vec2 p{s.pixel.x + static_cast<float>(dx), s.pixel.y + static_cast<float>(dy)};
-      if ((dx != 0 || dy != 0) && ShotSpace::OnCanvas(p)) around.emplace_back(p, s.wait, 0);
+      if ((dx != 0 || dy != 0) && ShotSpace::OnCanvas(p)) shots.emplace_back(p, s.wait, 0);
     }
+  const std::size_t around = shots.size();
+  for (int k = 0; k < seeds; ++k) shots.emplace_back(s.pixel, s.wait, static_cast<std::uint64_t>(k));
+  std::size_t sides[2] = {0, 0};
+  if (moving)
+    for (int side = 0; side < 2; ++side)
+      for (int d = 1; d <= kMaxTimingFrames; ++d)
+        if (const std::int32_t wait = s.wait + (side == 0 ? -d : d); wait >= 0) {
+          shots.emplace_back(s.pixel, wait, 0);
+          ++sides[side];
+        }
+  const std::vector<ShotResult> got = search.EvalShots(shots);
+
   int winning = 0;
-  for (const ShotResult& r : search.EvalShots(around)) winning += Meets(r, goal) ? 1 : 0;
-  out.pixelShare = around.empty() ? 0.0 : static_cast<double>(winning) / static_cast<double>(around.size());
-
-  std::vector<std::tuple<Vec2, std::int32_t, std::uint64_t>> seeded;
-  for (int k = 0; k < seeds; ++k) seeded.emplace_back(s.pixel, s.wait, static_cast<std::uint64_t>(k));
+  for (std::size_t i = 0; i < around; ++i) winning += Meets(got[i], goal) ? 1 : 0;
+  out.pixelShare = around == 0 ? 0.0 : static_cast<double>(winning) / static_cast<double>(around);
   int kept = 0;
-  for (const ShotResult& r : search.EvalShots(seeded))
-    kept += r.outcome == s.result.outcome && r.stars == s.result.stars ? 1 : 0;
+  for (std::size_t i = around; i < around + static_cast<std::size_t>(seeds); ++i)
+    kept += got[i].outcome == s.result.outcome && got[i].stars == s.result.stars ? 1 : 0;
   out.seedShare = seeds > 0 ? static_cast<double>(kept) / seeds : 1.0;
-
   if (moving) {
     int frames = 1;
-    for (int sign : {-1, 1}) {
-      std::vector<std::tuple<Vec2, std::int32_t, std::uint64_t>> waits;
-      for (int d = 1; d <= kMaxTimingFrames; ++d)
-        if (s.wait + sign * d >= 0) waits.emplace_back(s.pixel, s.wait + sign * d, 0);
-      for (const ShotResult& r : search.EvalShots(waits)) {
-        if (!Meets(r, goal)) break;
-        ++frames;
-      }
+    std::size_t at = around + static_cast<std::size_t>(seeds);
+    for (const std::size_t count : sides) {
+      for (std::size_t i = 0; i < count && Meets(got[at + i], goal); ++i) ++frames;
+      at += count;
     }
     out.timingMs = frames * kFrameMs;
   }
