@@ -1,5 +1,6 @@
 #include "levels/model_level.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
@@ -641,16 +642,16 @@ std::optional<std::string> ModelLevel::ReadFileBounded(const std::string& path, 
     problem = "file cannot be opened";
     return std::nullopt;
   }
-  // Read at most one byte past the limit: the file may have grown since it was measured.
-  std::string text(kMaxFileBytes + 1, '\0');
+  // One byte past what was measured (and never past the limit), to notice a file that has grown.
+  std::string text(static_cast<std::size_t>(ec ? kMaxFileBytes : std::min<std::uintmax_t>(size, kMaxFileBytes)) + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
   if (in.bad()) {
     problem = "file cannot be read";
     return std::nullopt;
   }
-  if (text.size() > kMaxFileBytes) {
-    problem = "more than " + std::to_string(kMaxFileBytes) + " bytes";
+  if (text.size() > kMaxFileBytes || (!ec && text.size() > size)) {
+    problem = "the file grew while it was read";
     return std::nullopt;
   }
   return text;
