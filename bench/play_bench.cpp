@@ -81,6 +81,8 @@ void BM_SolverAttempt(benchmark::State& state) {
 }
 BENCHMARK(BM_SolverAttempt)->Unit(benchmark::kMillisecond);
 
+// What each of those attempts costs before the flight: a world, the level built, the two-second
+// loading overlay and the arming, then one physics step of flight.
 void BM_SolverAttemptSetup(benchmark::State& state) {
   AttemptRunner runner(3, 0.02f);
   const Shot shot{TenSecondShot().release, 0, 0};
