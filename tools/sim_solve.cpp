@@ -26,9 +26,10 @@ constexpr const char* kUsage =
     "  middle of the widest winning and 3-star runs: release [x, y] in world units, wait in frames,\n"
     "  seed, time, stars, pixel, direction, drag, the share of the 24 pixels around it that also win,\n"
     "  the share of K seeds (default 10) that keep its outcome, its timing window in ms, and the\n"
-    "  arguments that replay it with zorblux-sim play); bestTime; widestWin, widest3Star and widest2Star\n"
-    "  (degrees, pixels at the full drag, from, to); a suggested milestone; warnings for the checker's\n"
-    "  gates. Store a result with tools/solutions_update.py.\n";
+    "  arguments that replay it, \"play\": zorblux-sim play PLAY); bestTime; widestWin, widest3Star and\n"
+    "  widest2Star (degrees, pixels at the full drag, from, to); a suggested milestone (3 stars up to the\n"
+    "  best time plus half the checker's margin of 0.2 s + 20%, 2 stars a margin and a half above that);\n"
+    "  warnings for the gates of zorblux-sim check. Store a result with tools/solutions_update.py.\n";
 
 }  // namespace
 
@@ -55,8 +56,10 @@ int RunSolveCommand(int argc, char** argv) {
   if (file) {
     if (!LoadLevelFile(*file, *number)) status = 1;
     options.level = *number;
+    options.source = "--file " + *file + " --number " + std::to_string(*number);
   } else {
     options.level = *level;
+    options.source = "--level " + std::to_string(*level);
   }
   if (status == 0) {
     const SolveReport report = SolveLevel(options);

@@ -356,6 +356,7 @@ SolveReport SolveLevel(const SolveOptions& options) {
   const auto started = std::chrono::steady_clock::now();
   SolveReport report;
   report.level = options.level;
+  report.source = options.source;
 
   Vec2 ball;
   float maxSpeed = 0.0f;
@@ -453,7 +454,7 @@ double Exact(float v) {
   return std::strtod(buffer, nullptr);
 }
 
-nlohmann::ordered_json ShotJson(const SolvedShot& s) {
+nlohmann::ordered_json ShotJson(const SolvedShot& s, const std::string& source) {
   nlohmann::ordered_json j;
   j["release"] = {Exact(s.shot.release.x), Exact(s.shot.release.y)};
   j["wait"] = s.shot.waitFrames;
@@ -466,7 +467,7 @@ nlohmann::ordered_json ShotJson(const SolvedShot& s) {
   j["pixelShare"] = Rounded(s.pixelShare, 0.001);
   j["seedShare"] = Rounded(s.seedShare, 0.001);
   j["timingMs"] = s.timingMs ? nlohmann::ordered_json(Rounded(*s.timingMs, 0.1)) : nlohmann::ordered_json(nullptr);
-  j["play"] = PlayArguments(s.shot);
+  j["play"] = (source.empty() ? "" : source + " ") + PlayArguments(s.shot);
   return j;
 }
 
@@ -495,8 +496,8 @@ std::string SolveReportJson(const SolveReport& r) {
   j["attempts"] = r.attempts;
   j["seconds"] = Rounded(r.seconds, 0.01);
   j["moving"] = r.moving;
-  j["bestWin"] = r.bestWin ? ShotJson(*r.bestWin) : nlohmann::ordered_json(nullptr);
-  j["best3Star"] = r.best3Star ? ShotJson(*r.best3Star) : nlohmann::ordered_json(nullptr);
+  j["bestWin"] = r.bestWin ? ShotJson(*r.bestWin, r.source) : nlohmann::ordered_json(nullptr);
+  j["best3Star"] = r.best3Star ? ShotJson(*r.best3Star, r.source) : nlohmann::ordered_json(nullptr);
   j["bestTime"] = r.bestTime ? nlohmann::ordered_json(Exact(*r.bestTime)) : nlohmann::ordered_json(nullptr);
   j["widestWin"] = RunJson(r.widestWin, r.pixelsPerDegree);
   j["widest3Star"] = RunJson(r.widest3Star, r.pixelsPerDegree);

@@ -17,6 +17,7 @@ struct SolveOptions {
   int jobs = 1;
   int seeds = 10;           // seeds tried on the best shots
   float maxSeconds = 30.0f;  // a flight still going then is a timeout (not a win)
+  std::string source;        // how zorblux-sim play names the level ("--level 7"), for the report
 };
 
 struct SolvedShot {
@@ -39,6 +40,7 @@ struct DirectionRun {
 
 struct SolveReport {
   bool ok = false;
+  std::string source;  // SolveOptions::source
   std::string error;
   std::int32_t level = 0;
   bool moving = false;

@@ -69,7 +69,7 @@ TEST(LevelSolverTest, TheCommandPrintsTheSameReportOnAnyNumberOfWorkers) {
   EXPECT_EQ(reports[0]["level"], 7);
   EXPECT_EQ(best["stars"], 3);
   // The printed shot replays as a win through play.
-  const SimResult replay = RunSim("play --file " + kGap + " --number 7 " + best["play"].get<std::string>(), false);
+  const SimResult replay = RunSim("play " + best["play"].get<std::string>(), false);
   EXPECT_NE(replay.out.find("\"outcome\":\"win\""), std::string::npos) << replay.out;
   EXPECT_GT(reports[0]["widestWin"]["pixels"].get<double>(), 1.0);
   EXPECT_FALSE(reports[0]["warnings"].empty());
