@@ -31,11 +31,11 @@
 #include "playfield/portal.h"
 #include "playfield/wall.h"
 #include "screens/btn_show_reward.h"
-#include "screens/level_record.h"
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"
 #include "services/ranking_manager.h"
 #include "storage/data_manager.h"
+#include "storage/win_save.h"
 
 
 namespace {
@@ -246,11 +246,24 @@ Routine GameController::WinRoutine() {
   if (Collider2D* collider = m_Collider.Get()) collider->SetEnabled(false);
   const auto& level = ModelLevel::CurrentLevel;
   GameValue::GameStar = level != nullptr ? StarsFor(GameValue::GameTime, level->milestones[0], level->milestones[1]) : 1;
-  CalBonusMoney();
+  const bool replaying = Replaying();
+  // The store saves the win whole (bonus, records) and answers; a replay saves and earns nothing.
+  bool saved = true;
+  bonusMoney = 0;
+  GameValue::NewRecord = false;
+  if (!replaying) {
+    const WinSave::Win win{GameValue::LevelOrder, GameValue::LevelOrder / Constants::CHAPTER_DIVIDE_FACTOR + 1,
+                           GameValue::GameStar, GameValue::GameTime};
+    DataManager* data = DataManager::Instance();
+    const WinSave::Answer answer =
+        WinSave::Save(win, Constants::GoldBonus, data != nullptr ? &data->playerData : nullptr);
+    saved = answer.saved;
+    bonusMoney = answer.bonus;
+    GameValue::NewRecord = answer.newRecord;
+  }
   Show(winObject, true);
   Show(fireWorkd, true);
 
-  const bool replaying = Replaying();
   if (RewardReady() && !replaying && bonusMoney >= 1) {
     SetInteractable(watchAdWin, true);
     SetPulse(watchAdWin, true);
@@ -260,9 +273,15 @@ Routine GameController::WinRoutine() {
     SetPulse(watchAdWin, false);
     SetMoneyText(CurrentMoney());
   }
-  if (!replaying) {
+  if (!replaying && !saved) {
+    // Nothing of the win was kept: say so where the bonus would be.
+    if (Text* label = lblBonusMoney.Get()) {
+      label->text = kNotSavedText;
+      label->gameObject()->SetActive(true);
+    }
+  } else if (!replaying) {
     if (Text* label = lblBonusMoney.Get()) label->text = "+" + std::to_string(bonusMoney);
-    BonusMoney();
+    ShowGrant();  // the save has paid it already
   }
   co_await WaitForSeconds{kWinButtonsDelay};
 
@@ -272,7 +291,7 @@ Routine GameController::WinRoutine() {
 }
 
 void GameController::CalBonusMoney() {
-  const Vec3 record = LevelRecord::Read(GameValue::LevelOrder);
+  const Vec3 record = WinSave::ReadRecord(GameValue::LevelOrder);
   const float old = record.x;
   bonusMoney = old < static_cast<float>(GameValue::GameStar)
                    ? Constants::GoldBonus(GameValue::LevelOrder, GameValue::GameStar, static_cast<std::int32_t>(old))
@@ -280,6 +299,11 @@ void GameController::CalBonusMoney() {
 }
 
 void GameController::BonusMoney() {
+  if (DataManager* data = DataManager::Instance()) data->AddMoney(bonusMoney);
+  ShowGrant();
+}
+
+void GameController::ShowGrant() {
   if (canBonusMoney) {
     canBonusMoney = false;
     SetInteractable(watchAdWin, false);
@@ -288,7 +312,6 @@ void GameController::BonusMoney() {
   } else {
     canBonusMoney = true;
   }
-  if (DataManager* data = DataManager::Instance()) data->AddMoney(bonusMoney);
   StartRoutine(CountUpRoutine());
 }
 

@@ -94,10 +94,11 @@ class GameController : public MonoSingleton<GameController> {
   /// Nothing without a snapshot.
   void Replay();
 
-  /// Sets bonusMoney: the gold bonus when the stars beat the level's stored record, else 0.
+  /// Sets bonusMoney: the gold bonus when the stars beat the level's stored record, else 0. (The win
+  /// sequence takes the bonus from the win's save instead, which pays it with the records.)
   void CalBonusMoney();
-  /// Pays bonusMoney and counts the money label up to the new total (about half a second). The
-  /// second grant of a win (the rewarded video) retires the watch-ad button.
+  /// Pays bonusMoney again (the rewarded video of the win screen) and counts the money label up to
+  /// the new total (about half a second); this second grant retires the watch-ad button.
   void BonusMoney();
   /// Revives the lost attempt with BOUNCE_REWARD bounces; once per attempt.
   void BonusBounce();
@@ -112,6 +113,7 @@ class GameController : public MonoSingleton<GameController> {
   static constexpr float kWinRevealDelay = 1.75f;  // s, from the last crystal to the win screen
   static constexpr float kWinButtonsDelay = 2.0f;  // s, from the win screen to its buttons
   static constexpr float kLoseRevealDelay = 0.75f;  // s, from the crash to the lose screen
+  static constexpr const char* kNotSavedText = "NOT SAVED";  // in place of the bonus when the store failed
 
   /// Camera half-height for a screen of `width` by `height` pixels.
   static float CameraHalfHeight(int width, int height);
@@ -132,6 +134,8 @@ class GameController : public MonoSingleton<GameController> {
   Routine LoseRoutine();
   Routine CountUpRoutine();
   void SetMoneyText(std::int32_t money);
+  /// One grant of the bonus shown: the count-up; the second grant retires the watch-ad button.
+  void ShowGrant();
   void SetBounceText(std::string text);
   /// The frame's test, also run before each physics step: win before loss.
   void EndIfDecided();

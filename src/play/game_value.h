@@ -25,6 +25,7 @@ class GameValue {
   static inline std::int32_t BounceRemain = 0;   // bounces left; below zero loses
   static inline float GameTime = 0.0f;           // seconds spent in the running phase
   static inline std::int32_t GameStar = 0;       // stars of the last finished attempt, 0 after a loss
+  static inline bool NewRecord = false;          // the last win's save answered a new record (WinSave)
   /// Snapshot of the most recent launch; empty until the first launch of the process.
   static inline std::shared_ptr<ReplayData> replayData;
   /// The moving paths in level-file order; no array at all when the level has none.

@@ -1,19 +1,10 @@
 #include "screens/level_record.h"
 
-#include "platform/log.h"
 #include "storage/player_prefs_x.h"
+#include "storage/win_save.h"
 
-std::string LevelRecord::Key(std::int32_t level) { return "level-" + std::to_string(level); }
+std::string LevelRecord::Key(std::int32_t level) { return WinSave::RecordKey(level); }
 
-Vec3 LevelRecord::Read(std::int32_t level) {
-  const std::string key = Key(level);
-  const Vec3 record = PlayerPrefsX::GetVector3(key, kNone);
-  // A stored record always has at least one star, so (0, 0, 0) under a present key is a damaged one.
-  if (record == Vec3{} && PlayerPrefsX::HasKey(key)) {
-    Log::Debug("The record " + key + " is unreadable; it counts as no record");
-    return kNone;
-  }
-  return record;
-}
+Vec3 LevelRecord::Read(std::int32_t level) { return WinSave::ReadRecord(level); }
 
 bool LevelRecord::Write(std::int32_t level, Vec3 record) { return PlayerPrefsX::SetVector3(Key(level), record); }

@@ -1,17 +1,19 @@
 #pragma once
 // The stored best result of one level, under "level-" followed by the level number: x the stars of the
-// best run (1 to 3), y its time in seconds, z carried along unchanged (always 0).
+// best run (1 to 3), y its time in seconds, z carried along unchanged (always 0). A win's record is
+// written by WinSave with the rest of the win.
 #include <cstdint>
 #include <string>
 
 #include "platform/math.h"
+#include "storage/win_save.h"
 
 class LevelRecord {
  public:
   LevelRecord() = delete;
 
   /// What a level without a record reads as: no stars, a time any win beats.
-  static constexpr Vec3 kNone{0.0f, 9999.0f, 0.0f};
+  static constexpr Vec3 kNone = WinSave::kNoRecord;
 
   /// "level-7" for level 7.
   static std::string Key(std::int32_t level);

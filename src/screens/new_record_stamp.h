@@ -1,7 +1,6 @@
 #pragma once
-// The win screen's record stamp, and the one part of the win screen that saves progress: when it
-// starts it raises "max-level", stores the level's record when the time beats it (and pops the stamp
-// in), and raises "max-chapter". Its node carries the stamp's image.
+// The win screen's record stamp: it pops in when the win's save (WinSave, in the win sequence)
+// answered a new record, and hides otherwise. It writes nothing. Its node carries the stamp's image.
 #include "platform/component.h"
 
 class NewRecordStamp : public Component {
@@ -9,7 +8,6 @@ class NewRecordStamp : public Component {
   static constexpr float kPopSeconds = 0.5f;   // fade-in and shrink of the stamp
   static constexpr float kStartScale = 3.0f;   // the stamp shrinks from this to 1
 
-  /// Saves the win of GameValue::LevelOrder (stars GameStar, time GameTime); nothing after a loss or
-  /// in a replay.
+  /// Pops in for a new record (GameValue::NewRecord) after a win that is not a replay; else hides.
   void Start() override;
 };

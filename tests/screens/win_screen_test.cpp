@@ -1,5 +1,5 @@
-// The win screen: saving of records and the record stamp, the star row, the title, the level, the
-// time count-up and the money.
+// The win screen: the record stamp, the star row, the title, the level, the time count-up and the
+// money. (The win's saves are WinSave's, tested with the store.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,73 +39,40 @@ class WinScreenTest : public ScreenTest {
   }
 };
 
-TEST_F(WinScreenTest, FirstWinSavesProgressAndPopsTheStamp) {
-  GameObject* stamp = Win(5, 12.3f, 3);
-  EXPECT_EQ(PlayerPrefsX::GetInt("max-level"), 5);
-  EXPECT_EQ(PlayerPrefsX::GetVector3("level-5", LevelRecord::kNone), (Vec3{3.0f, 12.3f, 0.0f}));
-  EXPECT_FALSE(PlayerPrefsX::HasKey("max-chapter")) << "chapter 1 is the default and is not written";
-  EXPECT_EQ(PlayerPrefsX::GetInt("max-chapter", 1), 1);
-
-  ASSERT_TRUE(stamp->ActiveSelf());
-  Image* image = stamp->GetComponent<Image>();
-  EXPECT_GT(stamp->LocalScale().x, 1.5f) << "it starts at three times its size";
-  EXPECT_LT(image->color.a, 0.2f);
-  Run(0.6);
-  EXPECT_EQ(stamp->LocalScale(), Vec3::One());
-  EXPECT_FLOAT_EQ(image->color.a, 1.0f);
-  EXPECT_FLOAT_EQ(image->color.r, 1.0f) << "only the alpha changes";
-}
-
-TEST_F(WinScreenTest, OnlyAStrictlyFasterRunIsANewRecord) {
+TEST_F(WinScreenTest, TheStampPopsForTheNewRecordTheSaveAnsweredAndWritesNothing) {
   struct Case {
-    float storedTime, newTime;
-    bool record;
+    const char* what;
+    bool newRecord;
+    std::int32_t stars;
+    bool replaying;
+    bool shown;
   };
-  for (const Case c : {Case{12.3f, 14.0f, false}, Case{12.3f, 12.3f, false}, Case{12.3f, 11.0f, true}}) {
-    SCOPED_TRACE(c.newTime);
-    ASSERT_TRUE(LevelRecord::Write(5, {2.0f, c.storedTime, 7.0f}));
-    PlayerPrefsX::SetInt("max-level", 20);
-    GameObject* stamp = Win(5, c.newTime, 3);
-    EXPECT_EQ(stamp->ActiveSelf(), c.record);
-    const Vec3 expected = c.record ? Vec3{3.0f, c.newTime, 7.0f} : Vec3{2.0f, c.storedTime, 7.0f};
-    EXPECT_EQ(LevelRecord::Read(5), expected) << "a new record keeps z";
-    EXPECT_EQ(PlayerPrefsX::GetInt("max-level"), 20) << "never lowered";
+  const Case cases[] = {{"a new record", true, 3, false, true},
+                        {"no new record", false, 3, false, false},
+                        {"a loss", true, 0, false, false},
+                        {"a replay", true, 3, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameValue::NewRecord = c.newRecord;
+    GameValue::replayData = std::make_shared<ReplayData>();
+    GameValue::replayData->isReplaying = c.replaying;
+    GameObject* stamp = Win(5, 12.3f, c.stars);
+    EXPECT_EQ(stamp->ActiveSelf(), c.shown);
+    if (c.shown) {
+      Image* image = stamp->GetComponent<Image>();
+      EXPECT_GT(stamp->LocalScale().x, 1.5f) << "it starts at three times its size";
+      EXPECT_LT(image->color.a, 0.2f);
+      Run(0.6);
+      EXPECT_EQ(stamp->LocalScale(), Vec3::One());
+      EXPECT_FLOAT_EQ(image->color.a, 1.0f);
+      EXPECT_FLOAT_EQ(image->color.r, 1.0f) << "only the alpha changes";
+    }
+    EXPECT_FALSE(PlayerPrefsX::HasKey("max-level")) << "the win's save is the only writer";
+    EXPECT_FALSE(PlayerPrefsX::HasKey("level-5"));
     world.Destroy(stamp);
   }
-}
-
-TEST_F(WinScreenTest, ChapterOpensAtTheLastLevelOfOneAndIsNeverLowered) {
-  Win(11, 30.0f, 1);
-  EXPECT_EQ(PlayerPrefsX::GetInt("max-chapter", 1), 1);
-  Win(12, 30.0f, 1);
-  EXPECT_EQ(PlayerPrefsX::GetInt("max-chapter", 1), 2);
-  Win(3, 30.0f, 1);
-  EXPECT_EQ(PlayerPrefsX::GetInt("max-chapter", 1), 2);
-  EXPECT_EQ(PlayerPrefsX::GetInt("max-level"), 12);
-  Win(72, 30.0f, 1);
-  EXPECT_EQ(PlayerPrefsX::GetInt("max-chapter", 1), 7);
-}
-
-TEST_F(WinScreenTest, NothingIsSavedAfterALoss) {
-  GameObject* stamp = Win(5, 12.0f, 0);
-  EXPECT_FALSE(stamp->ActiveSelf());
-  EXPECT_FALSE(PlayerPrefsX::HasKey("max-level"));
-  EXPECT_FALSE(PlayerPrefsX::HasKey("level-5"));
-  EXPECT_FALSE(PlayerPrefsX::HasKey("max-chapter"));
-}
-
-TEST_F(WinScreenTest, TamperedRecordCountsAsNoRecord) {
-  ASSERT_TRUE(LevelRecord::Write(5, {3.0f, 10.0f, 0.0f}));
-  PlayerPrefsX::Store().SetString("level-5_encryption_check", "00000000000000000000000000000000");
-  LogCapture log;
-  EXPECT_EQ(PlayerPrefsX::GetVector3("level-5", LevelRecord::kNone), Vec3{}) << "what the store gives back";
-  EXPECT_EQ(LevelRecord::Read(5), LevelRecord::kNone);
-  EXPECT_TRUE(log.Contains("Corrupt preference file for level-5"));
-
-  // Without the mend its time 0 would never be beaten and the level would keep it for ever.
-  GameObject* stamp = Win(5, 40.0f, 1);
-  EXPECT_TRUE(stamp->ActiveSelf());
-  EXPECT_EQ(PlayerPrefsX::GetVector3("level-5", LevelRecord::kNone), (Vec3{1.0f, 40.0f, 0.0f}));
+  GameValue::replayData.reset();
+  GameValue::NewRecord = false;
 }
 
 TEST_F(WinScreenTest, StarsPopInOneAfterAnother) {
