@@ -1,7 +1,8 @@
 // Drawing one frame of the game screen with SDL's software renderer at 540 x 960: a real level's
 // scene (HUD, walls, backdrop and its scrolling pattern), 40 more obstacles, the ball flying with its
 // trail and bounce bursts playing. Only the drawing is timed; the world's frame between
-// two drawings is not. "allocs/frame" counts operator new calls made while drawing.
+// two drawings is not. "allocs/frame" counts operator new calls made while drawing. With Arg 1 the
+// obstacles and the ball move in physics steps and are drawn between their step poses.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -83,7 +84,22 @@ constexpr int kHeight = 960;
 const char* const kObstacles[] = {"obstacle-square", "obstacle-rect", "obstacle-circle", "obstacle-triangle",
                                   "obstacle-rounded"};
 
+/// Moves its object on a small circle in each physics step, as a path does; with `stepped` the world
+/// draws it between its step poses.
+class StepOrbit : public Component {
+ public:
+  Vec2 centre;
+  float phase = 0.0f;
+  void FixedUpdate() override {
+    const float t = static_cast<float>(Time::FixedTime()) + phase;
+    gameObject()->SetLocalPosition({centre.x + 0.2f * std::cos(3.0f * t), centre.y + 0.2f * std::sin(3.0f * t), 0});
+  }
+};
+
+// Arg 1: the obstacles and the ball move in physics steps and are drawn between them (the drawing
+// of Arg 0 plus the interpolation of 41 objects and what they carry).
 void BM_DrawGameScreen(benchmark::State& state) {
+  const bool stepped = state.range(0) != 0;
   Log::SetEcho(false);
   RenderSurface surface(kWidth, kHeight);
   World world;
@@ -104,14 +120,22 @@ void BM_DrawGameScreen(benchmark::State& state) {
     auto tmpl = Resources::LoadTemplate(std::string("Prefabs/Objects/") + kObstacles[i % 5]);
     GameObject* o = tmpl ? Instantiate(*tmpl, {x, y, 0}, (i % 3 == 0) ? 30.0f : 0.0f, nullptr) : nullptr;
     if (o != nullptr) o->SetLocalScale({0.5f, 0.5f, 1});
+    if (o != nullptr && stepped) {
+      auto* orbit = o->AddComponent<StepOrbit>();
+      orbit->centre = {x, y};
+      orbit->phase = static_cast<float>(i);
+      o->SetStepInterpolation(true);
+    }
   }
   BallController* ball = GameValue::Ball.Get();
+  if (ball != nullptr && stepped) ball->gameObject()->AddComponent<StepOrbit>()->centre = {0.0f, 1.0f};
   EffectController* effects = EffectController::HasInstance() ? EffectController::Instance() : nullptr;
 
   // The ball flies a loop drawn by hand (the logic's own flight would end the level).
   auto advance = [&](long frame) {
     const float t = static_cast<float>(frame) / 60.0f;
-    if (ball != nullptr) ball->gameObject()->SetPosition({2.3f * std::sin(1.7f * t), 4.0f * std::sin(1.1f * t), 0});
+    if (ball != nullptr && !stepped)
+      ball->gameObject()->SetPosition({2.3f * std::sin(1.7f * t), 4.0f * std::sin(1.1f * t), 0});
     if (frame % 8 == 0 && effects != nullptr) effects->PlayHitEffect({2.0f * std::cos(t), 3.0f * std::sin(t), 0});
     RunFrames(world, backend, 1);
   };
@@ -135,6 +159,6 @@ void BM_DrawGameScreen(benchmark::State& state) {
   world.Quit();
   GameController::isRestart = false;
 }
-BENCHMARK(BM_DrawGameScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
