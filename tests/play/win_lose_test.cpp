@@ -15,6 +15,7 @@
 #include "screens/level_record.h"
 #include "services/ad_manager.h"
 #include "storage/data_manager.h"
+#include "storage/storage_test_support.h"
 
 namespace {
 
@@ -122,6 +123,25 @@ TEST_F(WinLoseTest, FirstThreeStarWinOfLevelOnePaysOneHundredFifty) {
   EXPECT_EQ(money->text, "1300");
   EXPECT_FALSE(watchAdWin->interactable);
   EXPECT_FALSE(controller->canBonusMoney);
+}
+
+TEST_F(WinLoseTest, AWinTheStoreCannotKeepSaysSoAndPaysNothing) {
+  storage_test::TempDir dir;
+  PlayerPrefsX::Reset();
+  ASSERT_TRUE(PlayerPrefsX::OpenStore(dir.Path()));
+  ASSERT_TRUE(storage_test::Sql(dir.File(PrefsStore::kFileName),
+                                "CREATE TRIGGER full BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+  LogCapture log;
+  WinAfter(4.0f);
+  EXPECT_EQ(controller->CurrentState(), GameState::Win);
+  EXPECT_EQ(controller->bonusMoney, 0);
+  EXPECT_EQ(bonusLabel->text, GameController::kNotSavedText);
+  EXPECT_TRUE(bonusLabel->gameObject()->ActiveSelf());
+  EXPECT_EQ(DataManager::Instance()->playerData.Money, 1000);
+  EXPECT_EQ(money->text, "1000");
+  EXPECT_FALSE(watchAdWin->interactable);
+  EXPECT_TRUE(log.Contains("The win of level 1 could not be saved"));
+  PlayerPrefsX::Reset();  // before its directory goes
 }
 
 TEST_F(WinLoseTest, NoBonusWithoutBetterStarsOrOnAReplay) {
