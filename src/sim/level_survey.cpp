@@ -1,9 +1,11 @@
 #include "sim/level_survey.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "game_setup.h"
+#include "levels/model_level.h"
 #include "platform/backend.h"
 #include "platform/button.h"
 #include "platform/camera.h"
@@ -151,6 +153,12 @@ LevelSurvey SurveyLevel(std::int32_t level, int frames, int every) {
         survey.portals += dynamic_cast<const Portal*>(e) != nullptr ? 1 : 0;
       }
       if (GameObject* hud = world.Find("HUD")) CollectHud(*hud, "", *camera, survey.hud);
+      if (frames < 0) {
+        float longest = 0.0f;
+        if (const auto& model = ModelLevel::CurrentLevel)
+          for (const WaypointData& w : model->waypoints) longest = std::max(longest, std::abs(w.duration));
+        frames = std::clamp(static_cast<int>(std::ceil(2.0f * longest * 60.0f)) + 60, 360, 1800);
+      }
       survey.samples.push_back(Sample());
       for (int f = every; f <= frames && every > 0; f += every) {
         RunFrames(world, backend, static_cast<std::uint64_t>(every));

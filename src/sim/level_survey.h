@@ -34,5 +34,6 @@ struct LevelSurvey {
 };
 
 /// Builds level `level` (the model in memory with that number, else the shipped file) and looks at it
-/// every `every` frames for `frames` frames after the first.
-LevelSurvey SurveyLevel(std::int32_t level, int frames = 360, int every = 10);
+/// every `every` frames for `frames` frames after the first; with `frames` below 0, long enough for
+/// every path to go its whole way there and back (6 to 30 seconds).
+LevelSurvey SurveyLevel(std::int32_t level, int frames = -1, int every = 10);
