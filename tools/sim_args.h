@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers shared by the subcommands: numbers, level files, scratch directories. Options are
-// read by SimOptions (sim_options.h).
+// Small helpers shared by the subcommands: level files and scratch directories. Options are read by
+// SimOptions (sim_options.h).
 #include <stdlib.h>
 
 #include <cerrno>
@@ -18,27 +18,6 @@
 #include "platform/log.h"
 #include "platform/math.h"
 
-/// Parses a whole decimal number; nullopt if the text is not one or does not fit.
-inline std::optional<long long> ParseInteger(const std::string& text) {
-  if (text.empty() || text[0] == ' ' || (text[0] >= '\t' && text[0] <= '\r')) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(text.c_str(), &end, 10);
-  if (end == text.c_str() || *end != '\0' || errno == ERANGE) return std::nullopt;
-  return v;
-}
-/// "X<sep>Y" as two finite floats ("1.5,-2" or "540x960").
-inline std::optional<Vec2> ParsePair(const std::string& text, char separator) {
-  const std::size_t at = text.find(separator);
-  if (at == std::string::npos) return std::nullopt;
-  const std::string xs = text.substr(0, at), ys = text.substr(at + 1);
-  char* end = nullptr;
-  const float x = std::strtof(xs.c_str(), &end);
-  if (xs.empty() || *end != '\0') return std::nullopt;
-  const float y = std::strtof(ys.c_str(), &end);
-  if (ys.empty() || *end != '\0' || !std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
-  return Vec2{x, y};
-}
 /// The level number a file stands for: the digits ending its name ("level12.json" is 12), else none.
 inline std::optional<std::int32_t> LevelNumberOf(const std::string& path) {
   std::string name = path.substr(path.find_last_of('/') + 1);
