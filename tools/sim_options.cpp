@@ -172,7 +172,15 @@ SimOptions& SimOptions::Rest(const std::string& name, std::vector<std::string>& 
 }
 
 int SimOptions::Fail(const std::string& problem) const {
-  std::fprintf(stderr, "zorblux-sim %s: %s (Usage: %s)\n", command_.c_str(), problem.c_str(), synopsis_.c_str());
+  // One line, even for a synopsis written over several.
+  std::string synopsis;
+  for (char c : synopsis_) {
+    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    if (!blank) synopsis += c;
+    else if (!synopsis.empty() && synopsis.back() != ' ') synopsis += ' ';
+  }
+  while (!synopsis.empty() && synopsis.back() == ' ') synopsis.pop_back();
+  std::fprintf(stderr, "zorblux-sim %s: %s (Usage: %s)\n", command_.c_str(), problem.c_str(), synopsis.c_str());
   return kUsageError;
 }
 

@@ -174,7 +174,7 @@ int RunPlayCommand(int argc, char** argv) {
   AppPaths::SetDataDir(*dataDir);
   int status = 0;
   if (file) {
-    if (!LoadLevelFile(*file, *number)) status = 1;
+    if (!LoadLevelFile(*file, *number)) status = SimOptions::kUsageError;  // a refused file, named by its path
     options.level = *number;
   } else {
     options.level = *level;

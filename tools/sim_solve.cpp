@@ -54,7 +54,7 @@ int RunSolveCommand(int argc, char** argv) {
   LogCapture log;
   int status = 0;
   if (file) {
-    if (!LoadLevelFile(*file, *number)) status = 1;
+    if (!LoadLevelFile(*file, *number)) status = SimOptions::kUsageError;  // a refused file, named by its path
     options.level = *number;
     options.source = "--file " + *file + " --number " + std::to_string(*number);
   } else {

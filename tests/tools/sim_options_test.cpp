@@ -55,6 +55,9 @@ TEST(SimOptionsTest, EveryBadCommandLineExitsTwoWithOneLine) {
       "prefs" + data + " set-int k 99999999999",
       "prefs" + data + " set-string",
       "prefs" + data + " frob \"$(printf 'a\\nb')\"",  // a newline in an echoed value stays inside the line
+      "play --level 1 --release 0,-2 --wait 1e30" + data,   // a synopsis of several lines is shown on one
+      "play --level 1 --release 0,nan" + data,
+      "play --level 1" + data,
   };
   for (const std::string& args : bad) {
     SCOPED_TRACE(args);
@@ -81,6 +84,15 @@ TEST(SimOptionsTest, BoundsAreInclusiveAndOptionsGoInAnyOrder) {
 
 TEST(SimOptionsTest, LevelFilesAreReadBoundedAndRefusedByTheirPath) {
   const std::string dir = ScratchDir();
+  const std::string broken = std::string(ZORBLUX_TEST_FIXTURES) + "/levels/broken-bad-integer.json";
+  const std::string commands[] = {"play --number 1 --release 0,-2 --data-dir " + dir + " --file",
+                                  "render --number 1 --out " + dir + "/x.png --file", "solve --number 1 --file"};
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const SimResult r = RunSim(command + " " + broken);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("Level \"" + broken + "\" refused: "), std::string::npos) << r.out;
+  }
   for (const char* command : {"model", "build"}) {
     for (const std::string& file : {std::string("/dev/zero"), dir}) {
       SCOPED_TRACE(std::string(command) + " " + file);
