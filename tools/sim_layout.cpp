@@ -124,6 +124,12 @@ class Layout {
       why = "scene \"" + scene + "\" never opened (now \"" + world_.ActiveScene() + "\")";
       return false;
     }
+    // A level whose file cannot be read leaves no model of it; its loader has logged why and asked for
+    // level select.
+    if (scene == kGameScene && (!ModelLevel::CurrentLevel || ModelLevel::CurrentLevel->levelOrder != level)) {
+      why = "level " + std::to_string(level) + " could not be built";
+      return false;
+    }
     return true;
   }
 

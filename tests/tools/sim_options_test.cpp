@@ -82,6 +82,15 @@ TEST(SimOptionsTest, BoundsAreInclusiveAndOptionsGoInAnyOrder) {
   }
 }
 
+// Well-formed command lines that cannot be carried out fail too, with status 1.
+TEST(SimOptionsTest, WhatCannotBeDoneExitsOne) {
+  const std::string data = " --data-dir " + ScratchDir();
+  for (const std::string& args : {"run --scene Nowhere --frames 1" + data, "layout --scene Game --level 500" + data}) {
+    const SimResult r = RunSim(args);
+    EXPECT_EQ(r.status, 1) << args << "\n" << r.out;
+  }
+}
+
 TEST(SimOptionsTest, LevelFilesAreReadBoundedAndRefusedByTheirPath) {
   const std::string dir = ScratchDir();
   const std::string broken = std::string(ZORBLUX_TEST_FIXTURES) + "/levels/broken-bad-integer.json";
