@@ -371,8 +371,10 @@ void Renderer::State::CopyUpright(SDL_Texture* texture, const SDL_FRect& dst, Co
     DrawClippedQuad(texture, {dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f}, {dst.w, dst.h}, 0.0f, false, false, color);
     return;
   }
-  const SDL_Rect snapped{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
-                         static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
+  // Edges snapped, not the size: pictures that meet (the backdrop's tiles) meet on the same pixel.
+  const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+  const SDL_Rect snapped{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
+                         static_cast<int>(std::lround(dst.y + dst.h)) - y0};
   Tint(texture, color, opaque);
   SDL_RenderCopy(target, texture, nullptr, &snapped);
 }

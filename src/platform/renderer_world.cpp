@@ -107,8 +107,10 @@ void Renderer::State::DrawSprite(const SpriteRenderer& sprite, const RenderXf& x
         CopyUpright(raster->texture, out, color, raster->opaque);  // cut to the view when far larger
         return;
       }
-      const SDL_Rect dst{static_cast<int>(std::lround(out.x)), static_cast<int>(std::lround(out.y)),
-                         static_cast<int>(std::lround(out.w)), static_cast<int>(std::lround(out.h))};
+      // Edges snapped, not the size, so neighbouring tiles leave no gap between them.
+      const int x0 = static_cast<int>(std::lround(out.x)), y0 = static_cast<int>(std::lround(out.y));
+      const SDL_Rect dst{x0, y0, static_cast<int>(std::lround(out.x + out.w)) - x0,
+                         static_cast<int>(std::lround(out.y + out.h)) - y0};
       Tint(raster->texture, color, raster->opaque);
       DrawTiled(target, *raster, dst, sprite.textureOffset);
       return;

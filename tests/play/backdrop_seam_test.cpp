@@ -1,0 +1,92 @@
+// The game screen's backdrop is tiled; wherever the tiles meet, at any window size and scroll, no
+// line darker than both its neighbours runs across the picture.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "game_setup.h"
+#include "levels/model_level.h"
+#include "platform/canvas.h"
+#include "platform/game_object.h"
+#include "platform/headless_backend.h"
+#include "platform/log.h"
+#include "platform/render_surface.h"
+#include "platform/renderer.h"
+#include "platform/world.h"
+#include "play/game_controller.h"
+#include "play/game_scene.h"
+#include "play/game_value.h"
+#include "playfield/ball_controller.h"
+#include "playfield/entity.h"
+
+namespace {
+
+int Brightness(SDL_Color c) { return c.r + c.g + c.b; }
+
+// The columns (or rows) of the picture's middle 90% along which at least half of the pixels are
+// darker than both neighbours across the line: a seam, not a lattice stroke that crosses it.
+std::vector<int> DarkLines(const RenderSurface& surface, int width, int height, bool columns) {
+  const int length = columns ? height : width, across = columns ? width : height;
+  auto at = [&](int line, int i) {
+    return Brightness(columns ? surface.PixelAt(line, i) : surface.PixelAt(i, line));
+  };
+  std::vector<int> found;
+  for (int line = across / 20; line < across - across / 20; ++line) {
+    int dark = 0;
+    for (int i = length / 20; i < length - length / 20; ++i) {
+      const int here = at(line, i);
+      if (here + 9 < at(line - 1, i) && here + 9 < at(line + 1, i)) ++dark;
+    }
+    if (dark * 2 > length * 9 / 10) found.push_back(line);
+  }
+  return found;
+}
+
+std::string Join(const std::vector<int>& v) {
+  std::string s;
+  for (int x : v) s += (s.empty() ? "" : ", ") + std::to_string(x);
+  return s;
+}
+
+TEST(BackdropSeam, NoDarkLineWhereTheTilesMeetAtAnyWindowSize) {
+  Log::SetEcho(false);
+  RegisterGameComponents();
+  struct Size {
+    int width, height;
+  };
+  // The default window, the one players reported, and other shapes (letterboxed too).
+  for (const Size size : {Size{450, 800}, Size{576, 1024}, Size{540, 960}, Size{720, 1280}, Size{393, 852},
+                          Size{801, 1000}}) {
+    RenderSurface surface(size.width, size.height);
+    World world;
+    HeadlessBackend backend(size.width, size.height);
+    RegisterGameScenes(world);
+    world.System<Renderer>().SetTarget(surface.Renderer());
+    ModelLevel::CurrentLevel.reset();
+    GameValue::replayData.reset();
+    GameValue::LevelOrder = 1;
+    GameController::isRestart = true;
+    ASSERT_TRUE(world.LoadSceneNow(kGameScene));
+    RunFrames(world, backend, 1);
+    // The backdrop alone.
+    for (Canvas* canvas : world.FindObjectsOfType<Canvas>()) canvas->gameObject()->SetActive(false);
+    for (const Ref<Entity>& entity : GameValue::Entities)
+      if (Entity* e = entity.Get()) e->gameObject()->SetActive(false);
+    if (BallController* ball = GameValue::Ball.Get()) ball->gameObject()->SetActive(false);
+    // At two points of the drift.
+    for (const int frames : {1, 97}) {
+      RunFrames(world, backend, static_cast<std::uint64_t>(frames));
+      const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height) + " after " +
+                             std::to_string(frames) + " frames";
+      EXPECT_EQ(Join(DarkLines(surface, size.width, size.height, true)), "") << "columns at " << at;
+      EXPECT_EQ(Join(DarkLines(surface, size.width, size.height, false)), "") << "rows at " << at;
+    }
+    world.Quit();
+  }
+  GameController::isRestart = false;
+}
+
+}  // namespace
