@@ -7,6 +7,7 @@
 
 #include "input/input_controller.h"
 #include "input/tutorial.h"
+#include "menus/back_key.h"
 #include "menus/btn_back_to_level.h"
 #include "menus/btn_back_to_main.h"
 #include "menus/btn_next_level.h"
@@ -456,7 +457,9 @@ void BuildGameScene(World& world) {
   safeArea->AddComponent<SafeAreaCanvas>();
   const Hud hud = MakeHud(world, safeArea);
   const WinPanel win = MakeWinPanel(world, canvas);
-  win.next->endingObj = MakeEndingPanel(world, canvas);
+  GameObject* ending = MakeEndingPanel(world, canvas);
+  win.next->endingObj = ending;
+  BackKey::Create(world, {ending->FindChild("SafeArea/Box/BtnMenu")});  // Esc on the ending: the menu
   const LosePanel lose = MakeLosePanel(world, canvas);
   MakePausePanel(world, canvas, hud.pause);
   world.CreateGameObject("PauseKeys")->AddComponent<PauseKeys>()->pauseButton = hud.pause;

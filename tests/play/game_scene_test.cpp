@@ -216,10 +216,21 @@ class TriggerCounter : public Component {
   void OnTriggerEnter2D(Collider2D& other) override { count += &other == from.Get() ? 1 : 0; }
 };
 
+// The first shipped level with moving paths.
+int FirstLevelWithPaths() {
+  for (int level = 1; level <= Constants::MAX_LEVEL; ++level) {
+    const std::optional<std::string> text = Resources::LoadText(std::string(Constants::PATH_LEVELS) + std::to_string(level));
+    if (text && ModelLevel::LoadLevelText(*text, level) && !ModelLevel::CurrentLevel->waypoints.empty()) return level;
+  }
+  return 0;
+}
+
 TEST(GameScene, TheInputAreaNeverTouchesThePlayfield) {
-  // Level 3 carries crystals on moving paths; a trigger that touched the playfield would collect them,
-  // enter holes and portals, or report itself to the ball that lies inside it.
-  SceneRun run(3);
+  // A level whose objects ride moving paths: a trigger that touched the playfield would collect
+  // crystals, enter holes and portals, or report itself to the ball that lies inside it.
+  const int level = FirstLevelWithPaths();
+  ASSERT_GT(level, 0);
+  SceneRun run(level);
   ASSERT_TRUE(run.world.LoadSceneNow(kGameScene));
   run.Frames(1);
   GameController* c = run.Controller();
@@ -542,8 +553,8 @@ TEST(GameScene, WinningTheLastLevelLeadsToTheEndingAndBackToTheMenu) {
   GameObject* total = ending->FindChild("SafeArea/Box/Stars/Total");
   ASSERT_NE(total, nullptr);
   EXPECT_EQ(total->GetComponent<Text>()->text, std::to_string(GameValue::GameStar) + " / 216");
-  ASSERT_TRUE(run.Click(*ending->FindChild("SafeArea/Box/BtnMenu")));
-  EXPECT_EQ(run.world.ActiveScene(), "Menu");
+  run.PressKey(Key::Escape);
+  EXPECT_EQ(run.world.ActiveScene(), "Menu") << "Esc leaves the ending as its MENU button does";
 }
 
 TEST(GameScene, ResultButtonsNameThemselvesOnHoverAndRestartAndReplayLookApart) {
