@@ -1,7 +1,8 @@
-// Whole simulated attempts, the core of zorblux-sim play: level 3 (obstacles and two moving paths)
-// entered as from level select, its two-second loading overlay, the arming, a press, drag and release
-// through pointer events, then ten seconds of flight (500 physics steps) until the time limit. Stores,
-// analytics and the games service live in memory, so the figure is the simulation's, not the disk's.
+// Whole simulated attempts, the core of zorblux-sim play: level 3 as it first shipped (obstacles and
+// two moving paths) entered as from level select, its two-second loading overlay, the arming, a press,
+// drag and release through pointer events, then ten seconds of flight (500 physics steps) until the
+// time limit. Stores, analytics and the games service live in memory, so the figure is the
+// simulation's, not the disk's.
 //
 // Against it: the raw Box2D floor of the same attempt, a world with the level's solid and sensor
 // shapes and a flying circle, made and stepped 600 times (100 steps under the overlay, 500 in flight).
@@ -9,9 +10,11 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include <box2d/box2d.h>
 
+#include "levels/model_level.h"
 #include "platform/local_analytics.h"
 #include "platform/local_games_service.h"
 #include "platform/log.h"
@@ -38,7 +41,14 @@ benchmark::Counter AttemptsPerSecond(const benchmark::State& state) {
   return benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The level as these figures were first taken: a copy of level 3 as it first shipped, beside this file.
+void LoadFirstLevel3() {
+  const std::string here = __FILE__;
+  ModelLevel::LoadLevelFile(here.substr(0, here.find_last_of('/') + 1) + "level3-first.json", 3);
+}
+
 void UseMemoryServices() {
+  LoadFirstLevel3();
   Log::SetEcho(false);
   PlayerPrefsX::Reset();
   PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
@@ -69,6 +79,7 @@ BENCHMARK(BM_PlayAttempt)->Unit(benchmark::kMillisecond);
 // play runs it but without a result screen, in one process with its stores in memory. Against the
 // raw floor below it measures what the game's own work costs on top of Box2D's.
 void BM_SolverAttempt(benchmark::State& state) {
+  LoadFirstLevel3();
   AttemptRunner runner(3, 10.0f);
   const Shot shot{TenSecondShot().release, 0, 0};
   for (auto _ : state) {
@@ -84,6 +95,7 @@ BENCHMARK(BM_SolverAttempt)->Unit(benchmark::kMillisecond);
 // What each of those attempts costs before the flight: a world, the level built, the two-second
 // loading overlay and the arming, then one physics step of flight.
 void BM_SolverAttemptSetup(benchmark::State& state) {
+  LoadFirstLevel3();
   AttemptRunner runner(3, 0.02f);
   const Shot shot{TenSecondShot().release, 0, 0};
   for (auto _ : state) benchmark::DoNotOptimize(runner.Run(shot));

@@ -101,8 +101,8 @@ class Session {
   void MakeServices();
   /// The first frame of a game scene: the level is built; probes go on it.
   bool EnterLevel();
-  /// An attempt that stops when decided never shows the result and pause screens; every frame walks
-  /// their hidden components all the same, so they go.
+  /// An attempt that stops when decided never shows the result and pause screens, and nobody sees its
+  /// backdrop; every frame walks their components all the same, so they go.
   void DropResultScreens();
   /// Press on the ball, drag and release at `target` (kept on the canvas, as the window keeps the
   /// pointer); true when the ball was launched.
@@ -153,6 +153,8 @@ bool Session::EnterLevel() {
 }
 
 void Session::DropResultScreens() {
+  // The drifting backdrop only draws; the frame's searches for components walk past it all the same.
+  if (GameObject* backdrop = world_.Find("Background")) world_.Destroy(backdrop);
   GameObject* canvas = world_.Find("Canvas");
   if (canvas == nullptr) return;
   for (const char* name : {"WinPanel", "LosePanel", "PausePanel"})

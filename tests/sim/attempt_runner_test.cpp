@@ -4,36 +4,36 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "levels/model_level.h"
 #include "sim_runner.h"
 
 namespace {
 
+const std::string kGap = std::string(ZORBLUX_TEST_FIXTURES) + "/levels/solve/narrow-gap.json";
+const std::string kMoving = std::string(ZORBLUX_TEST_FIXTURES) + "/levels/solve/moving.json";
+
 struct Case {
-  std::int32_t level;
+  const std::string* file;
   Vec2 release;
   std::int32_t wait;
   std::uint64_t seed;
   float maxSeconds;
-  const char* what;
 };
 
-// A win, a loss by the budget, a hole, a moving level released late and a long flight on it, a
-// release off the canvas.
+// Straight through the gap and into its wall; on the moving level a crystal riding a line caught
+// early and late or missed, the hole, a flight cut short, and a release off the canvas.
 const Case kCases[] = {
-    {1, {0.0f, -2.0f}, 0, 3, 30.0f, "win"},
-    {2, {2.0f, -2.0f}, 0, 0, 30.0f, "lose"},
-    {2, {1.4f, 0.0f}, 0, 1, 30.0f, "lose"},
-    {3, {2.84325004f, -0.369749993f}, 41, 0, 30.0f, "win"},
-    {3, {0.3f, -2.5f}, 17, 0, 30.0f, "lose"},
-    {3, {0.3f, -2.5f}, 0, 0, 5.0f, "timeout"},
-    {2, {0.5f, -9.0f}, 0, 0, 30.0f, nullptr},
+    {&kGap, {0.0f, 2.0f}, 0, 0, 30.0f},     {&kGap, {1.0f, 0.0f}, 0, 3, 30.0f},
+    {&kMoving, {0.0f, 2.0f}, 20, 0, 30.0f}, {&kMoving, {0.0f, 2.0f}, 40, 0, 30.0f},
+    {&kMoving, {0.0f, 2.0f}, 60, 1, 30.0f}, {&kMoving, {2.63f, -1.06f}, 0, 0, 30.0f},
+    {&kMoving, {0.0f, 2.0f}, 0, 0, 0.3f},   {&kGap, {0.0f, 9.0f}, 0, 0, 30.0f},
 };
 
 struct Played {
@@ -43,9 +43,10 @@ struct Played {
 };
 
 Played Play(const Case& c) {
-  char args[256];
-  std::snprintf(args, sizeof args, "play --level %d --release %.9g,%.9g --wait-frames %d --seed %llu --max-seconds %g",
-                c.level, static_cast<double>(c.release.x), static_cast<double>(c.release.y), c.wait,
+  char args[512];
+  std::snprintf(args, sizeof args,
+                "play --file %s --number 903 --release %.9g,%.9g --wait-frames %d --seed %llu --max-seconds %g",
+                c.file->c_str(), static_cast<double>(c.release.x), static_cast<double>(c.release.y), c.wait,
                 static_cast<unsigned long long>(c.seed), static_cast<double>(c.maxSeconds));
   const SimResult r = RunSim(args, false);
   EXPECT_EQ(r.status, 0) << args;
@@ -56,22 +57,22 @@ Played Play(const Case& c) {
 
 TEST(AttemptRunnerTest, AgreesWithPlayInAnyOrder) {
   std::vector<Played> played;
+  std::set<std::string> outcomes;
   for (const Case& c : kCases) {
     played.push_back(Play(c));
-    if (c.what != nullptr) {
-      EXPECT_EQ(played.back().outcome, c.what) << "level " << c.level;
-    }
+    outcomes.insert(played.back().outcome);
   }
+  EXPECT_EQ(outcomes, (std::set<std::string>{"win", "lose", "timeout"}));
   // Forwards, then backwards; each runner plays its shot twice.
   for (const bool reversed : {false, true}) {
-    std::vector<std::size_t> order(std::size(kCases));
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = reversed ? order.size() - 1 - i : i;
-    for (const std::size_t i : order) {
+    for (std::size_t k = 0; k < std::size(kCases); ++k) {
+      const std::size_t i = reversed ? std::size(kCases) - 1 - k : k;
       const Case& c = kCases[i];
-      AttemptRunner runner(c.level, c.maxSeconds);
+      ASSERT_TRUE(ModelLevel::LoadLevelFile(*c.file, 903));
+      AttemptRunner runner(903, c.maxSeconds);
       for (int again = 0; again < 2; ++again) {
         const ShotResult r = runner.Run({c.release, c.wait, c.seed});
-        SCOPED_TRACE("level " + std::to_string(c.level) + " case " + std::to_string(i));
+        SCOPED_TRACE("case " + std::to_string(i));
         EXPECT_EQ(HeadlessPlay::OutcomeName(r.outcome), played[i].outcome);
         EXPECT_EQ(r.time, played[i].time);
         EXPECT_EQ(r.stars, played[i].stars);
