@@ -215,14 +215,19 @@ void BallController::SetSkin() {
   }
   SpriteRenderer* look = spriteBall.Get();
   if (look == nullptr) return;
+  if (!lookSize_) lookSize_ = look->size;  // the template's: the ball's size at scale 1
   const std::optional<SkinData> skin = EquippedSkin();
   if (!skin || skin->NameOrEmpty().empty()) {
     look->sprite = spriteBallDefault;
+    look->size = *lookSize_;
     look->gameObject()->SetLocalScale({1.0f, 1.0f, 1.0f});
     return;
   }
   if (skin->Type && *skin->Type == "special") {
     look->sprite = SpecialSkinSprite(*skin->Name);
+    // The atlas art is drawn at 1 / 0.45 of the ball, so that at the look's 0.45 scale it is the
+    // ball's size, as the collider is.
+    look->size = *lookSize_ * (1.0f / kSpecialSkinScale);
     look->gameObject()->SetLocalScale({kSpecialSkinScale, kSpecialSkinScale, kSpecialSkinScale});
   }
 }

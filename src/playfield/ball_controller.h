@@ -51,7 +51,8 @@ class BallController : public Component {
   void PlaceAt(Vec2 position);
   void Activate();
   void DeActive();
-  /// Trail colour from entry 3 of randomColorTrail, and the look of the equipped skin.
+  /// Trail colour from entry 3 of randomColorTrail, and the look of the equipped skin: a special skin's
+  /// art is drawn at the ball's size whatever its 0.45 scale.
   void SetSkin();
   /// Time scale 1 and physics step 0.02 s.
   void ResetTimeScale();
@@ -76,6 +77,7 @@ class BallController : public Component {
   static std::string SpecialSkinSprite(const std::string& name);
 
   Ref<Rigidbody2D> m_Rigid;
+  std::optional<Vec2> lookSize_;  // the look's size as the template set it, world units at scale 1
   Vec2 prePosition;
   RoutineId reEnable;
 };

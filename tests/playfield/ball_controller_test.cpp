@@ -389,6 +389,7 @@ TEST(BallController, SkinLooks) {
     std::optional<SkinData> skin;
     std::string sprite;
     float scale;
+    float drawn;  // the look's size times its scale: the template's size for the default and special looks
   };
   SkinData special;
   special.Name = "Pizza";
@@ -399,10 +400,10 @@ TEST(BallController, SkinLooks) {
   other.Name = "Flag";
   other.Type = "country";
   const Case cases[] = {
-      {std::nullopt, "ball-default", 1.0f},
-      {unnamed, "ball-default", 1.0f},
-      {special, "SkinSpecial/Pizza", 0.45f},
-      {other, "template-look", 0.7f},  // left as the template has it
+      {std::nullopt, "ball-default", 1.0f, 1.0f},
+      {unnamed, "ball-default", 1.0f, 1.0f},
+      {special, "SkinSpecial/Pizza", 0.45f, 1.0f},
+      {other, "template-look", 0.7f, 0.7f},  // left as the template has it
   };
   for (const Case& c : cases) {
     BallScene s;
@@ -411,9 +412,11 @@ TEST(BallController, SkinLooks) {
     data->playerData.currentSkin = c.skin;
     s.look->sprite = "template-look";
     s.look->gameObject()->SetLocalScale({0.7f, 0.7f, 0.7f});
-    s.ball->SetSkin();
+    s.ball->SetSkin();  // a second time (the ball's start was the first): nothing compounds
     EXPECT_EQ(s.look->sprite, c.sprite);
     EXPECT_EQ(s.look->gameObject()->LocalScale(), (Vec3{c.scale, c.scale, c.scale}));
+    EXPECT_NEAR(s.look->size.x * s.look->gameObject()->LossyScale().x, c.drawn, 1e-5f) << c.sprite;
+    EXPECT_NEAR(s.look->size.y * s.look->gameObject()->LossyScale().y, c.drawn, 1e-5f) << c.sprite;
   }
 }
 
