@@ -171,11 +171,11 @@ TEST_F(LevelLoaderTest, EveryShippedLevelListsEachPlacedObjectOnceAndNotTheBall)
 
 TEST_F(LevelLoaderTest, TheLevelControllerReadsTheFileWhenCreatedAndBuildsWhenItStarts) {
   ModelLevel::CurrentLevel.reset();
-  GameValue::LevelOrder = 3;
+  GameValue::LevelOrder = 17;  // the first shipped level with a moving path
   GameController::isRestart = true;
   GameController* controller = world_->CreateGameObject("GameController")->AddComponent<GameController>();
   ASSERT_NE(ModelLevel::CurrentLevel, nullptr);
-  EXPECT_EQ(ModelLevel::CurrentLevel->levelOrder, 3);
+  EXPECT_EQ(ModelLevel::CurrentLevel->levelOrder, 17);
   EXPECT_TRUE(GameValue::Entities.empty());
 
   world_->RunFrame(0.0);  // Start, no physics step

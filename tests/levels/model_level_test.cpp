@@ -113,9 +113,9 @@ TEST_F(ModelLevelTest, ConvertsPlacedObjectsIncludingARotatedBox) {
 }
 
 TEST_F(ModelLevelTest, RotatedBoxAtAnOddAngleLandsOnItsCentre) {
-  // The level file was written from centre (80, 170) px with a box 128 x 32 turned -30 degrees.
+  // Level 2 as it first shipped was written from centre (80, 170) px with a box 128 x 32 turned -30 degrees.
   std::string error;
-  auto level = ModelLevel::ReadLevelText(ReadFile(kLevels + "/level2.json"), 2, "level2", error);
+  auto level = ModelLevel::ReadLevelText(ReadFile(ZORBLUX_TEST_FIXTURES "/play-levels/level2.json"), 2, "level2", error);
   ASSERT_TRUE(level) << error;
   const ObjectData& rect = level->layers[0].objects[0];
   ASSERT_EQ(rect.objectType, "obstacle-rect");

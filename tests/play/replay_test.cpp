@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "levels/model_level.h"
 #include "platform/local_analytics.h"
 #include "platform/local_games_service.h"
 #include "platform/log.h"
@@ -19,7 +20,8 @@ namespace {
 
 using Outcome = HeadlessPlay::Outcome;
 
-// Level 6's recorded shot: it won only with seeds whose slow motion shortened the physics step.
+// Level 6's recorded shot (the level as it first shipped, kept as a fixture): it won only with seeds
+// whose slow motion shortened the physics step.
 constexpr Vec2 kLevel6Shot{2.584f, -0.985f};
 
 /// A fresh in-memory store and services, so every run starts as a new player.
@@ -61,6 +63,7 @@ class ReplayTest : public ::testing::Test {
 };
 
 TEST_F(ReplayTest, TheSeedNoLongerChangesAShotAndItsReplayMatchesItWithSlowMotion) {
+  ASSERT_TRUE(ModelLevel::LoadLevelFile(ZORBLUX_TEST_FIXTURES "/play-levels/level6.json", 6));
   HeadlessPlay::Options options;
   options.level = 6;
   options.release = kLevel6Shot;
@@ -92,6 +95,7 @@ TEST_F(ReplayTest, TheSeedNoLongerChangesAShotAndItsReplayMatchesItWithSlowMotio
 }
 
 TEST_F(ReplayTest, AReplayAfterAReviveRelaunchesFromWhereTheBallWasLost) {
+  ASSERT_TRUE(ModelLevel::LoadLevelFile(ZORBLUX_TEST_FIXTURES "/play-levels/level2.json", 2));
   HeadlessPlay::Options options;
   options.level = 2;
   options.release = {0.5f, -4.9f};

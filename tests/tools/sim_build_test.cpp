@@ -24,6 +24,8 @@ using nlohmann::json;
 const fs::path kLevels = fs::path(ZORBLUX_SOURCE_ASSETS) / "Levels";
 const fs::path kModelFixtures = fs::path(ZORBLUX_TEST_FIXTURES) / "levels";
 const fs::path kLoaderFixtures = fs::path(ZORBLUX_TEST_FIXTURES) / "loader";
+// Level 3 as it first shipped: two moving paths, frozen so the shipped level may change.
+const fs::path kFrozenLevel3 = fs::path(ZORBLUX_TEST_FIXTURES) / "play-levels" / "level3.json";
 
 std::vector<fs::path> JsonFiles(const fs::path& dir) {
   std::vector<fs::path> out;
@@ -151,7 +153,7 @@ TEST(SimBuildTest, StepsThePathsByTheFixedStepFromTheStartOfTheirMotion) {
 }
 
 TEST(SimBuildTest, TwoProcessesPrintTheSameBytes) {
-  for (const fs::path& file : {kLevels / "level3.json", kModelFixtures / "paths.json"}) {
+  for (const fs::path& file : {kFrozenLevel3, kModelFixtures / "paths.json"}) {
     SCOPED_TRACE(file.string());
     const std::string args = "build " + file.string() + " --steps 137";
     SimResult first = RunSim(args, false);

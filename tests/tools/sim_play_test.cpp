@@ -17,13 +17,17 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// Shots that these tests rely on (level 1: three crystals straight above the ball; level 2: bricks,
-// obstacles and a hole; level 3: two moving paths). Seed 3 keeps level 1's last-crystal slow motion
-// off, so its replay takes the same steps.
-constexpr const char* kWinLevel1 = "--level 1 --release 0,-2 --seed 3";
-constexpr const char* kLoseLevel2 = "--level 2 --release 2,-2 --seed 0";  // the ninth bounce loses
-constexpr const char* kHoleLevel2 = "--level 2 --release 1.4,0 --seed 1";
-constexpr const char* kFlyLevel3 = "--level 3 --release 0.3,-2.5 --seed 0 --max-seconds 10";
+// Shots that these tests rely on, on frozen copies of the first three levels as they first shipped
+// (level 1: three crystals straight above the ball; level 2: bricks, obstacles and a hole; level 3: two
+// moving paths), so redesigning the shipped levels leaves them alone. Seed 3 keeps level 1's
+// last-crystal slow motion off, so its replay takes the same steps.
+#define PLAY_LEVEL(n) "--file " ZORBLUX_TEST_FIXTURES "/play-levels/level" #n ".json"
+constexpr const char* kLevel1File = ZORBLUX_TEST_FIXTURES "/play-levels/level1.json";
+constexpr const char* kWinLevel1 = PLAY_LEVEL(1) " --release 0,-2 --seed 3";
+constexpr const char* kLoseLevel2 = PLAY_LEVEL(2) " --release 2,-2 --seed 0";  // the ninth bounce loses
+constexpr const char* kHoleLevel2 = PLAY_LEVEL(2) " --release 1.4,0 --seed 1";
+constexpr const char* kFlyLevel3 = PLAY_LEVEL(3) " --release 0.3,-2.5 --seed 0 --max-seconds 10";
+constexpr const char* kLongFlyLevel3 = PLAY_LEVEL(3) " --release 0.3,-2.5 --seed 0 --max-seconds 30";
 
 class SimPlayTest : public ::testing::Test {
  protected:
@@ -116,7 +120,7 @@ TEST_F(SimPlayTest, WinsLevelOneAndStoresStarsMoneyAndRecords) {
 
 TEST_F(SimPlayTest, ALevelFromAFileKeepsItsRecordsUnderItsNumber) {
   const std::string data = DataDir();
-  const std::string file = (fs::path(ZORBLUX_SOURCE_ASSETS) / "Levels" / "level1.json").string();
+  const std::string file = kLevel1File;
   const json report = Play("--file " + file + " --number 40 --release 0,-2 --seed 3", data);
   EXPECT_EQ(report["level"], 40);
   EXPECT_EQ(report["outcome"], "win");
@@ -197,7 +201,7 @@ TEST_F(SimPlayTest, AReplayRepeatsTheRecordedShotStepForStepAndEarnsNothing) {
 
   // Bricks, obstacles and a loss; and moving paths restored from the snapshot.
   int run = 0;
-  for (const char* args : {kLoseLevel2, "--level 3 --release 0.3,-2.5 --seed 0 --max-seconds 30"}) {
+  for (const char* args : {kLoseLevel2, kLongFlyLevel3}) {
     const json report = Play(std::string(args) + " --replay", DataDir("run" + std::to_string(++run)));
     ASSERT_TRUE(report.contains("replay")) << args << "\n" << report;
     EXPECT_EQ(report["replay"]["outcome"], report["outcome"]) << args;
