@@ -3,16 +3,35 @@
 #include "platform/component_registry.h"
 #include "platform/world.h"
 
+namespace {
+// The tagged camera found last, kept until some camera is enabled or disabled: dragging asks for it
+// every frame.
+Ref<Camera> g_main;
+uint64_t g_cameraChanges = 0;
+uint64_t g_mainFoundAt = ~uint64_t{0};
+}  // namespace
+
 Camera* Camera::Main() {
+  if (g_mainFoundAt == g_cameraChanges)
+    if (Camera* held = g_main.Get();
+        held != nullptr && held->IsActiveAndEnabled() && held->gameObject()->CompareTag("MainCamera"))
+      return held;
   World& world = World::Current();
   Camera* first = nullptr;
   for (Camera* c : world.FindObjectsOfType<Camera>()) {
     if (!c->IsActiveAndEnabled()) continue;
-    if (c->gameObject()->CompareTag("MainCamera")) return c;
+    if (c->gameObject()->CompareTag("MainCamera")) {
+      g_main = c;
+      g_mainFoundAt = g_cameraChanges;
+      return c;
+    }
     if (first == nullptr) first = c;
   }
   return first;
 }
+
+void Camera::OnEnable() { ++g_cameraChanges; }
+void Camera::OnDisable() { ++g_cameraChanges; }
 
 float Camera::HalfWidth() const {
   const float h = static_cast<float>(Screen::Height());

@@ -19,4 +19,6 @@ class Camera : public Component {
   Vec2 WorldToScreenPoint(Vec2 world) const;
 
   void ReadFields(FieldReader& reader) override;
+  void OnEnable() override;
+  void OnDisable() override;
 };

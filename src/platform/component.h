@@ -10,8 +10,10 @@
 //   OnDisable    each time it stops being enabled and active (also before it is destroyed)
 //   OnDestroy    once, when it is destroyed (only if it was awake)
 //   OnApplicationQuit  when the game quits
+#include <cstdint>
 #include <functional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/input_events.h"
@@ -39,7 +41,8 @@ class Component : public Object {
   template <class T>
   T* GetComponent() const;
 
-  // Lifecycle hooks.
+  // Lifecycle hooks. The frame visits Update, LateUpdate and FixedUpdate only on components whose
+  // class overrides them (see HooksOf).
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
@@ -84,13 +87,36 @@ class Component : public Object {
  private:
   friend class World;
   friend class GameObject;
+  enum Hook : uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kAllHooks = 7 };
+  /// Which per-frame hooks T overrides, known from its type when it is added.
+  template <class T>
+  static constexpr uint8_t HooksOf();
   GameObject* owner_ = nullptr;
+  uint8_t hooks_ = kAllHooks;
   bool enabled_ = true;
   bool awoken_ = false;
   bool enableDelivered_ = false;  // OnEnable ran and OnDisable has not
   bool started_ = false;
   bool destroying_ = false;
 };
+
+// A hook whose name T cannot reach from here is declared below Component (private or protected), so
+// it is overridden; otherwise the member found is Component's own exactly when T does not override it.
+#define ZORBLUX_OVERRIDES_HOOK(T, name) \
+  ([] {                                                                     \
+    if constexpr (requires { &T::name; })                                    \
+      return !std::is_same_v<decltype(&T::name), void (Component::*)()>;     \
+    else                                                                     \
+      return true;                                                           \
+  }())
+
+template <class T>
+constexpr uint8_t Component::HooksOf() {
+  return static_cast<uint8_t>((ZORBLUX_OVERRIDES_HOOK(T, Update) ? kUpdate : 0) |
+                              (ZORBLUX_OVERRIDES_HOOK(T, LateUpdate) ? kLateUpdate : 0) |
+                              (ZORBLUX_OVERRIDES_HOOK(T, FixedUpdate) ? kFixedUpdate : 0));
+}
+#undef ZORBLUX_OVERRIDES_HOOK
 
 // Component::GetComponent is defined with GameObject; including it here means a file that includes
 // only this header still gets the definition.

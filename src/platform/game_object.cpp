@@ -284,8 +284,9 @@ std::vector<Component*> GameObject::AllComponents() const {
   return out;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, uint8_t hooks) {
   component->owner_ = this;
+  component->hooks_ = hooks;
   Component* raw = component.get();
   components_.push_back(std::move(component));
   world_->RegisterComponent(raw);

@@ -96,7 +96,7 @@ class GameObject final : public Object {
   T* AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
-    Attach(std::move(component));
+    Attach(std::move(component), Component::HooksOf<T>());
     return raw;
   }
   template <class T>
@@ -138,12 +138,20 @@ class GameObject final : public Object {
   template <class T>
   bool RemoveComponent();
   std::vector<Component*> AllComponents() const;
+  /// Calls `fn` with each live component, in order, without copying the list; components that `fn`
+  /// adds are not visited.
+  template <class Fn>
+  void ForEachComponent(Fn&& fn) const {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count && i < components_.size(); ++i)
+      if (Component* c = components_[i].get(); !c->destroying_) fn(*c);
+  }
 
  private:
   friend class World;
   friend class Component;
   explicit GameObject(World& world, std::string name);
-  void Attach(std::unique_ptr<Component> component);
+  void Attach(std::unique_ptr<Component> component, uint8_t hooks);
   void MarkTransformDirty();
   void UpdateWorldCache() const;
   /// Before a change of the local position or rotation: keeps the pose the last step started from.

@@ -22,6 +22,7 @@ struct LocalAdNetwork::Core {
   LocalAdSettings settings;
   Clock clock;
   std::vector<std::weak_ptr<LocalRewardedAd>> ads;
+  std::vector<std::weak_ptr<LocalRewardedAd>> walking;  // Pump's copy, kept so a frame allocates nothing
   std::deque<Pending> queue;
   RewardedBreak rewardedBreak;
   std::weak_ptr<LocalRewardedAd> shown;  // the video of the break on screen
@@ -192,12 +193,17 @@ void LocalAdNetwork::Pump() {
   const double now = core.Now();
   std::erase_if(core.ads, [](const auto& weak) { return weak.expired(); });
   // A handler below may create videos: walk a copy.
-  const std::vector<std::weak_ptr<LocalRewardedAd>> ads = core.ads;
+  std::vector<std::weak_ptr<LocalRewardedAd>> ads;
+  ads.swap(core.walking);
+  ads.assign(core.ads.begin(), core.ads.end());
   for (const auto& weak : ads)
     if (auto ad = weak.lock()) ad->Advance(now);
+  ads.clear();
+  if (core.walking.empty()) core.walking.swap(ads);
   core.UpdateBreak(now);
 
-  // What handlers post now waits for the next frame.
+  // What handlers post now waits for the next frame (an empty deque still allocates).
+  if (core.queue.empty()) return;
   std::deque<Core::Pending> due;
   due.swap(core.queue);
   for (const Core::Pending& pending : due)

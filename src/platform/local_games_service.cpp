@@ -308,7 +308,8 @@ void LocalGamesService::ReportScore(int64_t value, const std::string& board, std
 }
 
 void LocalGamesService::Pump() {
-  // Answers queued by the callbacks below wait for the next frame.
+  // Answers queued by the callbacks below wait for the next frame (an empty deque still allocates).
+  if (answers_.empty()) return;
   std::deque<std::function<void()>> due;
   due.swap(answers_);
   for (auto& answer : due) answer();

@@ -33,7 +33,9 @@ UiFrame UiFrame::Child(const GameObject& child) const {
 
 UiFrame UiFrameOf(const GameObject& node) {
   // The chain from the node up to its topmost canvas (or its root when no canvas is above it).
-  std::vector<const GameObject*> chain;
+  // Kept from call to call: layouts ask for frames every frame.
+  thread_local std::vector<const GameObject*> chain;
+  chain.clear();
   size_t top = 0;
   bool underCanvas = false;
   for (const GameObject* o = &node; o != nullptr; o = o->Parent()) {

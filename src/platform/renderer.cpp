@@ -422,7 +422,9 @@ void Renderer::State::DrawClippedQuad(SDL_Texture* texture, Vec2 centre, Vec2 si
   const double v0 = flipY ? 1.0 : 0.0, v1 = 1.0 - v0;
   // Corners in y-up space, turned, then put into the y-down output (as AppendQuad).
   const double local[4][4] = {{-hw, hh, u0, v0}, {hw, hh, u1, v0}, {hw, -hh, u1, v1}, {-hw, -hh, u0, v1}};
-  std::vector<ClipPoint> quad;
+  // Kept from call to call: a clipped quad each frame allocates nothing.
+  thread_local std::vector<ClipPoint> quad, piece, scratch;
+  quad.clear();
   for (const auto& p : local)
     quad.push_back({centre.x + (c * p[0] - s * p[1]), centre.y - (s * p[0] + c * p[1]), p[2], p[3]});
 
@@ -437,7 +439,6 @@ void Renderer::State::DrawClippedQuad(SDL_Texture* texture, Vec2 centre, Vec2 si
   const SDL_Color tint = ToSdl(color);
   vertices.clear();
   indices.clear();
-  std::vector<ClipPoint> piece, scratch;
   for (double y = 0; y < h; y += tile)
     for (double x = 0; x < w; x += tile) {
       piece = quad;

@@ -10,18 +10,19 @@
 
 namespace {
 bool WantsPointerNow(const GameObject& node) {
-  for (Component* c : node.AllComponents())
-    if (c->WantsPointer() && c->IsActiveAndEnabled()) return true;
-  return false;
+  bool wants = false;
+  node.ForEachComponent([&](Component& c) { wants = wants || (c.WantsPointer() && c.IsActiveAndEnabled()); });
+  return wants;
 }
 
 bool IsRaycastTarget(const GameObject& node) {
-  for (Component* c : node.AllComponents()) {
-    if (!c->IsActiveAndEnabled()) continue;
-    if (c->WantsPointer()) return true;
-    if (auto* g = dynamic_cast<Graphic*>(c); g != nullptr && g->raycastTarget) return true;
-  }
-  return false;
+  bool target = false;
+  node.ForEachComponent([&](Component& c) {
+    if (target || !c.IsActiveAndEnabled()) return;
+    if (c.WantsPointer()) target = true;
+    if (auto* g = dynamic_cast<Graphic*>(&c); g != nullptr && g->raycastTarget) target = true;
+  });
+  return target;
 }
 
 // The topmost raycast target under `p` (canvas units) in the subtree of `node`, whose frame is given.
@@ -33,7 +34,8 @@ GameObject* HitNode(GameObject& node, const UiFrame& frame, Vec2 p) {
     if (!child.ActiveInHierarchy()) continue;
     if (GameObject* hit = HitNode(child, frame.Child(child), p)) return hit;
   }
-  return IsRaycastTarget(node) && RectContains(frame.CanvasRect(), p) ? &node : nullptr;
+  // The rectangle first: it is cheap, and most nodes are not under the pointer.
+  return RectContains(frame.CanvasRect(), p) && IsRaycastTarget(node) ? &node : nullptr;
 }
 }  // namespace
 
@@ -43,16 +45,31 @@ UiSystem::~UiSystem() { world_.RemovePointerHitTester(this); }
 
 std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
   std::vector<Canvas*> canvases;
-  for (Canvas* c : world_.FindObjectsOfType<Canvas>())
-    if (c->Enabled() && c->IsRootCanvas()) canvases.push_back(c);
-  // Creation order breaks ties: a later canvas lies over an earlier one of the same order.
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  OrderCanvases(canvases);
   return canvases;
 }
 
+void UiSystem::OrderCanvases(std::vector<Canvas*>& canvases) const {
+  // Every canvas, active or not, found again only when components come or go.
+  if (canvasesVersion_ != world_.ComponentsVersion()) {
+    world_.FindObjectsOfType<Canvas>(allCanvases_, true);
+    canvasesVersion_ = world_.ComponentsVersion();
+  }
+  canvases.clear();
+  for (Canvas* c : allCanvases_)
+    if (c->IsActiveAndEnabled() && c->IsRootCanvas())
+      canvases.push_back(c);
+  // Creation order breaks ties: a later canvas lies over an earlier one of the same order.
+  // Stable, and unlike std::stable_sort needs no buffer: there are a handful of canvases.
+  for (size_t i = 1; i < canvases.size(); ++i)
+    for (size_t j = i; j > 0 && canvases[j]->sortingOrder < canvases[j - 1]->sortingOrder; --j)
+      std::swap(canvases[j], canvases[j - 1]);
+}
+
 GameObject* UiSystem::HitTest(Vec2 screen) {
-  const std::vector<Canvas*> canvases = CanvasesInDrawOrder();
+  // A member, so a hover test each frame allocates nothing; a hit test never runs inside another.
+  std::vector<Canvas*>& canvases = hitCanvases_;
+  OrderCanvases(canvases);
   for (size_t i = canvases.size(); i-- > 0;) {
     Canvas& canvas = *canvases[i];
     GameObject& root = *canvas.gameObject();

@@ -41,6 +41,8 @@ class UiSystem : public WorldSystem, public PointerHitTester {
 
   /// Active and enabled root canvases, bottom first (the order they are drawn in).
   std::vector<Canvas*> CanvasesInDrawOrder() const;
+  /// CanvasesInDrawOrder into `canvases`, which keeps its storage.
+  void OrderCanvases(std::vector<Canvas*>& canvases) const;
 
   // PointerHitTester: the object that takes a press at `screen` (pixels, y down), or nullptr.
   int Priority() const override { return kHitPriority; }
@@ -60,6 +62,9 @@ class UiSystem : public WorldSystem, public PointerHitTester {
   World& world_;
   bool pointerSeen_ = false;
   Ref<Selectable> hovered_;
+  std::vector<Canvas*> hitCanvases_;
+  mutable std::vector<Canvas*> allCanvases_;
+  mutable uint64_t canvasesVersion_ = ~uint64_t{0};
   std::vector<GuiLabel> guiLabels_;
   uint64_t guiFrame_ = 0;
 };

@@ -74,6 +74,11 @@ GameObject* World::CreateGameObject(std::string name, GameObject* parent) {
 
 void World::RegisterComponent(Component* c) {
   components_.push_back(c);
+  ++componentsVersion_;
+  unstarted_.push_back(c);
+  if (c->hooks_ & Component::kUpdate) updates_.push_back(c);
+  if (c->hooks_ & Component::kLateUpdate) lateUpdates_.push_back(c);
+  if (c->hooks_ & Component::kFixedUpdate) fixedUpdates_.push_back(c);
   if (batchDepth_ > 0) {
     batchPending_.emplace_back(c);
   } else if (c->owner_->ActiveInHierarchy()) {
@@ -89,6 +94,7 @@ void World::ActivateComponent(Component& c) {
   }
   if (c.enabled_ && !c.enableDelivered_ && !c.destroying_ && c.owner_->ActiveInHierarchy()) {
     c.enableDelivered_ = true;
+    if (!c.started_) startsDue_ = true;
     c.OnEnable();
   }
 }
@@ -221,7 +227,13 @@ void World::FlushDestroys() {
 void World::ReapDestroyed() {
   if (!needsReap_) return;
   needsReap_ = false;
-  std::erase_if(components_, [](Component* c) { return c->destroying_; });
+  ++componentsVersion_;
+  const auto gone = [](Component* c) { return c->destroying_; };
+  std::erase_if(components_, gone);
+  std::erase_if(unstarted_, gone);
+  std::erase_if(updates_, gone);
+  std::erase_if(lateUpdates_, gone);
+  std::erase_if(fixedUpdates_, gone);
   std::erase_if(roots_, [](GameObject* o) { return o->destroying_; });
   for (auto& o : objects_) {
     if (o->destroying_) continue;
@@ -306,11 +318,11 @@ void World::RunFrame(double elapsedSeconds) {
   DispatchInput();
 
   RunPendingStarts();
-  ForEachStarted(&Component::Update);
+  ForEachStarted(updates_, &Component::Update);
   RunRoutines();
   RunTimers();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update();
-  ForEachStarted(&Component::LateUpdate);
+  ForEachStarted(lateUpdates_, &Component::LateUpdate);
   for (auto& s : systems_) s->Render();
 
   FlushDestroys();
@@ -318,21 +330,26 @@ void World::RunFrame(double elapsedSeconds) {
 }
 
 void World::RunPendingStarts() {
+  // Only an enable can make a component ready to start; without one since the last pass there is
+  // nothing to do.
+  if (!startsDue_) return;
+  startsDue_ = false;
   // Components added while this runs start in the next pass.
-  const size_t count = components_.size();
-  for (size_t i = 0; i < count && i < components_.size(); ++i) {
-    Component* comp = components_[i];
+  const size_t count = unstarted_.size();
+  for (size_t i = 0; i < count && i < unstarted_.size(); ++i) {
+    Component* comp = unstarted_[i];
     if (!comp->started_ && comp->enableDelivered_ && !comp->destroying_) {
       comp->started_ = true;
       comp->Start();
     }
   }
+  std::erase_if(unstarted_, [](Component* c) { return c->started_; });
 }
 
-void World::ForEachStarted(void (Component::*hook)()) {
+void World::ForEachStarted(const std::vector<Component*>& list, void (Component::*hook)()) {
   // Index-based: hooks may add components, which moves the vector.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* comp = components_[i];
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* comp = list[i];
     if (comp->started_ && comp->enableDelivered_ && !comp->destroying_) (comp->*hook)();
   }
 }
@@ -344,7 +361,7 @@ void World::FixedStep() {
   c.fixedTime += c.fixedDeltaTime;
   c.fixedStepCount += 1;
   RunPendingStarts();  // Start comes before a component's first FixedUpdate too
-  ForEachStarted(&Component::FixedUpdate);
+  ForEachStarted(fixedUpdates_, &Component::FixedUpdate);
   const float dt = c.fixedDeltaTime;
   // By index: a step may create a system (a first tween started from a contact report).
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(dt);
@@ -372,8 +389,9 @@ namespace {
 template <class Fn>
 void SendPointer(GameObject* target, Fn&& fn) {
   if (target == nullptr) return;
-  for (Component* c : target->AllComponents())
-    if (c->WantsPointer() && c->IsActiveAndEnabled()) fn(*c);
+  target->ForEachComponent([&](Component& c) {
+    if (c.WantsPointer() && c.IsActiveAndEnabled()) fn(c);
+  });
 }
 }  // namespace
 

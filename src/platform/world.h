@@ -97,6 +97,14 @@ class World {
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
   }
+  /// FindObjectsOfType into `out` (cleared first), which keeps its storage from call to call.
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
+    for (Component* c : components_)
+      if (!c->destroying_ && (includeInactive || c->gameObject()->ActiveInHierarchy()))
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (Component* c : components_)
@@ -108,6 +116,8 @@ class World {
   int CountObjectsOfType(bool includeInactive = false) const {
     return static_cast<int>(FindObjectsOfType<T>(includeInactive).size());
   }
+  /// Changes whenever a component is added or removed, so a system can keep what it found.
+  uint64_t ComponentsVersion() const { return componentsVersion_; }
   /// First active object with the tag, in creation order.
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
@@ -185,7 +195,7 @@ class World {
   void ApplyActiveChange(GameObject& object);
   void FixedStep();
   void RunPendingStarts();
-  void ForEachStarted(void (Component::*hook)());
+  void ForEachStarted(const std::vector<Component*>& list, void (Component::*hook)());
   void DispatchInput();
   void RunRoutines();
   void RunTimers();
@@ -201,6 +211,14 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;  // owns every object, creation order
   std::vector<GameObject*> roots_;                    // root objects in sibling order
   std::vector<Component*> components_;                // every component, creation order
+  // The frame's walks, each in creation order: components not yet started (walked only after some
+  // component was enabled), and those whose class overrides Update, LateUpdate or FixedUpdate.
+  uint64_t componentsVersion_ = 0;
+  std::vector<Component*> unstarted_;
+  bool startsDue_ = false;
+  std::vector<Component*> updates_;
+  std::vector<Component*> lateUpdates_;
+  std::vector<Component*> fixedUpdates_;
   std::vector<Object*> destroyQueue_;
   std::vector<ObjectId> destroyIds_;
   bool needsReap_ = false;

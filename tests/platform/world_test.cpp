@@ -29,6 +29,28 @@ class Recorder : public Component {
   }
 };
 
+// Its Update is private: the frame must find it all the same. The first one enables `wake` and adds
+// a Recorder "c" to a new object.
+class Spawner : public Component {
+ public:
+  GameObject* wake = nullptr;
+
+ private:
+  void Update() override {
+    if (g_events != nullptr) g_events->push_back("s.Update");
+    if (done_) return;
+    done_ = true;
+    wake->SetActive(true);
+    GameObject* c = world().CreateGameObject("c");
+    c->SetActive(false);
+    c->AddComponent<Recorder>()->label = "c";
+    c->SetActive(true);
+  }
+  bool done_ = false;
+};
+
+class Quiet : public Component {};
+
 class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override { g_events = &events; }
@@ -73,6 +95,24 @@ TEST_F(WorldTest, DeactivationDisablesAndReactivationEnablesWithoutSecondStart) 
   Frame();
   std::erase(events, "r.FixedUpdate");
   EXPECT_EQ(events, (std::vector<std::string>{"r.OnEnable", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(WorldTest, ComponentsAddedOrEnabledInAFrameStartAndUpdateInCreationOrder) {
+  world.CreateGameObject("a")->AddComponent<Recorder>()->label = "a";
+  GameObject* b = world.CreateGameObject("b");
+  b->SetActive(false);
+  b->AddComponent<Recorder>()->label = "b";
+  world.CreateGameObject("s")->AddComponent<Spawner>()->wake = b;
+  world.CreateGameObject("quiet")->AddComponent<Quiet>();  // no hooks of its own
+  events.clear();
+  Frame();  // b and c wake during the update and wait for the next frame to start
+  EXPECT_EQ(events, (std::vector<std::string>{"a.Start", "a.Update", "s.Update", "b.Awake", "b.OnEnable", "c.Awake",
+                                              "c.OnEnable", "a.LateUpdate"}));
+  events.clear();
+  Frame();  // with a fixed step, which starts them first
+  EXPECT_EQ(events, (std::vector<std::string>{"b.Start", "c.Start", "a.FixedUpdate", "b.FixedUpdate", "c.FixedUpdate",
+                                              "a.Update", "b.Update", "s.Update", "c.Update", "a.LateUpdate",
+                                              "b.LateUpdate", "c.LateUpdate"}));
 }
 
 TEST_F(WorldTest, AwakeWaitsForFirstActivation) {
