@@ -136,7 +136,15 @@ void Renderer::State::DrawSprite(const SpriteRenderer& sprite, const RenderXf& x
     return;
   }
   ++stats.sprites;
-  QuadGeometry(raster->texture, centre, size, degrees, flipX, flipY, color);
+  const SDL_FRect out{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
+  if (!NearView({centre.x - reach, centre.y - reach, 2.0f * reach, 2.0f * reach})) {
+    QuadGeometry(raster->texture, centre, size, degrees, flipX, flipY, color);  // cut to the view
+    return;
+  }
+  // A turned copy costs about twice a plain one in the software renderer, triangles four times that.
+  Tint(raster->texture, color, false);
+  const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(target, raster->texture, nullptr, &out, -degrees, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 bool Renderer::State::SteadyTurn(const SpriteRenderer& sprite, int turn, uint8_t flips) {

@@ -155,7 +155,7 @@ TEST(RendererWorld, TintAlphaTurnAndMirror) {
   // Left half red, right half blue; a quarter turn counter-clockwise puts red at the bottom.
   s.Sprite("halves", {-2, -2}, {2, 2})->gameObject()->SetRotation(90.0f);
   s.Sprite("halves", {2, -2}, {2, 2})->gameObject()->SetLocalScale({-1, 1, 1});  // mirrored: red on the right
-  // The first frames draw the turn as triangles; once it has held, from a texture of its own.
+  // The first frames draw the turn as a turned copy; once it has held, from a texture of its own.
   for (int frames : {1, 40}) {
     s.Frame(frames);
     EXPECT_TRUE(Near(s.At({-2, 2}), 255, 128, 0)) << Describe(s.At({-2, 2}));
@@ -167,8 +167,8 @@ TEST(RendererWorld, TintAlphaTurnAndMirror) {
   }
 }
 
-// A turn that holds is baked into a texture; a fresh or changing one is drawn as triangles, which
-// the software renderer cannot take at this size (SDL 2.26 reads past the texture): both must agree.
+// A turn that holds is baked into a texture; a fresh or changing one is a turned copy (triangles
+// would read past the texture at this size in SDL 2.26): both must agree.
 TEST(RendererWorld, LargeTurnedSpriteDrawsTheSameEveryFrame) {
   Scene s;
   GameObject* big = s.Sprite("halves", {0, 0}, {12, 12})->gameObject();
@@ -178,10 +178,44 @@ TEST(RendererWorld, LargeTurnedSpriteDrawsTheSameEveryFrame) {
     EXPECT_TRUE(Near(s.At({0.0f, -2.0f}), 255, 0, 0)) << "frame " << frame << " " << Describe(s.At({0.0f, -2.0f}));
     EXPECT_TRUE(Near(s.At({0.0f, 2.0f}), 0, 0, 255)) << "frame " << frame;
   }
-  big->SetRotation(45.0f);  // turning: triangles again
+  big->SetRotation(45.0f);  // turning: a turned copy again
   s.Frame();
   EXPECT_TRUE(Near(s.At({-1.0f, -1.0f}), 255, 0, 0)) << Describe(s.At({-1.0f, -1.0f}));
   EXPECT_TRUE(Near(s.At({1.0f, 1.0f}), 0, 0, 255));
+}
+
+// A turning sprite is the upright raster copied turned; a turn that holds is rasterised turned. The
+// two pictures differ only along the edges.
+TEST(RendererWorld, TurnedCopyLooksLikeTheTurnRasterised) {
+  for (const float degrees : {17.0f, 45.0f, 133.0f, 290.0f}) {
+    SCOPED_TRACE(degrees);
+    Scene s;
+    GameObject* piece = s.Sprite("halves", {0, 0}, {3, 2})->gameObject();
+    piece->SetRotation(degrees);
+    if (degrees > 200.0f) piece->SetLocalScale({-1, 1, 1});
+    s.Frame();
+    std::vector<SDL_Color> turnedCopy;
+    const int size = 200;
+    const Vec2 centre = s.camera->WorldToScreenPoint({0, 0});
+    const CanvasViewport view = s.renderer->Viewport();
+    auto picture = [&] {
+      std::vector<SDL_Color> out;
+      for (int y = -size / 2; y < size / 2; ++y)
+        for (int x = -size / 2; x < size / 2; ++x)
+          out.push_back(s.surface.PixelAt(view.x + static_cast<int>(centre.x) + x, view.y + static_cast<int>(centre.y) + y));
+      return out;
+    };
+    turnedCopy = picture();
+    s.Frame(40);
+    const std::vector<SDL_Color> baked = picture();
+    int differ = 0, lit = 0;
+    for (size_t i = 0; i < baked.size(); ++i) {
+      lit += baked[i].r + baked[i].b > 128 ? 1 : 0;
+      differ += Near(turnedCopy[i], baked[i].r, baked[i].g, baked[i].b, 64) ? 0 : 1;
+    }
+    EXPECT_GT(lit, 5000) << "the piece is in the picture";
+    EXPECT_LT(differ, lit / 25) << "pixels apart";
+  }
 }
 
 TEST(RendererWorld, HiddenAndDisabledDrawNothing) {
