@@ -295,7 +295,7 @@ TEST_F(SimPlayTest, BadRequestsAreRefused) {
       {"play --level 1 --release 0,0 --max-seconds -1", 2},
       {"play --level 1 --release 0,0 --colour red", 2},
       {"play --level 999 --release 0,0", 1},                     // no such level: nothing built
-      {"play --file /nonexistent/level5.json --release 0,0", 1},
+      {"play --file /nonexistent/level5.json --release 0,0", 2},  // a refused file, named by its path
   };
   for (const auto& c : cases) {
     SimResult r = RunSim(std::string(c.args) + " --data-dir " + DataDir());
