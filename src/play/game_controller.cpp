@@ -80,6 +80,7 @@ void GameController::Start() {
 
   if (!levelLoader->CreateLevel()) return;  // refused whole; level select is on its way
   placed_ = GameValue::Entities;
+  RefreshCrystals();
 
   if (IsReplay()) {
     // The replay starts the paths itself, from the states it stored; until then they hold still, so
@@ -105,6 +106,7 @@ void GameController::Start() {
 void GameController::Update() {
   // The physics step after a replay's placement has reported what the resting ball touches.
   if (replayHold_ == ReplayHold::Placed && world().Clock().fixedStepCount > placedAtStep_) Relaunch();
+  if (crystalsShown_ >= 0) RefreshCrystals();  // in every phase: the last one counts down through the win
   if (gameState != GameState::Running) return;
   EndIfDecided();
   // Development shortcut: win at once (not when this frame already ended the attempt).
@@ -513,12 +515,20 @@ void GameController::SetBounceText(std::string text) {
   bounceText_ = std::move(text);
 }
 
+void GameController::RefreshCrystals() {
+  const std::int32_t left = std::max(GameValue::CrystalRemain, 0);
+  if (left == crystalsShown_) return;
+  crystalsShown_ = left;
+  if (Text* label = m_CrystalLb.Get()) label->text = std::to_string(left);
+}
+
 void GameController::ReadFields(FieldReader& reader) {
   reader.Read("winObject", winObject);
   reader.Read("loseObject", loseObject);
   reader.Read("fireWorkd", fireWorkd);
   reader.Read("tutObj", tutObj);
   reader.Read("m_BounceLb", m_BounceLb);
+  reader.Read("m_CrystalLb", m_CrystalLb);
   reader.Read("lbMoney", lbMoney);
   reader.Read("m_AudioBounce", m_AudioBounce);
   reader.Read("m_AudioCrush", m_AudioCrush);

@@ -38,6 +38,7 @@ class GameController : public MonoSingleton<GameController> {
   Ref<GameObject> fireWorkd;
   Ref<GameObject> tutObj;
   Ref<Text> m_BounceLb;  // the bounce counter; carries the tweener played at each counted bounce
+  Ref<Text> m_CrystalLb;  // crystals still needed
   Ref<Text> lbMoney;
   std::vector<std::string> m_AudioBounce;  // the first two are played
   std::string m_AudioCrush;
@@ -120,10 +121,12 @@ class GameController : public MonoSingleton<GameController> {
 
   /// The bounce counter's text (the label's, or the one held when the scene has no label).
   const std::string& BounceText() const;
+  /// Crystals still needed as shown: CrystalRemain, never below 0.
+  std::int32_t CrystalsShown() const { return crystalsShown_; }
   std::int32_t bonusMoney = 0;
   bool canBonusMoney = false;
 
-  /// "winObject", "loseObject", "fireWorkd", "tutObj", "m_BounceLb", "lbMoney", "m_AudioBounce",
+  /// "winObject", "loseObject", "fireWorkd", "tutObj", "m_BounceLb", "m_CrystalLb", "lbMoney", "m_AudioBounce",
   /// "m_AudioCrush", "inputController", "watchAdLose", "watchAdWin", "botWall", "rightWall", "leftWall",
   /// "topWall", "groupButtonWin", "loadingObj", "fillImage", "lblBonusMoney".
   void ReadFields(FieldReader& reader) override;
@@ -137,6 +140,8 @@ class GameController : public MonoSingleton<GameController> {
   /// One grant of the bonus shown: the count-up; the second grant retires the watch-ad button.
   void ShowGrant();
   void SetBounceText(std::string text);
+  /// The crystals label follows CrystalRemain (taken, or restored by a replay).
+  void RefreshCrystals();
   /// The frame's test, also run before each physics step: win before loss.
   void EndIfDecided();
   /// Paths at the snapshot's states, started from there.
@@ -156,6 +161,7 @@ class GameController : public MonoSingleton<GameController> {
   Ref<AudioSource> m_Audio;
   std::unique_ptr<LevelLoader> levelLoader;
   Ref<Tweener> bounceTween;
+  std::int32_t crystalsShown_ = -1;  // -1 until the level is built
   std::string bounceText_;  // held when the scene has no bounce label
   std::vector<Ref<Entity>> placed_;  // the placed objects as built (GameValue.Entities loses crystals)
 };

@@ -1,5 +1,6 @@
 #include "play/game_scene.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -41,6 +42,7 @@
 #include "play/constants.h"
 #include "play/fireworks.h"
 #include "play/game_controller.h"
+#include "play/star_time_label.h"
 #include "playfield/effect_controller.h"
 #include "playfield/ground_scroll.h"
 #include "playfield/wall.h"
@@ -128,8 +130,24 @@ Walls MakeWalls(World& world, Vec2 border) {
 
 // ---- UI panels. Each returns what the controller refers to.
 
+// One of the level's star times: `stars` small stars, then the time that earns them.
+void StarTime(World& world, GameObject* parent, const char* name, Vec2 position, int stars, float starSize,
+              int fontSize) {
+  const float labelWidth = 3.2f * static_cast<float>(fontSize);
+  const float width = static_cast<float>(stars) * starSize + labelWidth;
+  GameObject* node = Node(world, name, parent, kCentre, position, {width, std::max(starSize, 1.4f * fontSize)});
+  for (int i = 0; i < stars; ++i)
+    Picture(Node(world, "Star" + std::to_string(i + 1), node, kLeft, {(static_cast<float>(i) + 0.5f) * starSize, 0},
+                 {starSize, starSize}),
+            "star-full", Color::White(), false);
+  GameObject* time = Node(world, "Time", node, kRight, {-labelWidth / 2, 0}, {labelWidth, 1.4f * fontSize});
+  time->AddComponent<StarTimeLabel>()->stars = stars;
+  Label(time, "", fontSize);
+}
+
 struct Hud {
   Text* bounceLabel;
+  Text* crystalLabel;
   BtnPause* pause;
 };
 Hud MakeHud(World& world, GameObject* canvas) {
@@ -146,8 +164,20 @@ Hud MakeHud(World& world, GameObject* canvas) {
   GameObject* caption = Node(world, "Caption", hud, kTop, {0, -270}, {320, 60});
   Label(caption, "BOUNCES", 36);
 
+  // The crystals still needed, in the bounces' style, in the corner across from the pause button.
+  GameObject* crystals = Node(world, "Crystals", hud, kTopLeft, {150, -150}, {240, 140});
+  Picture(Node(world, "Icon", crystals, kLeft, {40, 0}, {80, 80}), "crystal", Color::White(), false);
+  GameObject* count = Node(world, "Count", crystals, kRight, {-75, 0}, {150, 140});
+  Text* crystalLabel = Label(count, "0", 120);
+  Label(Node(world, "CrystalsCaption", hud, kTopLeft, {150, -270}, {240, 60}), "CRYSTALS", 36);
+
+  // The level's star times, read before the shot: a line along the top, clear of the playfield.
+  GameObject* times = Node(world, "StarTimes", hud, kTop, {0, -32}, {470, 48});
+  StarTime(world, times, "Three", {-115, 0}, 3, 34, 34);
+  StarTime(world, times, "Two", {130, 0}, 2, 34, 34);
+
   GameObject* pause = RoundButton(world, "BtnPause", hud, kTopRight, {-110, -110}, {140, 140}, "", "icon-pause");
-  return {label, pause->AddComponent<BtnPause>()};
+  return {label, crystalLabel, pause->AddComponent<BtnPause>()};
 }
 
 // A panel's content area, clear of notches; the panel's own dim still covers the whole screen.
@@ -242,6 +272,10 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
   GameObject* dot = Node(world, "Dot", time, kCentre, {0, 0}, {30, 110});
   GameObject* hundredths = Node(world, "Hundredths", time, kCentre, {70, 0}, {140, 110});
   GameObject* unit = Node(world, "Unit", time, kCentre, {170, 0}, {60, 110});
+  // What the time had to beat, beside it, clear of the record stamp on the other side.
+  GameObject* starTimes = Node(world, "StarTimes", box, kTopLeft, {135, -610}, {230, 110});
+  StarTime(world, starTimes, "Three", {0, 27}, 3, 32, 32);
+  StarTime(world, starTimes, "Two", {-16, -27}, 2, 32, 32);
   auto* clock = time->AddComponent<LabelTime>();
   clock->labelSec = Label(seconds, "00", 80);
   Label(dot, ".", 80);
@@ -472,6 +506,7 @@ void BuildGameScene(World& world) {
   controller->fireWorkd = fireworks;
   controller->tutObj = tutorial;
   controller->m_BounceLb = hud.bounceLabel;
+  controller->m_CrystalLb = hud.crystalLabel;
   controller->lbMoney = win.money;
   controller->m_AudioBounce = {"bounce-1", "bounce-2"};
   controller->m_AudioCrush = "crush";
