@@ -1,5 +1,6 @@
 #include "input/input_components.h"
 
+#include "input/aim_gauge.h"
 #include "input/input_controller.h"
 #include "input/tutorial.h"
 #include "platform/component_registry.h"
@@ -8,5 +9,6 @@
 void RegisterInputComponents() {
   ComponentRegistry::Register<LineRenderer>("LineRenderer");
   ComponentRegistry::Register<InputController>("InputController");
+  ComponentRegistry::Register<AimGauge>("AimGauge");
   ComponentRegistry::Register<Tutorial>("Tutorial");
 }

@@ -1,5 +1,7 @@
 #include "input/input_controller.h"
 
+#include "input/aim_gauge.h"
+
 #include "platform/camera.h"
 #include "platform/component_registry.h"
 #include "platform/game_object.h"
@@ -69,12 +71,15 @@ void InputController::OnPointerDrag(const PointerEvent& event) {
   if (ball == nullptr || line == nullptr) return;
   line->SetPosition(0, ball->Position());
   line->SetPosition(1, {point, 0.0f});
+  if (AimGauge* gauge = aimGauge.Get(); gauge != nullptr && launch == InputState::Press)
+    gauge->Show(ball->Position().xy(), point, MaxSpeed);
 }
 
 void InputController::OnPointerUp(const PointerEvent& event) {
   GameController* controller = GameController::Instance();
   if (PhaseRefuses(controller)) return;
   if (LineRenderer* line = lineRenderer.Get()) line->SetEnabled(false);
+  if (AimGauge* gauge = aimGauge.Get()) gauge->Hide();
   // A release while paused keeps the press: the next release after resuming launches from m_StartPos.
   if (launch != InputState::Press || Time::TimeScale() == 0.0f) return;
   launch = InputState::Disable;
@@ -110,10 +115,20 @@ void InputController::ResetState() {
     line->SetPosition(0, {});
     line->SetPosition(1, {});
   }
+  if (AimGauge* gauge = aimGauge.Get()) gauge->Hide();
   StartDelay();
+}
+
+float InputController::LaunchSpeed(float distanceSquared, float maxSpeed) {
+  float s = distanceSquared * Constants::SPEED_MULTIPILER;
+  if (!(s >= kCancelBelow)) return 0.0f;
+  if (s < kMinimumSpeed) s = kMinimumSpeed;
+  if (s > maxSpeed) s = maxSpeed;
+  return s;
 }
 
 void InputController::ReadFields(FieldReader& reader) {
   reader.Read("MaxSpeed", MaxSpeed);
   reader.Read("lineRenderer", lineRenderer);
+  reader.Read("aimGauge", aimGauge);
 }

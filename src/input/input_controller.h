@@ -8,6 +8,7 @@
 #include "platform/object_ref.h"
 #include "platform/routine.h"
 
+class AimGauge;
 class GameController;
 class LineRenderer;
 
@@ -26,6 +27,7 @@ class InputController : public Component {
   InputState launch = InputState::Disable;
   Ref<GameObject> _ball;   // the ball, captured when a press is accepted
   Ref<LineRenderer> lineRenderer;  // the aim line; set with the scene
+  Ref<AimGauge> aimGauge;          // shot power beside the aim line, while a press is held; optional
 
   /// Starts the arming routine.
   void Start() override;
@@ -44,7 +46,11 @@ class InputController : public Component {
   void Pause() {}
   void UnPause() {}
 
-  /// "MaxSpeed", "lineRenderer".
+  /// The speed a release at `distanceSquared` (world units squared) from the ball launches at, as
+  /// the release computes it: 0 when it would cancel, else at least 1 and at most `maxSpeed`.
+  static float LaunchSpeed(float distanceSquared, float maxSpeed);
+
+  /// "MaxSpeed", "lineRenderer", "aimGauge".
   void ReadFields(FieldReader& reader) override;
 
  private:

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "input/aim_gauge.h"
 #include "input/input_controller.h"
 #include "input/tutorial.h"
 #include "menus/back_key.h"
@@ -461,12 +462,25 @@ void BuildGameScene(World& world) {
   input->MaxSpeed = kMaxLaunchSpeed;
   GameObject* aim = world.CreateGameObject("AimLine", control);
   auto* line = aim->AddComponent<LineRenderer>();
-  line->width = 0.05f;
+  line->width = 0.06f;
   line->startColor = Color::White();
-  line->endColor = {1, 1, 1, 0.2f};
+  line->endColor = {1, 1, 1, 0.7f};  // still plain at the finger
   line->sortingOrder = 7;
   line->SetEnabled(false);  // shown from a press to its release
   input->lineRenderer = line;
+  // Shot power along the line: a bar under the ball that reaches the cap's tick at full power.
+  auto* gauge = aim->AddComponent<AimGauge>();
+  auto* bar = world.CreateGameObject("AimPower", aim)->AddComponent<LineRenderer>();
+  bar->width = 0.16f;
+  bar->sortingOrder = 6;
+  bar->SetEnabled(false);
+  auto* tick = world.CreateGameObject("AimCap", aim)->AddComponent<LineRenderer>();
+  tick->width = 0.07f;
+  tick->sortingOrder = 7;
+  tick->SetEnabled(false);
+  gauge->power = bar;
+  gauge->cap = tick;
+  input->aimGauge = gauge;
 
   // The ball finds its special skin's sprite here.
   world.CreateGameObject("AtlasManager")->AddComponent<AtlasManager>();
