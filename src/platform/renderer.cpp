@@ -121,6 +121,8 @@ void Renderer::RequestScreenshot(std::string path) {
 const std::string& Renderer::LastScreenshot() const { return state_->lastScreenshot; }
 CanvasViewport Renderer::Viewport() const { return state_->viewport; }
 const Renderer::FrameStats& Renderer::Stats() const { return state_->stats; }
+SpriteCache* Renderer::Sprites() const { return state_->sprites.get(); }
+
 std::string Renderer::FontFile() const { return state_->texts ? state_->texts->FontFile() : std::string(); }
 
 void Renderer::Render() {

@@ -19,6 +19,7 @@
 #include "platform/world.h"
 
 struct SDL_Renderer;
+class SpriteCache;
 
 class Renderer : public WorldSystem {
  public:
@@ -55,6 +56,8 @@ class Renderer : public WorldSystem {
   /// Where the canvas lay in the target's output in the last frame drawn.
   CanvasViewport Viewport() const;
   const FrameStats& Stats() const;
+  /// The sprites' textures (nullptr before the first target).
+  SpriteCache* Sprites() const;
   /// Font file the texts are drawn with ("" when none was found or nothing is drawn yet).
   std::string FontFile() const;
 

@@ -52,6 +52,8 @@ SDL_Texture* MakeTexture(SDL_Renderer* target, SDL_Surface* surface, bool softwa
   return texture;
 }
 
+size_t BytesOf(const SpriteRaster& r) { return static_cast<size_t>(r.width) * static_cast<size_t>(r.height) * 4; }
+
 int ClampPixels(float v) {
   if (!(v > 0.0f)) return 1;
   return std::clamp(static_cast<int>(std::lround(v)), 1, SpriteCache::kMaxPixels);
@@ -92,7 +94,10 @@ void SpriteCache::SetDirectory(std::string directory) {
 
 void SpriteCache::Release(SpriteInfo& sprite) {
   for (SpriteRaster& r : sprite.rasters)
-    if (r.texture != nullptr) SDL_DestroyTexture(r.texture);
+    if (r.texture != nullptr) {
+      SDL_DestroyTexture(r.texture);
+      bytes_ -= std::min(bytes_, BytesOf(r));
+    }
   sprite.rasters.clear();
 }
 
@@ -156,6 +161,7 @@ SpriteInfo SpriteCache::Load(std::string_view name) {
     r.requestHeight = r.height;
     r.opaque = IsOpaque(surface);
     SDL_FreeSurface(surface);
+    bytes_ += BytesOf(r);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, linear_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     sprite.naturalWidth = static_cast<float>(r.width);
@@ -195,6 +201,7 @@ bool SpriteCache::MakeRaster(SpriteInfo& sprite, int requestWidth, int requestHe
   out.opaque = IsOpaque(surface);
   out.lastUsed = frame_;
   SDL_FreeSurface(surface);
+  bytes_ += BytesOf(out);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, linear_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   return true;
@@ -221,6 +228,22 @@ const SpriteRaster* SpriteCache::TurnedRaster(const SpriteInfo& constSprite, flo
 const SpriteRaster* SpriteCache::Lookup(SpriteInfo& sprite, int w, int h, int turn, uint8_t flips) {
   SpriteRaster* nearest = nullptr;
   float nearestDistance = 0.0f;
+  int upright = 0;
+  bool exact = false;
+  for (const SpriteRaster& r : sprite.rasters) {
+    if (r.turn != turn || r.flips != flips) continue;
+    exact = exact || (r.requestWidth == w && r.requestHeight == h);
+    ++upright;
+  }
+  if (turn == 0 && flips == 0 && !exact && upright >= kExactSizes) {
+    // Shown at many sizes: each side goes up to the next step of the ladder.
+    const auto ladder = [](int side) {
+      const double step = std::ceil(std::log2(static_cast<double>(side)) * kLadderSteps - 1e-9) / kLadderSteps;
+      return std::clamp(static_cast<int>(std::lround(std::exp2(step))), side, kMaxPixels);
+    };
+    w = ladder(w);
+    h = ladder(h);
+  }
   for (SpriteRaster& r : sprite.rasters) {
     if (r.turn != turn || r.flips != flips) continue;
     if (r.requestWidth == w && r.requestHeight == h) {
@@ -247,6 +270,7 @@ const SpriteRaster* SpriteCache::Lookup(SpriteInfo& sprite, int w, int h, int tu
 
 void SpriteCache::EndFrame() {
   madeThisFrame_ = 0;
+  if (bytes_ > kByteBudget) Evict(kByteBudget);
   ++frame_;
   if (frame_ % 60 != 0) return;
   for (auto& [name, sprite] : sprites_) {
@@ -255,8 +279,30 @@ void SpriteCache::EndFrame() {
     for (size_t i = rasters.size(); i-- > 0;) {
       if (frame_ - rasters[i].lastUsed <= kKeepFrames) continue;
       SDL_DestroyTexture(rasters[i].texture);
+      bytes_ -= std::min(bytes_, BytesOf(rasters[i]));
       rasters.erase(rasters.begin() + static_cast<std::ptrdiff_t>(i));
     }
+  }
+}
+
+void SpriteCache::Evict(size_t budget) {
+  // Least recently used first, never one used in the frame that is ending (it may be drawn again).
+  while (bytes_ > budget) {
+    SpriteInfo* owner = nullptr;
+    size_t index = 0;
+    for (auto& [name, sprite] : sprites_) {
+      if (!sprite.svg) continue;
+      for (size_t i = 0; i < sprite.rasters.size(); ++i)
+        if (sprite.rasters[i].lastUsed < frame_ &&
+            (owner == nullptr || sprite.rasters[i].lastUsed < owner->rasters[index].lastUsed)) {
+          owner = &sprite;
+          index = i;
+        }
+    }
+    if (owner == nullptr) return;
+    SDL_DestroyTexture(owner->rasters[index].texture);
+    bytes_ -= std::min(bytes_, BytesOf(owner->rasters[index]));
+    owner->rasters.erase(owner->rasters.begin() + static_cast<std::ptrdiff_t>(index));
   }
 }
 

@@ -2,7 +2,10 @@
 // Sprites by name, as textures of one SDL_Renderer. A name "x" is the file Sprites/x.svg (or x.png);
 // an atlas name comes first ("SkinSpecial/star" is Sprites/SkinSpecial/star.svg). SVG sprites are
 // rasterised at the size they are shown and again when that size changes; a few sizes of each are
-// kept while in use. A sprite that cannot be found or read is reported once by name.
+// kept while in use. A sprite shown at many sizes (a pulse, a tween) is rasterised beyond the first
+// few only at steps of a ladder of sizes and scaled down to the size shown. The textures held stay
+// within a byte budget: the least recently used go first. A sprite that cannot be found or read is
+// reported once by name.
 //
 // An SVG whose root tag carries data-slice="N" is nine-sliced by the UI: its corners, N SVG units
 // wide, keep their shape when it is stretched (SVG units are canvas units there).
@@ -47,6 +50,9 @@ class SpriteCache {
   static constexpr int kMaxRastersPerFrame = 6;  // beyond this, the nearest size at hand is stretched
   static constexpr uint64_t kKeepFrames = 300;   // a size unused this long is let go
   static constexpr int kMaxPixels = 4096;        // per side
+  static constexpr int kExactSizes = 3;          // upright sizes of a sprite made exactly; more go to the ladder
+  static constexpr int kLadderSteps = 4;         // ladder sizes per doubling
+  static constexpr size_t kByteBudget = size_t{24} << 20;  // textures kept beyond this frame's
 
   /// `target` must outlive the cache.
   explicit SpriteCache(SDL_Renderer* target);
@@ -75,6 +81,8 @@ class SpriteCache {
   void EndFrame();
 
   int RastersMadeThisFrame() const { return madeThisFrame_; }
+  /// Bytes of the textures held.
+  size_t Bytes() const { return bytes_; }
   /// Textures held, over every sprite.
   int RasterCount() const;
   uint64_t Frame() const { return frame_; }
@@ -88,6 +96,7 @@ class SpriteCache {
   bool MakeRaster(SpriteInfo& sprite, int requestWidth, int requestHeight, int turn, uint8_t flips, SpriteRaster& out);
   const SpriteRaster* Lookup(SpriteInfo& sprite, int width, int height, int turn, uint8_t flips);
   void Release(SpriteInfo& sprite);
+  void Evict(size_t budget);
 
   SDL_Renderer* target_;
   bool linear_ = true;  // filtering of stretched textures (nearest on the software renderer: no temporaries)
@@ -95,6 +104,7 @@ class SpriteCache {
   std::unordered_map<std::string, SpriteInfo, Hash, std::equal_to<>> sprites_;
   uint64_t frame_ = 1;
   int madeThisFrame_ = 0;
+  size_t bytes_ = 0;
 };
 
 /// A valid sprite name: a relative path of letters, digits, spaces, '-', '_', '.' and '/', never ".."

@@ -326,16 +326,48 @@ TEST(RendererWorld, SvgIsRasterisedAtTheSizeShownAndAgainWhenItChanges) {
   const SpriteRaster* again = cache.Raster(*red, 50.2f, 29.9f);
   EXPECT_EQ(again->width, 50);
   EXPECT_EQ(cache.RasterCount(), 1);
-  // A size that keeps changing (a tween) makes a few rasters a frame, then takes the nearest.
+  // A size that keeps changing (a tween): a few sizes exactly, then steps of the ladder, at most a
+  // few new rasters a frame.
   for (int i = 0; i < 20; ++i) cache.Raster(*red, 60.0f + static_cast<float>(i), 60.0f);
-  EXPECT_EQ(cache.RasterCount(), SpriteCache::kMaxRastersPerFrame);
-  EXPECT_EQ(cache.Raster(*red, 90.0f, 60.0f)->requestWidth, 64);  // the nearest made so far
+  EXPECT_EQ(cache.RasterCount(), SpriteCache::kExactSizes + 3);  // 64, 76 and 91 wide, 64 high
+  EXPECT_EQ(cache.Raster(*red, 70.0f, 61.0f)->requestWidth, 76);
+  EXPECT_EQ(cache.Raster(*red, 160.0f, 60.0f)->requestWidth, 91);  // this frame made its share: the nearest
   cache.EndFrame();
-  EXPECT_EQ(cache.Raster(*red, 200.0f, 200.0f)->width, 200);
-  // Sizes unused for long are let go.
-  for (uint64_t i = 0; i < SpriteCache::kKeepFrames + 61; ++i) {
+  EXPECT_EQ(cache.Raster(*red, 200.0f, 200.0f)->width, 215);  // a step of the ladder
+  EXPECT_EQ(cache.Raster(*red, 50.0f, 30.0f)->width, 50);      // a size made exactly still is
+  // Sizes unused for long are let go (once the others are gone, 200 is made exactly and the ladder's
+  // 215 goes in its turn).
+  for (uint64_t i = 0; i < 2 * (SpriteCache::kKeepFrames + 61); ++i) {
     cache.Raster(*red, 200.0f, 200.0f);
     cache.EndFrame();
+  }
+  EXPECT_EQ(cache.RasterCount(), 1);
+}
+
+// The menu's PLAY icon breathes between 100% and 110% of its size, frame after frame.
+TEST(RendererWorld, APulsingSpriteHoldsAFewRasters) {
+  Scene s;
+  SpriteRenderer* icon = s.Sprite("green", {0, 0}, {3, 3});
+  for (int frame = 0; frame < 400; ++frame) {
+    const float k = 1.05f + 0.05f * std::sin(static_cast<float>(frame) * 0.1f);
+    icon->gameObject()->SetLocalScale({k, k, 1});
+    s.Frame();
+  }
+  const SpriteInfo* green = s.renderer->Sprites()->Find("green");
+  ASSERT_NE(green, nullptr);
+  EXPECT_LE(green->rasters.size(), 5u) << "three sizes made exactly, two steps of the ladder";
+}
+
+TEST(RendererWorld, SpriteCacheStaysWithinItsByteBudget) {
+  Scene s;
+  SpriteCache cache(s.surface.Renderer());
+  cache.SetDirectory(FixtureSprites());
+  const size_t big = size_t{2048} * 2048 * 4;
+  for (const char* name : {"red", "green", "blue", "red"}) {
+    ASSERT_NE(cache.Raster(*cache.Find(name), 2048.0f, 2048.0f), nullptr) << name;
+    EXPECT_GE(cache.Bytes(), big) << "this frame's raster stays";
+    cache.EndFrame();
+    EXPECT_LE(cache.Bytes(), SpriteCache::kByteBudget) << name;
   }
   EXPECT_EQ(cache.RasterCount(), 1);
 }
