@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/image.h"
 #include "platform/paged_scroll.h"
 #include "platform/rect_transform.h"
+#include "platform/resources.h"
 #include "platform/text.h"
 #include "screen_test_support.h"
+#include "play/constants.h"
 #include "screens/btn_level.h"
 #include "screens/level_record.h"
 #include "screens/level_scene.h"
@@ -184,6 +187,25 @@ TEST_F(LevelSelectTest, ArrowsShowOnlyWhereThereIsAPageToTurnTo) {
   EXPECT_FALSE(Scroll()->GoToPage(pages));
   world.RunFrame(1.0 / 60);
   EXPECT_FALSE(next->ActiveSelf());
+}
+
+TEST_F(LevelSelectTest, EveryChapterPageLeadsToShippedLevels) {
+  PlayerPrefsX::SetInt("max-level", Constants::MAX_LEVEL);  // as the unlock-all cheat leaves them
+  PlayerPrefsX::SetInt("max-chapter", 7);
+  for (int level = 1; level <= Constants::MAX_LEVEL; ++level) {
+    SCOPED_TRACE(level);
+    Open();
+    const int page = (level - 1) / Constants::CHAPTER_DIVIDE_FACTOR;
+    ASSERT_TRUE(Scroll()->SetPage(page));
+    Run(0.3);  // past the move to the chapter's page, which does not exist after the last level
+    ASSERT_EQ(Scroll()->CurrentPage(), page);
+    Click(*buttons[level]);
+    ASSERT_EQ(world.ActiveScene(), "Game");
+    EXPECT_EQ(GameValue::LevelOrder, level);
+    const std::optional<std::string> text = Resources::LoadText(std::string(Constants::PATH_LEVELS) + std::to_string(level));
+    ASSERT_TRUE(text) << "no level file";
+    EXPECT_TRUE(ModelLevel::LoadLevelText(*text, level));
+  }
 }
 
 TEST_F(LevelSelectTest, PagesOutsideTheScrollAreIgnoredAndTheAKeyShowsTheChapterPage) {
