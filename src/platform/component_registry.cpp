@@ -1,5 +1,7 @@
 #include "platform/component_registry.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/component_registry.h"
 #include "platform/log.h"
 

@@ -1,5 +1,7 @@
 #include "storage/skin_data.h"
 
+#include <nlohmann/json.hpp>
+
 #include <limits>
 
 #include "storage/json_fields.h"

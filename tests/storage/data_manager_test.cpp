@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/component_registry.h"
 #include "platform/log.h"
 #include "platform/world.h"
