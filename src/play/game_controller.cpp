@@ -80,6 +80,7 @@ void GameController::Start() {
 
   if (!levelLoader->CreateLevel()) return;  // refused whole; level select is on its way
   placed_ = GameValue::Entities;
+  if (Text* label = m_CrystalLb.Get()) crystalTween = label->gameObject()->GetComponent<Tweener>();
   RefreshCrystals();
 
   if (IsReplay()) {
@@ -518,8 +519,10 @@ void GameController::SetBounceText(std::string text) {
 void GameController::RefreshCrystals() {
   const std::int32_t left = std::max(GameValue::CrystalRemain, 0);
   if (left == crystalsShown_) return;
+  const bool taken = crystalsShown_ >= 0 && left < crystalsShown_;
   crystalsShown_ = left;
   if (Text* label = m_CrystalLb.Get()) label->text = std::to_string(left);
+  if (Tweener* tween = crystalTween.Get(); tween != nullptr && taken) tween->Restart();
 }
 
 void GameController::ReadFields(FieldReader& reader) {

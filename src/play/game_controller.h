@@ -38,7 +38,7 @@ class GameController : public MonoSingleton<GameController> {
   Ref<GameObject> fireWorkd;
   Ref<GameObject> tutObj;
   Ref<Text> m_BounceLb;  // the bounce counter; carries the tweener played at each counted bounce
-  Ref<Text> m_CrystalLb;  // crystals still needed
+  Ref<Text> m_CrystalLb;  // crystals still needed; its tweener plays at each one taken
   Ref<Text> lbMoney;
   std::vector<std::string> m_AudioBounce;  // the first two are played
   std::string m_AudioCrush;
@@ -140,7 +140,7 @@ class GameController : public MonoSingleton<GameController> {
   /// One grant of the bonus shown: the count-up; the second grant retires the watch-ad button.
   void ShowGrant();
   void SetBounceText(std::string text);
-  /// The crystals label follows CrystalRemain (taken, or restored by a replay).
+  /// The crystals label follows CrystalRemain (taken, or restored by a replay), popping when it falls.
   void RefreshCrystals();
   /// The frame's test, also run before each physics step: win before loss.
   void EndIfDecided();
@@ -161,6 +161,7 @@ class GameController : public MonoSingleton<GameController> {
   Ref<AudioSource> m_Audio;
   std::unique_ptr<LevelLoader> levelLoader;
   Ref<Tweener> bounceTween;
+  Ref<Tweener> crystalTween;
   std::int32_t crystalsShown_ = -1;  // -1 until the level is built
   std::string bounceText_;  // held when the scene has no bounce label
   std::vector<Ref<Entity>> placed_;  // the placed objects as built (GameValue.Entities loses crystals)

@@ -170,6 +170,12 @@ Hud MakeHud(World& world, GameObject* canvas) {
   Picture(Node(world, "Icon", crystals, kLeft, {40, 0}, {80, 80}), "crystal", Color::White(), false);
   GameObject* count = Node(world, "Count", crystals, kRight, {-75, 0}, {150, 140});
   Text* crystalLabel = Label(count, "0", 120);
+  auto* taken = count->AddComponent<Tweener>();  // the bounces' pop, at each crystal taken
+  taken->kind = TweenerKind::Scale;
+  taken->from = {1.4f, 1.4f, 1.0f};
+  taken->to = Vec3::One();
+  taken->duration = 0.25f;
+  taken->ease = Ease::OutBack;
   Label(Node(world, "CrystalsCaption", hud, kTopLeft, {150, -270}, {240, 60}), "CRYSTALS", 36);
 
   // The level's star times, read before the shot: a line along the top, clear of the playfield.
