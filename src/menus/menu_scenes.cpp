@@ -6,12 +6,15 @@
 #include "menus/back_key.h"
 #include "menus/btn_main_menu.h"
 #include "menus/btn_menu_credit.h"
+#include "menus/btn_save_folder.h"
 #include "menus/btn_social.h"
 #include "menus/click_sounds.h"
 #include "menus/immersive_mode_enabler.h"
 #include "menus/setting_ui.h"
+#include "menus/sound_icon_look.h"
 #include "menus/splash_screen.h"
 #include "menus/toggle_look.h"
+#include "platform/app_paths.h"
 #include "platform/button.h"
 #include "platform/camera.h"
 #include "platform/canvas.h"
@@ -100,6 +103,16 @@ GameObject* MakeCreditsPanel(World& world, GameObject* canvas) {
           &BtnMenuCredit::WebClicked);
   OnClick(RoundButton(world, "BtnClose", box, kTopRight, {-90, -90}, 140, "", "X", ""), credit,
           &BtnMenuCredit::ExitCredit);
+
+  // Where the progress is kept, and a way there.
+  Label(Node(world, "SaveFolder", box, kBottom, {-80, 110}, {660, 60}), "Save folder: " + AppPaths::DataDir(), 24,
+        kSoft);
+  GameObject* folderButton = RoundButton(world, "BtnSaveFolder", box, kBottom, {330, 110}, 130, "", "OPEN", "");
+  auto* folder = folderButton->AddComponent<BtnSaveFolder>();
+  folder->folder = AppPaths::DataDir();
+  folderButton->GetComponent<Button>()->onClick.AddListener(folder, [ref = Ref<BtnSaveFolder>(folder)] {
+    if (BtnSaveFolder* f = ref.Get()) f->OnClick();
+  });
   panel->SetActive(false);
   return panel;
 }
@@ -193,6 +206,7 @@ void BuildMenuScene(World& world) {
   GameObject* shop = RoundButton(world, "BtnShop", row, kCentre, {-120, 0}, 200, "icon-shop", "", "SHOP");
   shop->AddComponent<BtnMainMenu>()->function = BtnMainMenu::BtnMainFunction::SHOP;
   GameObject* sound = RoundButton(world, "BtnSettings", row, kCentre, {120, 0}, 200, "icon-sound-on", "", "SOUND");
+  sound->FindChild("Icon")->AddComponent<SoundIconLook>();
   GameObject* creditButton = RoundButton(world, "BtnCredit", row, kCentre, {360, 0}, 200, "", "i", "CREDITS");
 
   GameObject* credits = MakeCreditsPanel(world, canvas);
@@ -230,5 +244,7 @@ void RegisterMenuComponents() {
   ComponentRegistry::Register<BtnMenuCredit>("BtnMenuCredit");
   ComponentRegistry::Register<BtnSocial>("BtnSocial");
   ComponentRegistry::Register<ToggleLook>("ToggleLook");
+  ComponentRegistry::Register<SoundIconLook>("SoundIconLook");
+  ComponentRegistry::Register<BtnSaveFolder>("BtnSaveFolder");
   ComponentRegistry::Register<BackKey>("BackKey");
 }

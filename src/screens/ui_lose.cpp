@@ -39,7 +39,13 @@ void UILose::OnClickReward() { StopCountDown(); }
 
 void UILose::CountDownForAds() {
   StopCountDown();
+  ShowRing(true);
   countDown_ = StartRoutine(CountDown());
+}
+
+// A still ring reads as a stuck control: it is drawn only while it moves as the countdown.
+void UILose::ShowRing(bool shown) {
+  if (Image* ring = waitingIcon.Get()) ring->gameObject()->SetActive(shown);
 }
 
 Routine UILose::CountDown() {
@@ -57,11 +63,13 @@ Routine UILose::CountDown() {
 void UILose::StopCountDown() {
   StopRoutine(countDown_);
   countDown_ = {};
+  ShowRing(false);
 }
 
 void UILose::ShowFinal(bool withdraw) {
   if (Text* label = title.Get()) label->text = kTitle;
   if (Image* ring = waitingIcon.Get()) ring->SetFillAmount(1.0f);
+  ShowRing(false);
   if (GameObject* group = groupButton.Get()) group->SetActive(true);
   if (!withdraw) return;
   if (Button* button = buttonAds.Get()) {

@@ -2,6 +2,7 @@
 // The lose panel: each time it is shown it sets its title and shows its buttons, and withdraws the
 // watch-video button when no video is ready or the attempt has no revive left. It also carries a
 // countdown ring that, once started, withdraws the offer when it fills; nothing in the game starts it.
+// The ring is drawn only while its countdown runs.
 #include "platform/component.h"
 #include "platform/object_ref.h"
 #include "platform/routine.h"
@@ -36,6 +37,7 @@ class UILose : public Component {
   void BindReward();
   Routine CountDown();
   void StopCountDown();
+  void ShowRing(bool shown);
   /// Title, full ring and buttons shown; with `withdraw` the watch-video button is retired too.
   void ShowFinal(bool withdraw);
 

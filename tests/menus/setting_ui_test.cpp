@@ -4,6 +4,7 @@
 #include "menu_screen_support.h"
 #include "menus/setting_ui.h"
 #include "platform/audio.h"
+#include "platform/image.h"
 #include "platform/toggle.h"
 #include "storage/player_prefs_x.h"
 
@@ -72,6 +73,23 @@ TEST_F(SettingUiTest, SwitchingStoresTheChoiceAtOnceAndSetsTheVolume) {
   ExpectSwitch(true);
   EXPECT_FLOAT_EQ(Audio::MasterVolume(), 1.0f);
   EXPECT_TRUE(PlayerPrefsX::GetBool(SettingUI::kMusicKey, false));
+}
+
+TEST_F(SettingUiTest, MenuSoundButtonShowsTheStoredChoiceAcrossARestart) {
+  auto menuIcon = [this] { return Node("Buttons/BtnSettings/Icon")->GetComponent<Image>()->sprite; };
+  OpenPanel();
+  EXPECT_EQ(menuIcon(), "icon-sound-on");
+  Tap(off->gameObject());
+  Tap(panel->FindChild("Box/BtnClose"));
+  EXPECT_EQ(menuIcon(), "icon-sound-off") << "the mute shows at once";
+
+  Restart();
+  ASSERT_TRUE(world.LoadSceneNow("Menu"));
+  RunFrames(1);
+  EXPECT_EQ(menuIcon(), "icon-sound-off") << "the stored mute shows after a restart";
+  OpenPanel();
+  Tap(on->gameObject());
+  EXPECT_EQ(menuIcon(), "icon-sound-on");
 }
 
 TEST_F(SettingUiTest, TheToggleThatIsOnStaysOnWhenTappedAgain) {

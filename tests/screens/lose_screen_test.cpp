@@ -73,6 +73,7 @@ class LoseScreenTest : public ScreenTest {
   void ExpectShownWithOffer(bool offered) {
     EXPECT_EQ(lose->title->text, "GAME OVER");
     EXPECT_FLOAT_EQ(lose->waitingIcon->FillAmount(), 1.0f);
+    EXPECT_FALSE(lose->waitingIcon->gameObject()->ActiveSelf()) << "a ring that does not move is not drawn";
     EXPECT_TRUE(group->ActiveSelf());
     EXPECT_EQ(button->interactable, offered);
     EXPECT_EQ(reward->anim->Enabled(), offered);
@@ -151,6 +152,7 @@ TEST_F(LoseScreenTest, CountdownWithdrawsTheOfferWhenTheRingFills) {
   lose->CountDownForAds();
   Run(0.5);
   EXPECT_TRUE(button->interactable);
+  EXPECT_TRUE(lose->waitingIcon->gameObject()->ActiveSelf()) << "the ring shows while it counts";
   EXPECT_GT(lose->waitingIcon->FillAmount(), 0.3f);
   EXPECT_LT(lose->waitingIcon->FillAmount(), 1.0f);
   Run(0.6);
@@ -163,6 +165,7 @@ TEST_F(LoseScreenTest, CountdownWithdrawsTheOfferWhenTheRingFills) {
   button->onClick.Invoke();
   Run(1.5);
   EXPECT_LT(lose->waitingIcon->FillAmount(), 0.1f);
+  EXPECT_FALSE(lose->waitingIcon->gameObject()->ActiveSelf());
 }
 
 TEST_F(LoseScreenTest, CloseRewardHidesItsPopup) {
