@@ -5,13 +5,17 @@
 #include <string>
 
 #include "game_setup.h"
+#include "menus/toast.h"
 #include "platform/app_paths.h"
 #include "platform/audio.h"
 #include "platform/fps_display.h"
 #include "platform/log.h"
+#include "platform/prefs_store.h"
+#include "platform/renderer.h"
 #include "platform/sdl_backend.h"
 #include "platform/window_settings.h"
 #include "platform/world.h"
+#include "play/constants.h"
 #include "play/game_controller.h"
 #include "play/game_scene.h"
 #include "play/game_value.h"
@@ -70,11 +74,17 @@ int main(int argc, char** argv) {
       fps = true;
     } else if (arg == "--verbose") {
       Log::SetVerbose(true);
-    } else if (arg == "--level" && i + 1 < argc) {
+    } else if (arg == "--level") {
+      // A missing or out-of-range number is the caller's mistake: say so here, not in the log.
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "zorblux: --level needs a level number, 1 to %d\n", Constants::MAX_LEVEL);
+        return 2;
+      }
       char* end = nullptr;
       const long n = std::strtol(argv[++i], &end, 10);
-      if (end == argv[i] || *end != '\0' || n < 1 || n > 1000000) {
-        std::fprintf(stderr, "zorblux: --level needs a level number, 1 or more\n");
+      if (end == argv[i] || *end != '\0' || n < 1 || n > Constants::MAX_LEVEL) {
+        std::fprintf(stderr, "zorblux: --level %s: no such level (levels are 1 to %d)\n", argv[i],
+                     Constants::MAX_LEVEL);
         return 2;
       }
       level = static_cast<std::int32_t>(n);
@@ -105,6 +115,12 @@ int main(int argc, char** argv) {
   GameObject* overlay = world.CreateGameObject("FPSDisplay");
   world.DontDestroyOnLoad(overlay);
   overlay->AddComponent<FPSDisplay>()->shown = fps;
+  auto* toast = overlay->AddComponent<Toast>();
+  toast->screenshotPath = [&world]() -> std::string {
+    const Renderer* drawing = world.FindSystem<Renderer>();
+    return drawing != nullptr ? drawing->LastScreenshot() : std::string();
+  };
+  toast->saveIsVolatile = [] { return PlayerPrefsX::Store().InMemory(); };
   if (level > 0) OpenLevel(world, level);
   RunFrames(world, backend);
   SaveWindowSize(AppPaths::DataDir(), backend.Window());

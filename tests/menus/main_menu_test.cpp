@@ -7,8 +7,10 @@
 #include "menu_screen_support.h"
 #include "menus/btn_main_menu.h"
 #include "menus/btn_menu_credit.h"
+#include "platform/app_paths.h"
 #include "platform/image.h"
 #include "platform/log.h"
+#include "platform/text.h"
 #include "platform/tween.h"
 #include "play/constants.h"
 
@@ -173,6 +175,18 @@ TEST_F(MainMenuTest, CreditsLinksOpenTheSettingsLinks) {
   EXPECT_EQ(links.urls, expected);
   for (const std::string& url : links.urls) EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
   EXPECT_TRUE(credits->ActiveSelf()) << "the game goes on behind the browser";
+}
+
+TEST_F(MainMenuTest, CreditsShowTheSaveFolderAndOpenItAsAFileLink) {
+  const std::string before = AppPaths::DataDir();
+  AppPaths::SetDataDir("/tmp/zorblux saves/#1%");  // characters a link must not carry as they are
+  ASSERT_TRUE(world.LoadSceneNow("Menu"));
+  AppPaths::SetDataDir(before);
+  menu_test::OpenedLinks links;
+  Tap(Node("Buttons/BtnCredit"));
+  EXPECT_EQ(Node("CreditsPanel/Box/SaveFolder")->GetComponent<Text>()->text, "Save folder: /tmp/zorblux saves/#1%");
+  Tap(Node("CreditsPanel/Box/BtnSaveFolder"));
+  EXPECT_EQ(links.urls, std::vector<std::string>{"file:///tmp/zorblux%20saves/%231%25"});
 }
 
 TEST_F(MainMenuTest, ACreditLinkMissingFromTheSettingsOpensNothing) {

@@ -1,0 +1,39 @@
+#include "menus/toast.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/ui_system.h"
+#include "platform/world.h"
+
+void Toast::Show(std::string text, float seconds) {
+  message_ = std::move(text);
+  remaining_ = seconds;
+}
+
+void Toast::Start() {
+  if (screenshotPath) lastScreenshot_ = screenshotPath();  // only new ones are news
+  if (saveIsVolatile && saveIsVolatile()) Show(kVolatileWarning, kWarningSeconds);
+}
+
+void Toast::Update() {
+  if (screenshotPath) {
+    std::string path = screenshotPath();
+    if (!path.empty() && path != lastScreenshot_) {
+      const size_t slash = path.find_last_of('/');
+      Show("Screenshot saved: " + (slash == std::string::npos ? path : path.substr(slash + 1)));
+    }
+    lastScreenshot_ = std::move(path);
+  }
+  if (remaining_ <= 0.0f) return;
+  remaining_ -= Time::UnscaledDeltaTime();
+  if (remaining_ <= 0.0f) return;
+  const float width = static_cast<float>(Screen::Width());
+  const float height = static_cast<float>(Screen::Height());
+  const int size = std::max(12, static_cast<int>(height * 0.022f));
+  const float line = static_cast<float>(size) * 1.6f;
+  const float top = height - line * 2.5f;
+  // A dark copy under it keeps the words readable over any scene.
+  Gui::Label({2, top + 2, width, line}, message_, size, TextAnchor::MiddleCenter, {0.0f, 0.0f, 0.0f, 0.85f});
+  Gui::Label({0, top, width, line}, message_, size, TextAnchor::MiddleCenter, {1.0f, 0.93f, 0.55f, 1.0f});
+}

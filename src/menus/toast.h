@@ -1,0 +1,34 @@
+#pragma once
+// A short message at the bottom of the screen, over every scene: what the game did that the player
+// cannot otherwise see (a screenshot saved, progress that will not be kept). Real time, so a pause
+// does not hold a message on screen.
+#include <functional>
+#include <string>
+
+#include "platform/component.h"
+
+class Toast : public Component {
+ public:
+  static constexpr float kSeconds = 2.5f;
+  static constexpr float kWarningSeconds = 8.0f;
+  static constexpr const char* kVolatileWarning = "Progress will not be kept: the save folder cannot be written";
+
+  /// Where the last screenshot went ("" when none was saved); a new path shows its file name.
+  std::function<std::string()> screenshotPath;
+  /// Whether the save lives in memory only; checked once, at start.
+  std::function<bool()> saveIsVolatile;
+
+  /// Shows `text` for `seconds`, in place of any message shown now.
+  void Show(std::string text, float seconds = kSeconds);
+  /// The message on screen, "" when none.
+  const std::string& Message() const { return remaining_ > 0.0f ? message_ : kNone; }
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  static inline const std::string kNone;
+  std::string message_;
+  float remaining_ = 0.0f;
+  std::string lastScreenshot_;
+};

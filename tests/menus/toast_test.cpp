@@ -1,0 +1,63 @@
+// The on-screen message: a new screenshot names its file, a save kept only in memory warns at start.
+#include "menus/toast.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/headless_backend.h"
+#include "platform/ui_system.h"
+#include "platform/world.h"
+
+namespace {
+
+class ToastTest : public testing::Test {
+ protected:
+  Toast* MakeToast(bool volatileSave) {
+    toast = world.CreateGameObject("Overlay")->AddComponent<Toast>();
+    toast->screenshotPath = [this] { return shot; };
+    toast->saveIsVolatile = [volatileSave] { return volatileSave; };
+    return toast;
+  }
+  void RunSeconds(double seconds) { RunFrames(world, backend, static_cast<uint64_t>(seconds * 60.0 + 0.5)); }
+  // The message as drawn this frame, "" when none.
+  std::string Drawn() {
+    const auto& labels = world.System<UiSystem>().GuiLabels();
+    return labels.empty() ? std::string() : labels.back().text;
+  }
+
+  HeadlessBackend backend{450, 800};
+  World world;
+  Toast* toast = nullptr;
+  std::string shot;
+};
+
+TEST_F(ToastTest, ANewScreenshotShowsItsFileNameForAMoment) {
+  shot = "/data/screenshots/old.png";  // taken before: not news
+  MakeToast(false);
+  RunSeconds(0.5);
+  EXPECT_EQ(Drawn(), "");
+
+  shot = "/data/screenshots/zorblux-0002.png";
+  RunSeconds(0.5);
+  EXPECT_EQ(Drawn(), "Screenshot saved: zorblux-0002.png");
+  RunSeconds(Toast::kSeconds);
+  EXPECT_EQ(Drawn(), "") << "the message goes by itself";
+
+  shot = "";  // a failed screenshot says nothing
+  RunSeconds(0.5);
+  EXPECT_EQ(Drawn(), "");
+}
+
+TEST_F(ToastTest, ASaveInMemoryOnlyWarnsAtStart) {
+  for (const bool volatileSave : {false, true}) {
+    SCOPED_TRACE(volatileSave);
+    MakeToast(volatileSave);
+    RunSeconds(1.0);
+    EXPECT_EQ(Drawn(), volatileSave ? Toast::kVolatileWarning : "");
+    world.Destroy(toast->gameObject());
+    RunSeconds(Toast::kWarningSeconds);
+  }
+}
+
+}  // namespace
