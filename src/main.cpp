@@ -9,7 +9,9 @@
 #include "platform/app_paths.h"
 #include "platform/audio.h"
 #include "platform/fps_display.h"
+#include "platform/local_ad_network.h"
 #include "platform/log.h"
+#include "platform/online_services.h"
 #include "platform/prefs_store.h"
 #include "platform/renderer.h"
 #include "platform/sdl_backend.h"
@@ -49,6 +51,21 @@ void OpenLevel(World& world, std::int32_t level) {
   GameValue::LevelOrder = level;
   GameController::isRestart = false;
   world.LoadSceneNow(kGameScene);
+}
+// The stand-in's rewarded break lasts as the settings say: short, since there is no video to watch.
+void ApplyBreakLength() {
+  auto* local = dynamic_cast<LocalAdNetwork*>(&OnlineServices::Ads());
+  if (local == nullptr) return;
+  const std::string text = Constants::Setting("REWARDED_BREAK_SECONDS", "3");
+  char* end = nullptr;
+  double seconds = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || !(seconds >= 1.0 && seconds <= 30.0)) {
+    Log::Warning("REWARDED_BREAK_SECONDS \"" + text + "\" is not 1 to 30 seconds; the break lasts 3");
+    seconds = 3.0;
+  }
+  LocalAdSettings settings = local->Settings();
+  settings.breakSeconds = seconds;
+  local->SetSettings(settings);
 }
 }  // namespace
 
@@ -109,6 +126,7 @@ int main(int argc, char** argv) {
   Application::SetUrlOpener([&backend](const std::string& url) { return backend.OpenURL(url); });
 
   World world;
+  ApplyBreakLength();
   RegisterGameComponents();
   RegisterGameScenes(world);
   world.LoadSceneNow(kStartScene);

@@ -1,6 +1,8 @@
 #include "menus/rewarded_break_overlay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/ad_network.h"
 #include "platform/button.h"
@@ -10,12 +12,14 @@
 #include "platform/online_services.h"
 #include "platform/text.h"
 #include "platform/world.h"
+#include "play/constants.h"
 #include "screens/scene_ui.h"
+#include "services/ad_manager.h"
 
 using namespace scene_ui;
 
 namespace {
-constexpr Color kBackdrop{0.03f, 0.03f, 0.11f, 1.0f};  // opaque: the break hides the game
+constexpr Color kBackdrop{0.0f, 0.0f, 0.05f, 0.82f};  // the game stays faintly seen, and untouchable
 constexpr Color kHint{1.0f, 1.0f, 1.0f, 0.8f};
 }  // namespace
 
@@ -24,19 +28,28 @@ RewardedBreakOverlay* RewardedBreakOverlay::Build(World& world, GameObject* canv
   GameObject* holder = FullNode(world, "RewardedBreak", canvas);
   GameObject* shown = FullNode(world, "Screen", holder);
   Picture(shown, "", kBackdrop);
-  Picture(Node(world, "Icon", shown, kCentre, {0, 560}, {200, 200}), "icon-video", Color::White(), false);
-  Label(Node(world, "Title", shown, kCentre, {0, 400}, {900, 120}), std::string(kTitle), 84);
+  GameObject* card = Node(world, "Card", shown, kCentre, {0, 0}, {900, 1300});
+  Picture(card, "panel", kPanel);
+  GameObject* icon = Node(world, "Icon", card, kTop, {0, -150}, {170, 170});
+  Picture(icon, "icon-video", Color::White(), false);
+  Label(Node(world, "Title", card, kTop, {0, -300}, {800, 100}), std::string(kTitle), 72);
+  Text* rewardName = Label(Node(world, "Reward", card, kTop, {0, -400}, {820, 90}), RewardName(TypeReward::None), 56,
+                           kGold);
 
-  GameObject* ringNode = Node(world, "Ring", shown, kCentre, {0, 60}, {380, 380});
+  GameObject* ringNode = Node(world, "Ring", card, kCentre, {0, -60}, {300, 300});
   Image* ringImage = Picture(ringNode, "countdown-ring", kGold, false);
   ringImage->fillMethod = FillMethod::Radial;
-  Text* seconds = Label(FullNode(world, "Seconds", ringNode), "", 150);
-  Text* hint = Label(Node(world, "Message", shown, kCentre, {0, -230}, {1000, 90}), std::string(kWatchHint), 44, kHint);
+  Text* seconds = Label(FullNode(world, "Seconds", ringNode), "", 120);
+  Text* hint = Label(Node(world, "Message", card, kCentre, {0, -270}, {840, 80}), std::string(kWatchHint), 36, kHint);
 
-  GameObject* close = Node(world, "BtnClose", shown, kCentre, {0, -480}, {520, 140});
+  // Not on the card: it keeps its place (and Esc keeps pressing it) while the card pops in.
+  GameObject* close = Node(world, "BtnClose", shown, kCentre, {0, -500}, {480, 130});
   Picture(close, "button-wide");
   auto* button = close->AddComponent<Button>();
-  Label(FullNode(world, "Caption", close), "CLOSE", 44);
+  Text* caption = Label(FullNode(world, "Caption", close), std::string(kSkip), 44);
+  // For the first moment a clear cover over the button takes the pointer's presses.
+  GameObject* guard = Node(world, "CloseGuard", shown, kCentre, {0, -500}, {480, 130});
+  Picture(guard, "", {0.0f, 0.0f, 0.0f, 0.0f});
   shown->SetActive(false);
 
   auto* overlay = holder->AddComponent<RewardedBreakOverlay>();
@@ -45,7 +58,22 @@ RewardedBreakOverlay* RewardedBreakOverlay::Build(World& world, GameObject* canv
   overlay->message = hint;
   overlay->ring = ringImage;
   overlay->closeButton = button;
+  overlay->closeCaption = caption;
+  overlay->reward = rewardName;
+  overlay->card = card;
+  overlay->icon = icon;
+  overlay->closeGuard = guard;
   return overlay;
+}
+
+std::string RewardedBreakOverlay::RewardName(TypeReward kind) {
+  switch (kind) {
+    case TypeReward::Bounce: return "REVIVE: +" + std::to_string(Constants::BOUNCE_REWARD) + " BOUNCES";
+    case TypeReward::Money: return "DOUBLE BONUS";
+    case TypeReward::GetSkin: return "A NEW SKIN";
+    case TypeReward::None: break;
+  }
+  return "A REWARD";
 }
 
 void RewardedBreakOverlay::Awake() {
@@ -65,7 +93,41 @@ std::string RewardedBreakOverlay::CountdownText(double secondsLeft) {
 void RewardedBreakOverlay::Show(bool on) {
   showing_ = on;
   shownSeconds_ = -1;
+  shownFor_ = 0.0;
+  if (on) {
+    const AdManager* ads = AdManager::HasInstance() ? AdManager::Instance() : nullptr;
+    if (Text* r = reward.Get()) r->text = RewardName(ads != nullptr ? ads->typeReward : TypeReward::None);
+    SetClosable(false);
+  }
   if (GameObject* s = screen.Get()) s->SetActive(on);
+}
+
+// The close button looks faded and a clear cover takes the pointer's presses until it may be used;
+// the back key still presses it at once, a deliberate way out.
+void RewardedBreakOverlay::SetClosable(bool closable) {
+  closable_ = closable;
+  if (GameObject* g = closeGuard.Get()) g->SetActive(!closable);
+  const float alpha = closable ? 1.0f : 0.35f;
+  if (Button* b = closeButton.Get())
+    if (Image* plate = b->GetComponent<Image>()) plate->color.a = alpha;
+  if (Text* c = closeCaption.Get()) c->color.a = alpha;
+}
+
+// The card pops in with a small overshoot, then the icon breathes: a break that moves does not read
+// as a stuck screen.
+void RewardedBreakOverlay::Animate(double dt) {
+  shownFor_ += dt;
+  constexpr double kPop = 0.3;
+  if (GameObject* c = card.Get()) {
+    const double t = std::min(1.0, shownFor_ / kPop);
+    const double back = 1.0 + 2.7 * std::pow(t - 1.0, 3.0) + 1.7 * std::pow(t - 1.0, 2.0);  // ease out, back
+    const auto scale = static_cast<float>(0.6 + 0.4 * back);
+    c->SetLocalScale({scale, scale, 1.0f});
+  }
+  if (GameObject* i = icon.Get()) {
+    const auto scale = static_cast<float>(1.0 + 0.07 * std::sin(shownFor_ * 2.0 * 3.14159265358979 / 1.2));
+    i->SetLocalScale({scale, scale, 1.0f});
+  }
 }
 
 void RewardedBreakOverlay::LateUpdate() {
@@ -74,8 +136,12 @@ void RewardedBreakOverlay::LateUpdate() {
   if (up != showing_) Show(up);
   if (!up) return;
 
+  Animate(Time::UnscaledDeltaTime());
   const bool earned = shownBreak->watchedToEnd;
   const double left = earned ? 0.0 : shownBreak->secondsLeft;
+  // Closable after a moment of the break itself, so a stray click does not throw the reward away.
+  const bool closable = earned || shownBreak->lengthSeconds - left >= kCloseAfterSeconds;
+  if (closable != closable_) SetClosable(closable);
   // Texts change once a second, not every frame; -2 stands for the earned reward.
   const int key = earned ? -2 : static_cast<int>(std::ceil(left));
   if (key != shownSeconds_) {
@@ -85,6 +151,7 @@ void RewardedBreakOverlay::LateUpdate() {
       m->text = earned ? kEarned : kWatchHint;
       m->color = earned ? kGold : kHint;
     }
+    if (Text* c = closeCaption.Get()) c->text = earned ? kCollect : kSkip;
   }
   if (Image* r = ring.Get()) {
     const double length = shownBreak->lengthSeconds;

@@ -80,7 +80,13 @@ TEST_F(RewardedBreakOverlayTest, CountsDownAndAnEarlyCloseForfeitsTheReward) {
   ASSERT_TRUE(Screen()->ActiveInHierarchy());
   EXPECT_EQ(overlay_->countdown->text, "5");
   EXPECT_EQ(overlay_->message->text, RewardedBreakOverlay::kWatchHint);
-  RunSeconds(2.0);
+  EXPECT_EQ(overlay_->reward->text, RewardedBreakOverlay::RewardName(TypeReward::None));
+  // For a moment there is nothing to close: a stray click keeps the break and its reward.
+  GameObject* close = Screen()->FindChild("BtnClose");
+  ASSERT_NE(close, nullptr);
+  EXPECT_NE(TapAt(CentreOf(*close)), close);
+  EXPECT_TRUE(ads_->Break()->showing);
+  RunSeconds(2.0 - 2.0 / 60);  // the tap took two frames
   EXPECT_EQ(overlay_->countdown->text, "3");
   EXPECT_NEAR(overlay_->ring->FillAmount(), 0.6f, 0.01f);
 
@@ -89,8 +95,7 @@ TEST_F(RewardedBreakOverlayTest, CountsDownAndAnEarlyCloseForfeitsTheReward) {
   EXPECT_EQ(belowClicks_, 0);
   EXPECT_TRUE(ads_->Break()->showing);
 
-  GameObject* close = Screen()->FindChild("BtnClose");
-  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(overlay_->closeCaption->text, RewardedBreakOverlay::kSkip);
   EXPECT_EQ(TapAt(CentreOf(*close)), close);
   EXPECT_FALSE(ads_->Break()->showing);
   EXPECT_TRUE(ads_->Break()->closedEarly);
@@ -109,6 +114,7 @@ TEST_F(RewardedBreakOverlayTest, AfterTheCountdownTheCloseCollectsTheReward) {
   EXPECT_EQ(overlay_->countdown->text, "");
   EXPECT_EQ(overlay_->message->text, RewardedBreakOverlay::kEarned);
   EXPECT_EQ(overlay_->ring->FillAmount(), 0.0f);
+  EXPECT_EQ(overlay_->closeCaption->text, RewardedBreakOverlay::kCollect);
 
   TapAt(CentreOf(*Screen()->FindChild("BtnClose")));
   EXPECT_FALSE(ads_->Break()->closedEarly);

@@ -449,7 +449,7 @@ TEST(GameScene, TheReviveBreakCoversTheGameAndClosingItEarlyGivesNoRevive) {
         << "the break covers the lose screen";
     EXPECT_EQ(overlay->countdown->text, "5");
 
-    if (watched) run.Frames(6 * 60);
+    run.Frames(watched ? 6 * 60 : 70);  // a click reaches the close only after a moment of the break
     GameObject* close = screen->FindChild("BtnClose");
     ASSERT_NE(close, nullptr);
     ASSERT_TRUE(run.Click(*close));
