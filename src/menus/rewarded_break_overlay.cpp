@@ -29,7 +29,7 @@ RewardedBreakOverlay* RewardedBreakOverlay::Build(World& world, GameObject* canv
   GameObject* shown = FullNode(world, "Screen", holder);
   Picture(shown, "", kBackdrop);
   GameObject* card = Node(world, "Card", shown, kCentre, {0, 0}, {900, 1300});
-  Picture(card, "panel", kPanel);
+  Picture(card, "panel");
   GameObject* icon = Node(world, "Icon", card, kTop, {0, -150}, {170, 170});
   Picture(icon, "icon-video", Color::White(), false);
   Label(Node(world, "Title", card, kTop, {0, -300}, {800, 100}), std::string(kTitle), 72);
@@ -40,6 +40,10 @@ RewardedBreakOverlay* RewardedBreakOverlay::Build(World& world, GameObject* canv
   Image* ringImage = Picture(ringNode, "countdown-ring", kGold, false);
   ringImage->fillMethod = FillMethod::Radial;
   Text* seconds = Label(FullNode(world, "Seconds", ringNode), "", 120);
+  // Takes the emptied ring's place once the reward is earned.
+  GameObject* star = Node(world, "Earned", ringNode, kCentre, {0, 0}, {240, 240});
+  Picture(star, "star-full", Color::White(), false);
+  star->SetActive(false);
   Text* hint = Label(Node(world, "Message", card, kCentre, {0, -270}, {840, 80}), std::string(kWatchHint), 36, kHint);
 
   // Not on the card: it keeps its place (and Esc keeps pressing it) while the card pops in.
@@ -63,6 +67,7 @@ RewardedBreakOverlay* RewardedBreakOverlay::Build(World& world, GameObject* canv
   overlay->card = card;
   overlay->icon = icon;
   overlay->closeGuard = guard;
+  overlay->earnedStar = star;
   return overlay;
 }
 
@@ -152,6 +157,7 @@ void RewardedBreakOverlay::LateUpdate() {
       m->color = earned ? kGold : kHint;
     }
     if (Text* c = closeCaption.Get()) c->text = earned ? kCollect : kSkip;
+    if (GameObject* st = earnedStar.Get()) st->SetActive(earned);
   }
   if (Image* r = ring.Get()) {
     const double length = shownBreak->lengthSeconds;

@@ -33,6 +33,7 @@ class RewardedBreakOverlay : public Component {
   Ref<Text> reward;         // what the break pays, from RewardName
   Ref<GameObject> card;     // pops in when the break starts
   Ref<GameObject> icon;     // breathes while the break lasts
+  Ref<GameObject> earnedStar;  // in the ring once the reward is earned
 
   /// Builds the overlay, hidden, as the last child of `canvas` (drawn over everything there) and
   /// returns its component, which sits on an always-active holder so it can show the overlay.

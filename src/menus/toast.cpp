@@ -32,7 +32,7 @@ void Toast::Update() {
   const float height = static_cast<float>(Screen::Height());
   const int size = std::max(12, static_cast<int>(height * 0.022f));
   const float line = static_cast<float>(size) * 1.6f;
-  const float top = height - line * 2.5f;
+  const float top = height - line * 1.9f;  // under the menu's button names
   // A dark copy under it keeps the words readable over any scene.
   Gui::Label({2, top + 2, width, line}, message_, size, TextAnchor::MiddleCenter, {0.0f, 0.0f, 0.0f, 0.85f});
   Gui::Label({0, top, width, line}, message_, size, TextAnchor::MiddleCenter, {1.0f, 0.93f, 0.55f, 1.0f});

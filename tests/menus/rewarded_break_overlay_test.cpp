@@ -18,6 +18,7 @@
 #include "platform/ui_components.h"
 #include "platform/ui_system.h"
 #include "screens/scene_ui.h"
+#include "services/ad_manager.h"
 #include "services/services_test_support.h"
 
 namespace {
@@ -115,6 +116,7 @@ TEST_F(RewardedBreakOverlayTest, AfterTheCountdownTheCloseCollectsTheReward) {
   EXPECT_EQ(overlay_->message->text, RewardedBreakOverlay::kEarned);
   EXPECT_EQ(overlay_->ring->FillAmount(), 0.0f);
   EXPECT_EQ(overlay_->closeCaption->text, RewardedBreakOverlay::kCollect);
+  EXPECT_TRUE(overlay_->earnedStar->ActiveSelf());
 
   TapAt(CentreOf(*Screen()->FindChild("BtnClose")));
   EXPECT_FALSE(ads_->Break()->closedEarly);
@@ -123,15 +125,19 @@ TEST_F(RewardedBreakOverlayTest, AfterTheCountdownTheCloseCollectsTheReward) {
   EXPECT_EQ(earned_, 1);
   EXPECT_EQ(closed_, 1);
 
-  // The next break starts its countdown afresh.
+  // The next break starts its countdown afresh, and its card names the reward waiting for it.
   auto next = ads_->CreateRewardedAd("test-unit");
   next->LoadAd({});
   RunSeconds(1.6);
+  world_.CreateGameObject("Ads")->AddComponent<AdManager>()->typeReward = TypeReward::Bounce;
   next->Show();
   RunFrame();
   EXPECT_TRUE(Screen()->ActiveInHierarchy());
   EXPECT_EQ(overlay_->countdown->text, "5");
   EXPECT_EQ(overlay_->message->text, RewardedBreakOverlay::kWatchHint);
+  EXPECT_EQ(overlay_->reward->text, "REVIVE: +3 BOUNCES");
+  EXPECT_FALSE(overlay_->earnedStar->ActiveSelf());
+  EXPECT_EQ(overlay_->closeCaption->text, RewardedBreakOverlay::kSkip);
 }
 
 TEST_F(RewardedBreakOverlayTest, LeavingTheScreenEndsTheBreakEarly) {
