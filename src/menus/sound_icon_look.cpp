@@ -1,9 +1,21 @@
 #include "menus/sound_icon_look.h"
 
 #include "menus/setting_ui.h"
+#include "platform/audio.h"
 #include "platform/component_registry.h"
 #include "platform/image.h"
 #include "storage/player_prefs_x.h"
+
+void SoundIconLook::Start() {
+  volume_ = Audio::MasterVolume();
+  Apply();
+}
+
+void SoundIconLook::LateUpdate() {
+  if (Audio::MasterVolume() == volume_) return;
+  volume_ = Audio::MasterVolume();
+  Apply();
+}
 
 void SoundIconLook::Apply() {
   Image* image = GetComponent<Image>();
