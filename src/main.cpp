@@ -81,7 +81,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--version") {
       std::printf("zorblux %s\n", AppPaths::Version().c_str());
       return 0;
-    } else if (arg == "--data-dir" && i + 1 < argc) {
+    } else if (arg == "--data-dir") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "zorblux: --data-dir needs a folder\n");
+        return 2;
+      }
       AppPaths::SetDataDir(argv[++i]);
     } else if (arg == "--fullscreen") {
       window.fullscreen = true;
