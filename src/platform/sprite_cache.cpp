@@ -235,7 +235,12 @@ const SpriteRaster* SpriteCache::Lookup(SpriteInfo& sprite, int w, int h, int tu
     exact = exact || (r.requestWidth == w && r.requestHeight == h);
     ++upright;
   }
-  if (turn == 0 && flips == 0 && !exact && upright >= kExactSizes) {
+  const bool plain = turn == 0 && flips == 0;
+  if (plain && !exact) {
+    if (frame_ - sprite.lastMissFrame > kKeepFrames) sprite.sizeChanges = 0;  // at rest for long
+    sprite.lastMissFrame = frame_;
+  }
+  if (plain && !exact && upright >= kExactSizes && sprite.sizeChanges >= kExactSizes) {
     // Shown at many sizes: each side goes up to the next step of the ladder.
     const auto ladder = [](int side) {
       const double step = std::ceil(std::log2(static_cast<double>(side)) * kLadderSteps - 1e-9) / kLadderSteps;
@@ -264,6 +269,12 @@ const SpriteRaster* SpriteCache::Lookup(SpriteInfo& sprite, int w, int h, int tu
   SpriteRaster made;
   if (!MakeRaster(sprite, w, h, turn, flips, made)) return nearest;
   ++madeThisFrame_;
+  if (plain) {
+    // New sizes in frames close together: a size that changes over time, not several sizes at once.
+    if (sprite.lastMakeFrame != 0 && sprite.lastMakeFrame != frame_ && frame_ - sprite.lastMakeFrame <= kChangeFrames)
+      ++sprite.sizeChanges;
+    sprite.lastMakeFrame = frame_;
+  }
   sprite.rasters.push_back(made);
   return &sprite.rasters.back();
 }

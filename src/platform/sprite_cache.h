@@ -2,8 +2,9 @@
 // Sprites by name, as textures of one SDL_Renderer. A name "x" is the file Sprites/x.svg (or x.png);
 // an atlas name comes first ("SkinSpecial/star" is Sprites/SkinSpecial/star.svg). SVG sprites are
 // rasterised at the size they are shown and again when that size changes; a few sizes of each are
-// kept while in use. A sprite shown at many sizes (a pulse, a tween) is rasterised beyond the first
-// few only at steps of a ladder of sizes and scaled down to the size shown. The textures held stay
+// kept while in use. A sprite whose size keeps changing (a pulse, a tween) is rasterised beyond the
+// first few sizes only at steps of a ladder and scaled down to the size shown; one shown at several
+// steady sizes keeps an exact raster of each. The textures held stay
 // within a byte budget: the least recently used go first. A sprite that cannot be found or read is
 // reported once by name.
 //
@@ -43,6 +44,10 @@ struct SpriteInfo {
   float slice = 0;          // nine-slice border in SVG units, 0 for none
   std::string svgText;      // kept to rasterise again at other sizes
   std::vector<SpriteRaster> rasters;
+  // Whether its size changes over time (a pulse, a tween), which sends new sizes to the ladder.
+  uint64_t lastMakeFrame = 0;
+  uint64_t lastMissFrame = 0;
+  int sizeChanges = 0;
 };
 
 class SpriteCache {
@@ -50,7 +55,8 @@ class SpriteCache {
   static constexpr int kMaxRastersPerFrame = 6;  // beyond this, the nearest size at hand is stretched
   static constexpr uint64_t kKeepFrames = 300;   // a size unused this long is let go
   static constexpr int kMaxPixels = 4096;        // per side
-  static constexpr int kExactSizes = 3;          // upright sizes of a sprite made exactly; more go to the ladder
+  static constexpr int kExactSizes = 3;          // sizes made exactly before a changing size goes to the ladder
+  static constexpr uint64_t kChangeFrames = 30;  // new sizes this close together count as a change
   static constexpr int kLadderSteps = 4;         // ladder sizes per doubling
   static constexpr size_t kByteBudget = size_t{24} << 20;  // textures kept beyond this frame's
 

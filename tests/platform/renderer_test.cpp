@@ -326,18 +326,14 @@ TEST(RendererWorld, SvgIsRasterisedAtTheSizeShownAndAgainWhenItChanges) {
   const SpriteRaster* again = cache.Raster(*red, 50.2f, 29.9f);
   EXPECT_EQ(again->width, 50);
   EXPECT_EQ(cache.RasterCount(), 1);
-  // A size that keeps changing (a tween): a few sizes exactly, then steps of the ladder, at most a
-  // few new rasters a frame.
+  // Many sizes in one frame (several objects): each made exactly, a few a frame, then the nearest.
   for (int i = 0; i < 20; ++i) cache.Raster(*red, 60.0f + static_cast<float>(i), 60.0f);
-  EXPECT_EQ(cache.RasterCount(), SpriteCache::kExactSizes + 3);  // 64, 76 and 91 wide, 64 high
-  EXPECT_EQ(cache.Raster(*red, 70.0f, 61.0f)->requestWidth, 76);
-  EXPECT_EQ(cache.Raster(*red, 160.0f, 60.0f)->requestWidth, 91);  // this frame made its share: the nearest
+  EXPECT_EQ(cache.RasterCount(), SpriteCache::kMaxRastersPerFrame);
+  EXPECT_EQ(cache.Raster(*red, 90.0f, 60.0f)->requestWidth, 64);  // the nearest made so far
   cache.EndFrame();
-  EXPECT_EQ(cache.Raster(*red, 200.0f, 200.0f)->width, 215);  // a step of the ladder
-  EXPECT_EQ(cache.Raster(*red, 50.0f, 30.0f)->width, 50);      // a size made exactly still is
-  // Sizes unused for long are let go (once the others are gone, 200 is made exactly and the ladder's
-  // 215 goes in its turn).
-  for (uint64_t i = 0; i < 2 * (SpriteCache::kKeepFrames + 61); ++i) {
+  EXPECT_EQ(cache.Raster(*red, 200.0f, 200.0f)->width, 200);
+  // Sizes unused for long are let go.
+  for (uint64_t i = 0; i < SpriteCache::kKeepFrames + 61; ++i) {
     cache.Raster(*red, 200.0f, 200.0f);
     cache.EndFrame();
   }
@@ -345,7 +341,7 @@ TEST(RendererWorld, SvgIsRasterisedAtTheSizeShownAndAgainWhenItChanges) {
 }
 
 // The menu's PLAY icon breathes between 100% and 110% of its size, frame after frame.
-TEST(RendererWorld, APulsingSpriteHoldsAFewRasters) {
+TEST(RendererWorld, PulsingSpriteHoldsAFewRastersSteadySizesOneEach) {
   Scene s;
   SpriteRenderer* icon = s.Sprite("green", {0, 0}, {3, 3});
   for (int frame = 0; frame < 400; ++frame) {
@@ -356,6 +352,13 @@ TEST(RendererWorld, APulsingSpriteHoldsAFewRasters) {
   const SpriteInfo* green = s.renderer->Sprites()->Find("green");
   ASSERT_NE(green, nullptr);
   EXPECT_LE(green->rasters.size(), 5u) << "three sizes made exactly, two steps of the ladder";
+  // Shown at several steady sizes, a sprite keeps each exactly.
+  for (int i = 0; i < 5; ++i) s.Sprite("red", {-2.4f + 1.2f * static_cast<float>(i), 3}, {0.5f + 0.25f * static_cast<float>(i), 1});
+  s.Frame(3);
+  std::vector<int> widths;
+  for (const SpriteRaster& r : s.renderer->Sprites()->Find("red")->rasters) widths.push_back(r.requestWidth);
+  std::sort(widths.begin(), widths.end());
+  EXPECT_EQ(widths, (std::vector<int>{48, 72, 96, 120, 144}));
 }
 
 TEST(RendererWorld, SpriteCacheStaysWithinItsByteBudget) {
