@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "game_test_world.h"
 #include "game_setup.h"
 #include "input/input_controller.h"
 #include "platform/camera.h"
@@ -32,13 +33,7 @@ struct AimRun {
   HeadlessBackend backend{kWidth, kHeight};
 
   AimRun() {
-    Log::SetEcho(false);
-    PlayerPrefsX::Reset();
-    PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
-    PlayerPrefsX::LoadSecrets();
-    RegisterGameComponents();
-    RegisterGameScenes(world);
-    GameValue::replayData.reset();
+    PrepareGameWorld(world);
     GameValue::LevelOrder = 1;
     GameController::isRestart = true;
   }

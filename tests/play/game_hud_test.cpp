@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game_test_world.h"
 #include "game_setup.h"
 #include "levels/model_level.h"
 #include "platform/game_object.h"
@@ -47,13 +48,7 @@ struct HudRun {
   HeadlessBackend backend{450, 800};
 
   HudRun() {
-    Log::SetEcho(false);
-    PlayerPrefsX::Reset();
-    PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
-    PlayerPrefsX::LoadSecrets();
-    RegisterGameComponents();
-    RegisterGameScenes(world);
-    GameValue::replayData.reset();
+    PrepareGameWorld(world);
     GameValue::LevelOrder = kLevel;
     GameController::isRestart = true;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game_test_world.h"
 #include "game_setup.h"
 #include "input/input_controller.h"
 #include "input/tutorial.h"
@@ -57,17 +58,8 @@ struct SceneRun {
   HeadlessBackend backend;
 
   explicit SceneRun(int level, int width = 1080, int height = 1920) : backend(width, height) {
-    Log::SetEcho(false);
-    // Wins store records: keep them out of every other test's way.
-    PlayerPrefsX::Reset();
-    PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
-    PlayerPrefsX::LoadSecrets();
-    RegisterGameComponents();
-    RegisterGameScenes(world);
-    ModelLevel::CurrentLevel.reset();
-    GameValue::replayData.reset();
+    PrepareGameWorld(world);
     GameValue::LevelOrder = level;
-    GameController::isRestart = false;
   }
   ~SceneRun() {
     world.Quit();

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "alloc_counter.h"
+#include "game_test_world.h"
 #include "game_setup.h"
 #include "levels/model_level.h"
 #include "platform/backend.h"
@@ -29,15 +30,7 @@ struct Game {
   RenderSurface surface{450, 800};
 
   Game() {
-    Log::SetEcho(false);
-    PlayerPrefsX::Reset();
-    PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
-    PlayerPrefsX::LoadSecrets();
-    RegisterGameComponents();
-    RegisterGameScenes(world);
-    ModelLevel::CurrentLevel.reset();
-    GameValue::replayData.reset();
-    GameController::isRestart = false;
+    PrepareGameWorld(world);
     Screen::Set(450, 800);
     world.System<Renderer>().SetTarget(surface.Renderer());
   }

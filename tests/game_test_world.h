@@ -1,0 +1,23 @@
+#pragma once
+// A fresh game for a test that builds real scenes: a store in memory (wins write records), the game's
+// components and scenes registered in `world`, and none of the values the game keeps across scenes.
+#include "game_setup.h"
+#include "levels/model_level.h"
+#include "platform/log.h"
+#include "platform/prefs_store.h"
+#include "platform/world.h"
+#include "play/game_controller.h"
+#include "play/game_value.h"
+#include "storage/player_prefs_x.h"
+
+inline void PrepareGameWorld(World& world) {
+  Log::SetEcho(false);
+  PlayerPrefsX::Reset();
+  PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
+  PlayerPrefsX::LoadSecrets();
+  RegisterGameComponents();
+  RegisterGameScenes(world);
+  ModelLevel::CurrentLevel.reset();
+  GameValue::replayData.reset();
+  GameController::isRestart = false;
+}
