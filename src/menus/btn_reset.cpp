@@ -3,7 +3,9 @@
 #include "platform/world.h"
 #include "play/game_controller.h"
 
-void BtnReset::OnClick() {
+void BtnReset::OnClick() { Restart(); }
+
+void BtnReset::Restart() {
   Time::SetTimeScale(1.0f);
   GameController::isRestart = true;
   World::Current().LoadScene("Game");

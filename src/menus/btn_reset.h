@@ -4,6 +4,8 @@
 
 class BtnReset : public BtnInGame {
  public:
-  /// Time scale 1, GameController::isRestart set, scene "Game".
+  /// Restart().
   void OnClick() override;
+  /// Time scale 1, GameController::isRestart set, scene "Game".
+  static void Restart();
 };

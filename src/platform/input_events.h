@@ -5,7 +5,7 @@
 
 enum class Key : uint8_t {
   Unknown, Escape, Space, Enter, Left, Right, Up, Down,
-  W, A, S, D, R, P, F3, F11, F12, Back,
+  W, A, S, D, R, P, F3, F11, F12, Back, N,
   Count
 };
 

@@ -28,6 +28,7 @@ Key MapKey(SDL_Keycode k) {
     case SDLK_s: return Key::S;
     case SDLK_d: return Key::D;
     case SDLK_r: return Key::R;
+    case SDLK_n: return Key::N;
     case SDLK_p: return Key::P;
     case SDLK_F3: return Key::F3;
     case SDLK_F11: return Key::F11;

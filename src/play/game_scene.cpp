@@ -9,6 +9,7 @@
 #include "input/aim_gauge.h"
 #include "input/input_controller.h"
 #include "input/tutorial.h"
+#include "menus/shortcut_keys.h"
 #include "menus/back_key.h"
 #include "menus/btn_back_to_level.h"
 #include "menus/btn_back_to_main.h"
@@ -65,6 +66,16 @@
 using namespace scene_ui;
 
 namespace {
+// The first node named `name` below `root`, depth first.
+GameObject* Descendant(GameObject* root, std::string_view name) {
+  for (GameObject* child : root->Children()) {
+    if (child->Name() == name) return child;
+    if (GameObject* found = Descendant(child, name)) return found;
+  }
+  return nullptr;
+}
+
+
 
 constexpr float kWallThickness = 0.25f;     // world units, outside the border
 constexpr float kInputAreaSize = 40.0f;     // world units: wider and taller than any camera shows
@@ -389,6 +400,17 @@ LosePanel MakeLosePanel(World& world, GameObject* canvas) {
   return {panel, revive->GetComponent<Button>()};
 }
 
+// R restarts (from a result or pause panel, or during the shot itself); N goes on from the win panel.
+void MakeShortcutKeys(World& world, GameObject* canvas, const WinPanel& win, const LosePanel& lose) {
+  auto button = [](GameObject* node) { return node != nullptr ? node->GetComponent<Button>() : nullptr; };
+  auto* keys = world.CreateGameObject("ShortcutKeys")->AddComponent<ShortcutKeys>();
+  keys->bindings.push_back({Key::R, button(Descendant(win.buttons, "BtnRestart")), {}, {}});
+  keys->bindings.push_back({Key::R, button(Descendant(lose.panel, "BtnRestart")), {}, {}});
+  keys->bindings.push_back({Key::R, button(Descendant(Descendant(canvas, "PausePanel"), "BtnRestart")), {}, {}});
+  keys->bindings.push_back({Key::R, nullptr, [] { return BtnPause::CanPause(); }, [] { BtnReset::Restart(); }});
+  keys->bindings.push_back({Key::N, button(Descendant(win.buttons, "BtnNext")), {}, {}});
+}
+
 struct LoadingOverlay {
   GameObject* overlay;
   Slider* bar;
@@ -517,6 +539,7 @@ void BuildGameScene(World& world) {
   const LosePanel lose = MakeLosePanel(world, canvas);
   MakePausePanel(world, canvas, hud.pause);
   world.CreateGameObject("PauseKeys")->AddComponent<PauseKeys>()->pauseButton = hud.pause;
+  MakeShortcutKeys(world, canvas, win, lose);
   const LoadingOverlay loading = MakeLoadingOverlay(world, canvas);
   RewardedBreakOverlay::Build(world, canvas);  // the revive's and the double bonus's videos
   SetClickSounds(*canvas);
