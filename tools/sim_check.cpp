@@ -1,11 +1,7 @@
 // zorblux-sim check: the level checker. Lints and play gates for the shipped levels, a directory of
 // level files or one file; one line a problem, a summary line a failing level, exit status 1 when any
 // level fails.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -18,6 +14,7 @@
 #include "platform/app_paths.h"
 #include "platform/log.h"
 #include "sim/level_checker.h"
+#include "sim/forked_workers.h"
 #include "sim/level_solver.h"
 #include "sim_args.h"
 #include "sim_commands.h"
@@ -68,66 +65,20 @@ nlohmann::json CheckOne(const Target& t, const std::optional<SolutionsFile>& sol
   return {{"level", check.level}, {"problems", check.problems}, {"figures", check.figures}};
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  return text;
-}
-
 // Worker k checks targets k, k + J, ...; each answers one JSON line a level.
 std::vector<nlohmann::json> CheckAll(const std::vector<Target>& targets, const std::optional<SolutionsFile>& solutions,
                                      const CheckOptions& options, int jobs) {
   std::vector<nlohmann::json> results(targets.size());
   const int workers = std::max(1, std::min<int>(jobs, static_cast<int>(targets.size())));
-  struct Worker {
-    pid_t pid;
-    int fd;
-  };
-  std::vector<Worker> running;
-  for (int k = 0; k < workers; ++k) {
-    int fds[2];
-    if (pipe(fds) != 0) break;
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) {
-      close(fds[0]);
-      close(fds[1]);
-      break;
-    }
-    if (pid == 0) {
-      close(fds[0]);
-      std::string out;
-      for (std::size_t i = static_cast<std::size_t>(k); i < targets.size(); i += static_cast<std::size_t>(workers))
-        out += CheckOne(targets[i], solutions, options).dump() + "\n";
-      _exit(WriteAll(fds[1], out) ? 0 : 1);
-    }
-    close(fds[1]);
-    running.push_back({pid, fds[0]});
-  }
+  const std::vector<WorkerAnswer> answers = RunForkedWorkers(workers, [&](int k) {
+    std::string out;
+    for (std::size_t i = static_cast<std::size_t>(k); i < targets.size(); i += static_cast<std::size_t>(workers))
+      out += CheckOne(targets[i], solutions, options).dump() + "\n";
+    return out;
+  });
   std::vector<bool> answered(targets.size(), false);
-  for (const Worker& w : running) {
-    const std::string text = ReadAll(w.fd);
-    close(w.fd);
-    int status = 0;
-    while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+  for (const WorkerAnswer& answer : answers) {
+    const std::string& text = answer.bytes;  // a worker that died still counts for the lines it sent
     std::size_t start = 0;
     while (start < text.size()) {
       const std::size_t end = text.find('\n', start);

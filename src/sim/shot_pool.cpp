@@ -1,43 +1,15 @@
 #include "sim/shot_pool.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "platform/log.h"
+#include "sim/forked_workers.h"
 
 namespace {
-
-static_assert(std::is_trivially_copyable_v<ShotResult>);
-
-bool WriteAll(int fd, const void* data, std::size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool ReadAll(int fd, void* data, std::size_t size) {
-  char* p = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t n = read(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
+static_assert(std::is_trivially_copyable_v<ShotResult>);  // sent through a pipe as bytes
 }  // namespace
 
 ShotPool::ShotPool(std::int32_t level, float maxSeconds, int jobs)
@@ -57,57 +29,29 @@ std::vector<ShotResult> ShotPool::Run(const std::vector<Shot>& shots) {
   if (workers <= 1) return RunHere(shots);
 
   // Worker k takes shots k, k + J, k + 2J...: neighbouring shots cost about the same.
-  struct Worker {
-    pid_t pid = -1;
-    int fd = -1;
-  };
-  std::vector<Worker> running;
-  std::vector<ShotResult> results(shots.size());
-  std::vector<bool> done(static_cast<std::size_t>(workers), false);
-  for (int k = 0; k < workers; ++k) {
-    int fds[2];
-    if (pipe(fds) != 0) break;
-    const pid_t pid = fork();
-    if (pid < 0) {
-      close(fds[0]);
-      close(fds[1]);
-      break;
-    }
-    if (pid == 0) {
-      close(fds[0]);
-      std::vector<Shot> mine;
-      for (std::size_t i = static_cast<std::size_t>(k); i < shots.size(); i += static_cast<std::size_t>(workers))
-        mine.push_back(shots[i]);
-      const std::vector<ShotResult> out = RunHere(mine);
-      const bool ok = WriteAll(fds[1], out.data(), out.size() * sizeof(ShotResult));
-      close(fds[1]);
-      _exit(ok ? 0 : 1);
-    }
-    close(fds[1]);
-    running.push_back({pid, fds[0]});
-  }
-  for (std::size_t k = 0; k < running.size(); ++k) {
-    std::vector<ShotResult> part;
-    for (std::size_t i = k; i < shots.size(); i += static_cast<std::size_t>(workers)) part.emplace_back();
-    if (ReadAll(running[k].fd, part.data(), part.size() * sizeof(ShotResult))) {
-      for (std::size_t j = 0, i = k; i < shots.size(); i += static_cast<std::size_t>(workers), ++j) results[i] = part[j];
-      done[k] = true;
-    }
-    close(running[k].fd);
-    int status = 0;
-    while (waitpid(running[k].pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  // A worker that could not start or answer: its shots run here.
-  for (int k = 0; k < workers; ++k) {
-    if (done[static_cast<std::size_t>(k)]) continue;
-    if (static_cast<std::size_t>(k) < running.size()) Log::Warning("a solver worker failed; its shots run again here");
+  const std::size_t stride = static_cast<std::size_t>(workers);
+  auto part = [&](std::size_t k) {
     std::vector<Shot> mine;
-    for (std::size_t i = static_cast<std::size_t>(k); i < shots.size(); i += static_cast<std::size_t>(workers))
-      mine.push_back(shots[i]);
-    const std::vector<ShotResult> out = RunHere(mine);
-    for (std::size_t j = 0, i = static_cast<std::size_t>(k); i < shots.size(); i += static_cast<std::size_t>(workers), ++j)
-      results[i] = out[j];
+    for (std::size_t i = k; i < shots.size(); i += stride) mine.push_back(shots[i]);
+    return mine;
+  };
+  const std::vector<WorkerAnswer> answers = RunForkedWorkers(workers, [&](int k) {
+    const std::vector<ShotResult> out = RunHere(part(static_cast<std::size_t>(k)));
+    return std::string(reinterpret_cast<const char*>(out.data()), out.size() * sizeof(ShotResult));
+  });
+  std::vector<ShotResult> results(shots.size());
+  for (std::size_t k = 0; k < stride; ++k) {
+    const WorkerAnswer& a = answers[k];
+    const std::size_t count = (shots.size() - k + stride - 1) / stride;
+    if (a.ok && a.bytes.size() == count * sizeof(ShotResult)) {
+      for (std::size_t j = 0, i = k; i < shots.size(); i += stride, ++j)
+        std::memcpy(&results[i], a.bytes.data() + j * sizeof(ShotResult), sizeof(ShotResult));
+      continue;
+    }
+    // A worker that could not start or answer: its shots run here.
+    Log::Warning("a solver worker failed; its shots run again here");
+    const std::vector<ShotResult> out = RunHere(part(k));
+    for (std::size_t j = 0, i = k; i < shots.size(); i += stride, ++j) results[i] = out[j];
   }
   return results;
 }
