@@ -1,8 +1,8 @@
 // One headless frame with 1,000 active objects, each with an update and a fixed update hook.
 #include <benchmark/benchmark.h>
 
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 
 namespace {
 class Spinner : public Component {

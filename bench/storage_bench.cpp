@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/prefs_store.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs_store.h"
 #include "storage/player_data.h"
 #include "storage/player_prefs_x.h"
 

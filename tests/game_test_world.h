@@ -3,9 +3,9 @@
 // components and scenes registered in `world`, and none of the values the game keeps across scenes.
 #include "game_setup.h"
 #include "levels/model_level.h"
-#include "platform/log.h"
-#include "platform/prefs_store.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs_store.h"
+#include "platform/core/world.h"
 #include "play/game_controller.h"
 #include "play/game_value.h"
 #include "storage/player_prefs_x.h"

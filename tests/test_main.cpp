@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/app_paths.h"
+#include "platform/store/app_paths.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

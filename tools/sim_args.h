@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/model_level.h"
-#include "platform/log.h"
-#include "platform/math.h"
+#include "platform/base/log.h"
+#include "platform/base/math.h"
 
 /// The level number a file stands for: the digits ending its name ("level12.json" is 12), else none.
 inline std::optional<std::int32_t> LevelNumberOf(const std::string& path) {

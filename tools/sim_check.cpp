@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/app_paths.h"
-#include "platform/log.h"
+#include "platform/store/app_paths.h"
+#include "platform/base/log.h"
 #include "sim/level_checker.h"
 #include "sim/forked_workers.h"
 #include "sim/level_solver.h"

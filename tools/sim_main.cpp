@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "sim_commands.h"
 #include "sim_options.h"
 

@@ -5,7 +5,7 @@
 
 #include "levels/level_data.h"
 #include "levels/model_level.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "sim_args.h"
 #include "sim_commands.h"
 #include "sim_options.h"

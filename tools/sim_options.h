@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 class SimOptions {
  public:

@@ -10,11 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/model_level.h"
-#include "platform/app_paths.h"
-#include "platform/log.h"
-#include "platform/online_services.h"
+#include "platform/store/app_paths.h"
+#include "platform/base/log.h"
+#include "platform/services/online_services.h"
 #include "sim/headless_play.h"
-#include "platform/json_text.h"
+#include "platform/store/json_text.h"
 #include "sim_args.h"
 #include "sim_commands.h"
 #include "sim_options.h"

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/app_paths.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/store/app_paths.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "sim_commands.h"
 #include "sim_options.h"
 #include "storage/data_manager.h"

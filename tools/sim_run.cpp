@@ -6,11 +6,11 @@
 #include <string>
 
 #include "game_setup.h"
-#include "platform/app_paths.h"
-#include "platform/headless_backend.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/world.h"
+#include "platform/store/app_paths.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/base/log.h"
+#include "platform/base/random.h"
+#include "platform/core/world.h"
 #include "sim_commands.h"
 #include "sim_options.h"
 

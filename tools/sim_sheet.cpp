@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/app_paths.h"
-#include "platform/log.h"
-#include "platform/render_surface.h"
+#include "platform/store/app_paths.h"
+#include "platform/base/log.h"
+#include "platform/render/render_surface.h"
 #include "play/constants.h"
 #include "sim_args.h"
 #include "sim_commands.h"

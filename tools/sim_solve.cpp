@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/online_services.h"
+#include "platform/base/log.h"
+#include "platform/services/online_services.h"
 #include "sim/level_solver.h"
 #include "sim_args.h"
 #include "sim_commands.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "input/input_controller.h"
-#include "platform/component_registry.h"
-#include "platform/line_renderer.h"
+#include "platform/core/component_registry.h"
+#include "platform/render/line_renderer.h"
 #include "play/constants.h"
 
 void AimGauge::Show(Vec2 ball, Vec2 pointer, float maxSpeed) {

@@ -2,9 +2,9 @@
 // Shot power on the aim: a thick bar from the ball along the aim line whose length grows with the
 // speed the release would give, reaching a tick across the line (the cap) at full power, where the
 // drag stops adding speed. Drawn beside the aim line, which keeps running to the finger.
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/base/math.h"
+#include "platform/base/object_ref.h"
 
 class LineRenderer;
 

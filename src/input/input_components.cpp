@@ -3,8 +3,8 @@
 #include "input/aim_gauge.h"
 #include "input/input_controller.h"
 #include "input/tutorial.h"
-#include "platform/component_registry.h"
-#include "platform/line_renderer.h"
+#include "platform/core/component_registry.h"
+#include "platform/render/line_renderer.h"
 
 void RegisterInputComponents() {
   ComponentRegistry::Register<LineRenderer>("LineRenderer");

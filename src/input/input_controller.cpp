@@ -2,12 +2,12 @@
 
 #include "input/aim_gauge.h"
 
-#include "platform/camera.h"
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/line_renderer.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/camera.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/render/line_renderer.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "play/constants.h"
 #include "play/game_controller.h"
 #include "play/game_value.h"

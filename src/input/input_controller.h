@@ -3,10 +3,10 @@
 // the finger, and a release that launches the ball toward the release point at a speed that grows with
 // the square of the distance from the ball. Sits on the object whose collider covers the input area.
 #include "input/input_state.h"
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object_ref.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/base/math.h"
+#include "platform/base/object_ref.h"
+#include "platform/base/routine.h"
 
 class AimGauge;
 class GameController;

@@ -1,9 +1,9 @@
 #include "input/tutorial.h"
 
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/tween.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/tween/tween.h"
 #include "play/game_controller.h"
 #include "play/game_value.h"
 

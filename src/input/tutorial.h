@@ -3,9 +3,9 @@
 // only, from the scene's start through the loading and waiting phases, and hidden for good at the
 // first frame in any other phase (the launch). The hand is a child image; its strokes are local
 // positions in the UI layout (canvas units), x as the scene places it.
-#include "platform/component.h"
-#include "platform/object_ref.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/base/object_ref.h"
+#include "platform/base/routine.h"
 
 class Tutorial : public Component {
  public:

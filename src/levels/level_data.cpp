@@ -1,6 +1,6 @@
 #include "levels/level_data.h"
 
-#include "platform/json_text.h"
+#include "platform/store/json_text.h"
 
 #include <cstdio>
 

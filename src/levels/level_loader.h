@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/object_ref.h"
+#include "platform/base/math.h"
+#include "platform/base/object_ref.h"
 
 class GameObject;
 class Waypoint;

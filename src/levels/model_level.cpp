@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/kind_palette.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "play/constants.h"
 
 using nlohmann::json;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 struct ObjectData {
   std::string objectType;          // lower-cased object name; the template to instantiate

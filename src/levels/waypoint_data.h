@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 struct WaypointData {
   std::string Type;                    // lower-cased kind: "line", "line-fixed" or "circle"

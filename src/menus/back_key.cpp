@@ -1,9 +1,9 @@
 #include "menus/back_key.h"
 
-#include "platform/audio.h"
-#include "platform/button.h"
-#include "platform/game_object.h"
-#include "platform/world.h"
+#include "platform/audio/audio.h"
+#include "platform/ui/button.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
 
 BackKey* BackKey::Create(World& world, std::initializer_list<GameObject*> buttonNodes, GameObject* fallbackPanel) {
   auto* key = world.CreateGameObject("BackKey")->AddComponent<BackKey>();

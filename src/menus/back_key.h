@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/base/object_ref.h"
 
 class Button;
 

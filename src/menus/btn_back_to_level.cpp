@@ -1,6 +1,6 @@
 #include "menus/btn_back_to_level.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 void BtnBackToLevel::OnClick() {
   // The pause panel offers this button: leaving at scale 0 would freeze level select and the next level.

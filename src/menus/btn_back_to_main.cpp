@@ -1,6 +1,6 @@
 #include "menus/btn_back_to_main.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 void BtnBackToMain::Awake() {
   click_.Bind(*this, [this] { OnClick(); });

@@ -1,7 +1,7 @@
 #pragma once
 // Back to the main menu, at normal speed. Bound to the click of the Button on its own node.
 #include "menus/click_binding.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class BtnBackToMain : public Component {
  public:

@@ -1,8 +1,8 @@
 #include "menus/btn_cheat.h"
 
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "storage/player_prefs_x.h"
 
 void BtnCheat::Awake() {

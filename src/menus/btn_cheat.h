@@ -2,7 +2,7 @@
 // Developer cheat: opens every level and chapter. It exists only in developer mode (--dev): otherwise
 // its node is hidden when it wakes and a click does nothing.
 #include "menus/click_binding.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class BtnCheat : public Component {
  public:

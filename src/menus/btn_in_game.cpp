@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 
 void BtnInGame::Awake() {
   click_.Bind(*this, [this] { OnClick(); });

@@ -3,7 +3,7 @@
 // its own node (ClickBinding); OnClick does nothing here.
 #include "menus/click_binding.h"
 #include "menus/respond_type.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class BtnInGame : public Component {
  public:

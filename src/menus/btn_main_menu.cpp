@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/component_registry.h"
-#include "platform/image.h"
-#include "platform/log.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/component_registry.h"
+#include "platform/ui/image.h"
+#include "platform/base/log.h"
+#include "platform/tween/tween.h"
+#include "platform/core/world.h"
 
 void BtnMainMenu::Awake() {
   click_.Bind(*this, [this] { OnClick(); });

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "menus/click_binding.h"
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/base/math.h"
+#include "platform/base/object_ref.h"
 
 class BtnMainMenu : public Component {
  public:

@@ -1,8 +1,8 @@
 #include "menus/btn_menu_credit.h"
 
-#include "platform/component_registry.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/component_registry.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 
 void BtnMenuCredit::ExitCredit() {
   for (Ref<GameObject>& object : relatedObjects)

@@ -1,7 +1,7 @@
 #include "menus/btn_next_level.h"
 
-#include "platform/button.h"
-#include "platform/world.h"
+#include "platform/ui/button.h"
+#include "platform/core/world.h"
 #include "play/constants.h"
 #include "play/game_controller.h"
 #include "play/game_value.h"

@@ -2,7 +2,7 @@
 // Next level: the level after this one, entered afresh (with the loading overlay). After the last
 // level it shows the ending instead, when the scene gives one; without it the button is disabled there.
 #include "menus/btn_in_game.h"
-#include "platform/object_ref.h"
+#include "platform/base/object_ref.h"
 
 class BtnNextLevel : public BtnInGame {
  public:

@@ -1,7 +1,7 @@
 #include "menus/btn_pause.h"
 
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
 #include "play/game_controller.h"
 
 namespace {

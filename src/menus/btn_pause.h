@@ -3,7 +3,7 @@
 // level waits for a launch or the ball flies. Esc and a lost window focus use the same rules
 // (PauseKeys), and the panel's resume control calls Resume.
 #include "menus/btn_in_game.h"
-#include "platform/object_ref.h"
+#include "platform/base/object_ref.h"
 
 class BtnPause : public BtnInGame {
  public:

@@ -1,7 +1,7 @@
 #include "menus/btn_replay.h"
 
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "play/game_value.h"
 
 void BtnReplay::OnClick() {

@@ -1,6 +1,6 @@
 #include "menus/btn_reset.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "play/game_controller.h"
 
 void BtnReset::OnClick() { Restart(); }

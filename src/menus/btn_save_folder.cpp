@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/component_registry.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/component_registry.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 
 std::string BtnSaveFolder::FileUrl(std::string_view path) {
   std::string url = "file://";

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class BtnSaveFolder : public Component {
  public:

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component_registry.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/component_registry.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "play/constants.h"
 #include "play/game_value.h"
 #include "screens/time_text.h"

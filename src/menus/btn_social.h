@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "menus/click_binding.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class BtnSocial : public Component {
  public:

@@ -1,9 +1,9 @@
 #include "menus/cheat_button.h"
 
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "storage/data_manager.h"
 
 void CheatButton::Awake() {

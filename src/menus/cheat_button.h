@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "menus/click_binding.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class CheatButton : public Component {
  public:

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/button.h"
-#include "platform/game_object.h"
+#include "platform/ui/button.h"
+#include "platform/core/game_object.h"
 
 bool ClickBinding::Bind(Component& owner, std::function<void()> onClick) {
   if (bound_) return true;

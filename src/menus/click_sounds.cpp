@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/button.h"
-#include "platform/game_object.h"
+#include "platform/ui/button.h"
+#include "platform/core/game_object.h"
 
 void SetClickSounds(GameObject& root, const std::string& clip) {
   std::vector<Button*> buttons;

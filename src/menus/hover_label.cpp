@@ -1,6 +1,6 @@
 #include "menus/hover_label.h"
 
-#include "platform/selectable.h"
+#include "platform/ui/selectable.h"
 
 void HoverLabel::Start() { Show(false); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A name for an icon-only button: its label shows while the pointer rests on the button or while it
 // is held down, and hides again after.
-#include "platform/component.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/base/object_ref.h"
 
 class HoverLabel : public Component {
  public:

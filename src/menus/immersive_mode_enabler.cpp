@@ -1,6 +1,6 @@
 #include "menus/immersive_mode_enabler.h"
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace {
 bool g_told = false;  // the desktop note is written once per run, however many scenes carry one

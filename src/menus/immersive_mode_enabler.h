@@ -1,7 +1,7 @@
 #pragma once
 // Full-screen immersive mode for phones with a system navigation bar. The desktop has no such bar, so
 // here it only says so once in the log; the pause and focus notifications are kept for the record.
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class ImmersiveModeEnabler : public Component {
  public:

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "menus/back_key.h"
-#include "platform/button.h"
-#include "platform/game_object.h"
-#include "platform/ui_system.h"
-#include "platform/world.h"
+#include "platform/ui/button.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/ui_system.h"
+#include "platform/core/world.h"
 
 namespace {
 // The row's buttons a player can see, left to right as the scene lists them.

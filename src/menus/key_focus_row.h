@@ -3,8 +3,8 @@
 // the row's shown buttons, in child order (the first key focuses the first or the last), Enter or
 // Space presses the focused one as a click would. The pointer takes over: hovering another button
 // of the row drops the focus.
-#include "platform/component.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/base/object_ref.h"
 
 class Button;
 

@@ -1,6 +1,6 @@
 #include "menus/mask_close.h"
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 
 void MaskClose::Awake() {
   click_.Bind(*this, [this] { Close(); });

@@ -2,7 +2,7 @@
 // A mask behind a popup that closes it: a click hides the mask's own node (and the popup inside it).
 // Bound to the click of the Button on its own node.
 #include "menus/click_binding.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class MaskClose : public Component {
  public:

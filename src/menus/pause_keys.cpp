@@ -1,7 +1,7 @@
 #include "menus/pause_keys.h"
 
 #include "menus/btn_pause.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 void PauseKeys::Update() {
   if (!world().GetKeyDown(Key::Escape)) return;

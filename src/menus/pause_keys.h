@@ -2,8 +2,8 @@
 // The game scene's keyboard and window pause: Esc opens the pause panel where the pause button would
 // (phase Begin or Running) and closes it again, resuming the game; a window that loses the input
 // focus pauses the game with the panel shown. Regaining the focus leaves it paused: the player resumes.
-#include "platform/component.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/base/object_ref.h"
 
 class BtnPause;
 

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "platform/ad_network.h"
-#include "platform/button.h"
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/log.h"
-#include "platform/online_services.h"
-#include "platform/text.h"
-#include "platform/world.h"
+#include "platform/services/ad_network.h"
+#include "platform/ui/button.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/image.h"
+#include "platform/base/log.h"
+#include "platform/services/online_services.h"
+#include "platform/ui/text.h"
+#include "platform/core/world.h"
 #include "play/constants.h"
 #include "screens/scene_ui.h"
 #include "services/ad_manager.h"

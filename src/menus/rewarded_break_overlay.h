@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/base/object_ref.h"
 #include "services/type_reward.h"
 
 class Button;

@@ -1,8 +1,8 @@
 #include "menus/setting_ui.h"
 
-#include "platform/audio.h"
-#include "platform/component_registry.h"
-#include "platform/toggle.h"
+#include "platform/audio/audio.h"
+#include "platform/core/component_registry.h"
+#include "platform/ui/toggle.h"
 #include "storage/player_prefs_x.h"
 
 void SettingUI::Awake() { Listen(); }

@@ -1,8 +1,8 @@
 #pragma once
 // The sound switch of the settings panel: two toggles, sound on and sound off, that act as one switch
 // and mirror the stored flag "Music" (true when absent) each time the panel opens.
-#include "platform/component.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/base/object_ref.h"
 
 class Toggle;
 

@@ -1,8 +1,8 @@
 #include "menus/shortcut_keys.h"
 
-#include "platform/button.h"
-#include "platform/game_object.h"
-#include "platform/world.h"
+#include "platform/ui/button.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
 
 namespace {
 bool Pressable(const Button& button) { return button.interactable && button.gameObject()->ActiveInHierarchy(); }

@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/input_events.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/core/input_events.h"
+#include "platform/base/object_ref.h"
 
 class Button;
 

@@ -1,9 +1,9 @@
 #include "menus/sound_icon_look.h"
 
 #include "menus/setting_ui.h"
-#include "platform/audio.h"
-#include "platform/component_registry.h"
-#include "platform/image.h"
+#include "platform/audio/audio.h"
+#include "platform/core/component_registry.h"
+#include "platform/ui/image.h"
 #include "storage/player_prefs_x.h"
 
 void SoundIconLook::Start() {

@@ -4,7 +4,7 @@
 // settings panel sets both together), so a change shows at once without a store read every frame.
 #include <string>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class SoundIconLook : public Component {
  public:

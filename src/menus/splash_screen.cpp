@@ -1,7 +1,7 @@
 #include "menus/splash_screen.h"
 
-#include "platform/component_registry.h"
-#include "platform/world.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/world.h"
 
 void SplashScreen::Start() { StartRoutine(PlaySplash()); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The splash screen: stays `timeTran` seconds of game time, then opens the loading screen.
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class SplashScreen : public Component {
  public:

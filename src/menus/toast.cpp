@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/ui_system.h"
-#include "platform/world.h"
+#include "platform/ui/ui_system.h"
+#include "platform/core/world.h"
 
 void Toast::Show(std::string text, float seconds) {
   message_ = std::move(text);

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class Toast : public Component {
  public:

@@ -1,8 +1,8 @@
 #include "menus/toggle_look.h"
 
-#include "platform/component_registry.h"
-#include "platform/image.h"
-#include "platform/toggle.h"
+#include "platform/core/component_registry.h"
+#include "platform/ui/image.h"
+#include "platform/ui/toggle.h"
 
 void ToggleLook::Apply() {
   const Toggle* toggle = GetComponent<Toggle>();

@@ -3,7 +3,7 @@
 // every frame, so quiet changes (SetIsOnWithoutNotify) show too.
 #include <string>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class ToggleLook : public Component {
  public:

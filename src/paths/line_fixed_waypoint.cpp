@@ -1,6 +1,6 @@
 #include "paths/line_fixed_waypoint.h"
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 
 void LineFixedWaypoint::LinkEntity(GameObject* entity) {
   if (entity == nullptr || !Data) return;

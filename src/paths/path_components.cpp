@@ -3,7 +3,7 @@
 #include "paths/circle_waypoint.h"
 #include "paths/line_fixed_waypoint.h"
 #include "paths/line_waypoint.h"
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 
 void RegisterPathComponents() {
   ComponentRegistry::Register<LineWaypoint>("LineWaypoint");

@@ -2,9 +2,9 @@
 // The tween of a moving path: it writes one object's local position or local rotation between two
 // values. It never advances by itself; its path steps it on the physics clock, which keeps paths
 // paused with the game and lets a replay save and restore them exactly.
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/object_ref.h"
+#include "platform/core/game_object.h"
+#include "platform/base/math.h"
+#include "platform/base/object_ref.h"
 
 class PathTween {
  public:

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "levels/model_level.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
 
 void Waypoint::Generate() {
   Data = ModelLevel::GetWaypointByIndex(Index);

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/base/log.h"
+#include "platform/core/resources.h"
 
 namespace {
 constexpr std::string_view kRequiredSettings[] = {"DOWNLOAD_URL", "ADMOB_REWARD_ID", "ID_LEADERBOARD"};

@@ -1,8 +1,8 @@
 #include "play/fireworks.h"
 
-#include "platform/game_object.h"
-#include "platform/particle_effect.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/render/particle_effect.h"
+#include "platform/core/world.h"
 
 void Fireworks::OnEnable() {
   if (ParticleEffect* effect = GetComponent<ParticleEffect>()) effect->Play();

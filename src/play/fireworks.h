@@ -3,8 +3,8 @@
 // (the win sequence only shows it).
 #include <string>
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/base/math.h"
 
 class GameObject;
 class World;

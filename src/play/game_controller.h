@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/mono_singleton.h"
-#include "platform/object_ref.h"
-#include "platform/routine.h"
+#include "platform/base/math.h"
+#include "platform/core/mono_singleton.h"
+#include "platform/base/object_ref.h"
+#include "platform/base/routine.h"
 #include "play/game_state.h"
 
 class AudioSource;

@@ -2,7 +2,7 @@
 // The game scene ("Game"), built in code: the camera, the arena's walls, the level controller on the
 // input area, the effects, and the UI (HUD, tutorial hand, loading overlay, win, lose and pause
 // panels). The controller builds the level itself when it starts.
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 class World;
 

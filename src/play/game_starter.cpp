@@ -1,5 +1,5 @@
 #include "play/game_starter.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 void GameStarter::Start() { World::Current().LoadScene("Splash"); }

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 /// The start scene's only job: hop to the splash screen.
 class GameStarter : public Component {

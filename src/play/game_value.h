@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/object_ref.h"
+#include "platform/base/object_ref.h"
 #include "play/replay_data.h"
 
 class BallController;

@@ -1,9 +1,9 @@
 #include "play/loading_screen.h"
 
-#include "platform/audio.h"
-#include "platform/component_registry.h"
-#include "platform/slider.h"
-#include "platform/world.h"
+#include "platform/audio/audio.h"
+#include "platform/core/component_registry.h"
+#include "platform/ui/slider.h"
+#include "platform/core/world.h"
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"
 #include "services/ranking_manager.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The start-up loading screen: applies the stored sound flag, initialises analytics, ads, the player
 // data and the games service one step a frame while its bar fills, then opens the main menu.
-#include "platform/mono_singleton.h"
-#include "platform/object_ref.h"
+#include "platform/core/mono_singleton.h"
+#include "platform/base/object_ref.h"
 
 class Slider;
 

@@ -1,6 +1,6 @@
 #include "play/object_dont_destroy.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 void ObjectDontDestroy::Awake() {
   Application::SetTargetFrameRate(60);

@@ -1,7 +1,7 @@
 #include "play/play_components.h"
 
-#include "platform/component_registry.h"
-#include "platform/trail_renderer.h"
+#include "platform/core/component_registry.h"
+#include "platform/render/trail_renderer.h"
 #include "play/game_controller.h"
 #include "playfield/ball_controller.h"
 

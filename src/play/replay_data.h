@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 #include "play/waypoint_state.h"
 #include "playfield/portal_state.h"
 

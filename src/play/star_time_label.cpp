@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "levels/model_level.h"
-#include "platform/component_registry.h"
-#include "platform/text.h"
+#include "platform/core/component_registry.h"
+#include "platform/ui/text.h"
 
 void StarTimeLabel::Start() {
   const auto& level = ModelLevel::CurrentLevel;

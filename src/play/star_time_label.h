@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class StarTimeLabel : public Component {
  public:

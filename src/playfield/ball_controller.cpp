@@ -2,14 +2,14 @@
 
 #include <charconv>
 
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/physics2d.h"
-#include "platform/random.h"
-#include "platform/sprite_renderer.h"
-#include "platform/trail_renderer.h"
-#include "platform/world.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/physics/physics2d.h"
+#include "platform/base/random.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/trail_renderer.h"
+#include "platform/core/world.h"
 #include "play/constants.h"
 #include "play/game_controller.h"
 #include "play/game_value.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object_ref.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/base/math.h"
+#include "platform/base/object_ref.h"
+#include "platform/base/routine.h"
 
 class Rigidbody2D;
 class SpriteRenderer;

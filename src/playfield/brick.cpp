@@ -1,9 +1,9 @@
 #include "playfield/brick.h"
 
-#include "platform/component_registry.h"
-#include "platform/log.h"
-#include "platform/resources.h"
-#include "platform/world.h"
+#include "platform/core/component_registry.h"
+#include "platform/base/log.h"
+#include "platform/core/resources.h"
+#include "platform/core/world.h"
 
 void Brick::Start() {
   Effects.clear();

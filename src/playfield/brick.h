@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/particle_effect.h"
+#include "platform/render/particle_effect.h"
 #include "playfield/obstacle.h"
 
 class Brick : public Obstacle {

@@ -1,8 +1,8 @@
 #include "playfield/cell_animation_speed.h"
 
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/base/random.h"
 
 void CellAnimationSpeed::Start() {
   m_Animator = GetComponent<Animator>();

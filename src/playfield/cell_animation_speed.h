@@ -1,8 +1,8 @@
 #pragma once
 // Decorations of one kind animate at different paces: at start the object's animator gets a random
 // playback speed.
-#include "platform/animator.h"
-#include "platform/component.h"
+#include "platform/tween/animator.h"
+#include "platform/core/component.h"
 
 class CellAnimationSpeed : public Component {
  public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "play/game_value.h"
 #include "playfield/effect_controller.h"
 

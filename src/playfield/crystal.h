@@ -1,7 +1,7 @@
 #pragma once
 // A trigger area collected by whatever enters it: it leaves GameValue.Entities, lowers
 // GameValue.CrystalRemain, plays its effect and sound and removes its object. It counts once only.
-#include "platform/physics2d.h"
+#include "platform/physics/physics2d.h"
 #include "playfield/entity.h"
 
 class Crystal : public Entity {

@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/model_level.h"
-#include "platform/component_registry.h"
-#include "platform/log.h"
-#include "platform/resources.h"
-#include "platform/world.h"
+#include "platform/core/component_registry.h"
+#include "platform/base/log.h"
+#include "platform/core/resources.h"
+#include "platform/core/world.h"
 #include "play/constants.h"
 #include "play/game_value.h"
 #include "playfield/ball_controller.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_source.h"
-#include "platform/math.h"
-#include "platform/mono_singleton.h"
-#include "platform/particle_effect.h"
+#include "platform/audio/audio_source.h"
+#include "platform/base/math.h"
+#include "platform/core/mono_singleton.h"
+#include "platform/render/particle_effect.h"
 
 class EffectController : public MonoSingleton<EffectController> {
  public:

@@ -1,7 +1,7 @@
 #include "playfield/entity.h"
 
-#include "platform/component_registry.h"
-#include "platform/log.h"
+#include "platform/core/component_registry.h"
+#include "platform/base/log.h"
 
 void Entity::Awake() { m_Trans = gameObject(); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Base of every object the level builder places: it sizes and turns the object from the level model.
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/base/math.h"
 
 class Entity : public Component {
  public:

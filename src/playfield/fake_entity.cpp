@@ -1,5 +1,5 @@
 #include "playfield/fake_entity.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 void FakeEntity::Start() { world().Destroy(this); }

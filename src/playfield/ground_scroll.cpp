@@ -1,9 +1,9 @@
 #include "playfield/ground_scroll.h"
 
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 
 void GroundScroll::Awake() {
   m_Rend = GetComponent<SpriteRenderer>();

@@ -1,9 +1,9 @@
 #pragma once
 // Scrolls a tiled texture sideways: the renderer's texture offset moves by `Speed` texture widths per
 // second of game time and wraps so that it stays between -1 and 0 (for a positive speed).
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/sprite_renderer.h"
+#include "platform/core/component.h"
+#include "platform/base/math.h"
+#include "platform/render/sprite_renderer.h"
 
 class GroundScroll : public Component {
  public:

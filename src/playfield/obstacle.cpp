@@ -1,6 +1,6 @@
 #include "playfield/obstacle.h"
 
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 
 void Obstacle::Awake() {
   Entity::Awake();

@@ -2,8 +2,8 @@
 // A solid object the ball bounces off (the bounce is the ball's own); it glows for 0.1 s when touched.
 #include <string>
 
-#include "platform/physics2d.h"
-#include "platform/sprite_renderer.h"
+#include "platform/physics/physics2d.h"
+#include "platform/render/sprite_renderer.h"
 #include "playfield/entity.h"
 
 class Obstacle : public Entity {

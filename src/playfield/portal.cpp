@@ -1,8 +1,8 @@
 #include "playfield/portal.h"
 
-#include "platform/log.h"
-#include "platform/trail_renderer.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/render/trail_renderer.h"
+#include "platform/core/world.h"
 #include "play/game_value.h"
 #include "playfield/ball_controller.h"
 

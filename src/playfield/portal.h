@@ -4,7 +4,7 @@
 // no partner refuses the jump.
 #include <vector>
 
-#include "platform/physics2d.h"
+#include "platform/physics/physics2d.h"
 #include "playfield/entity.h"
 #include "playfield/portal_state.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/component_registry.h"
-#include "platform/world.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/world.h"
 
 void ShakeObject::Start() { shakePos = originPos; }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Makes a decoration bob at intervals: it rests `delay` seconds, bobs for `duration` seconds, snaps
 // back to `originPos` and starts over. Runs on the game clock, so it stands still while paused.
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/base/math.h"
 
 class ShakeObject : public Component {
  public:

@@ -1,9 +1,9 @@
 #include "playfield/virus_anim_speed.h"
 
-#include "platform/animator.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/tween/animator.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/base/random.h"
 
 void VirusAnimSpeed::Start() { Invoke(Random::Range(0.0f, kMaxDelay), [this] { StartAnim(); }); }
 

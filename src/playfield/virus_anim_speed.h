@@ -1,7 +1,7 @@
 #pragma once
 // Identical decorations start their animations out of step: the object's animator is enabled after a
 // random delay (the template leaves it disabled).
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class VirusAnimSpeed : public Component {
  public:

@@ -1,6 +1,6 @@
 #include "playfield/wall.h"
 
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 
 void Wall::Awake() {
   if (!mSprite) mSprite = GetComponent<SpriteRenderer>();

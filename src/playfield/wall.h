@@ -3,8 +3,8 @@
 // a hit look when the ball reaches its border.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/sprite_renderer.h"
+#include "platform/core/component.h"
+#include "platform/render/sprite_renderer.h"
 
 class Wall : public Component {
  public:

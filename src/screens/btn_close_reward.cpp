@@ -1,7 +1,7 @@
 #include "screens/btn_close_reward.h"
 
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
 
 void BtnCloseReward::OnClick() {
   if (GameObject* popup = m_Popup.Get()) popup->SetActive(false);

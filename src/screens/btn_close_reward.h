@@ -1,7 +1,7 @@
 #pragma once
 // The small button that closes a reward popup.
 #include "menus/btn_in_game.h"
-#include "platform/object_ref.h"
+#include "platform/base/object_ref.h"
 
 class BtnCloseReward : public BtnInGame {
  public:

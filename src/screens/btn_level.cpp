@@ -3,12 +3,12 @@
 #include <charconv>
 #include <string_view>
 
-#include "platform/button.h"
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/world.h"
+#include "platform/ui/button.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/image.h"
+#include "platform/base/log.h"
+#include "platform/ui/text.h"
+#include "platform/core/world.h"
 #include "play/game_controller.h"
 #include "play/game_value.h"
 #include "screens/level_record.h"

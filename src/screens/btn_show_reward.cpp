@@ -1,8 +1,8 @@
 #include "screens/btn_show_reward.h"
 
-#include "platform/animator.h"
-#include "platform/component_registry.h"
-#include "platform/log.h"
+#include "platform/tween/animator.h"
+#include "platform/core/component_registry.h"
+#include "platform/base/log.h"
 #include "services/ad_manager.h"
 
 void BtnShowReward::OnClick() {

@@ -3,7 +3,7 @@
 // screen it pays the money bonus once more. The sequences and the lose panel switch its pulse
 // animation on and off and set its Button's interactivity.
 #include "menus/btn_in_game.h"
-#include "platform/object_ref.h"
+#include "platform/base/object_ref.h"
 
 class Animator;
 

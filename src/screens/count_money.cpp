@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/component_registry.h"
-#include "platform/text.h"
+#include "platform/core/component_registry.h"
+#include "platform/ui/text.h"
 #include "storage/data_manager.h"
 
 void CountMoney::Start() {

@@ -2,8 +2,8 @@
 // The win screen's money: the player's money when the screen starts (the bonus already included).
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/base/object_ref.h"
 
 class Text;
 

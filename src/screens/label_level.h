@@ -1,6 +1,6 @@
 #pragma once
 // The win screen's level number: "LEVEL " and the number, on the text label of its own node.
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class LabelLevel : public Component {
  public:

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "platform/audio_source.h"
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
 #include "play/game_value.h"
 
 void LabelResult::Start() {

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/base/object_ref.h"
 
 class LabelResult : public Component {
  public:

@@ -1,7 +1,7 @@
 #include "screens/label_time.h"
 
-#include "platform/component_registry.h"
-#include "platform/text.h"
+#include "platform/core/component_registry.h"
+#include "platform/ui/text.h"
 #include "play/game_value.h"
 #include "screens/time_text.h"
 

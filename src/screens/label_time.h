@@ -3,9 +3,9 @@
 // a second for any result), then shows the time plus 0.009 s. Seconds and hundredths go to two labels.
 #include <chrono>
 
-#include "platform/component.h"
-#include "platform/object_ref.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/base/object_ref.h"
+#include "platform/base/routine.h"
 
 class Text;
 

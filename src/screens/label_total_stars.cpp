@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/text.h"
+#include "platform/ui/text.h"
 #include "play/constants.h"
 #include "storage/utilities.h"
 

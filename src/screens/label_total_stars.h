@@ -1,7 +1,7 @@
 #pragma once
 // The ending's star count: "<total> / <most>" of every level's best stars, read each time it shows,
 // so the win that just ended the game is counted.
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class LabelTotalStars : public Component {
  public:

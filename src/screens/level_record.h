@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 #include "storage/win_save.h"
 
 class LevelRecord {

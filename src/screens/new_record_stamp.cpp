@@ -1,8 +1,8 @@
 #include "screens/new_record_stamp.h"
 
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/tween.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/image.h"
+#include "platform/tween/tween.h"
 #include "play/game_value.h"
 
 void NewRecordStamp::Start() {

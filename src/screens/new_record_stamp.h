@@ -1,7 +1,7 @@
 #pragma once
 // The win screen's record stamp: it pops in when the win's save (WinSave, in the win sequence)
 // answered a new record, and hides otherwise. It writes nothing. Its node carries the stamp's image.
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class NewRecordStamp : public Component {
  public:

@@ -1,6 +1,6 @@
 #include "screens/page_arrows.h"
 
-#include "platform/paged_scroll.h"
+#include "platform/ui/paged_scroll.h"
 
 void PageArrows::Show() {
   const PagedScroll* s = scroll.Get();

@@ -1,7 +1,7 @@
 #pragma once
 // The "<" and ">" buttons beside a paging scroll: each shows only when there is a page its way.
-#include "platform/component.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/base/object_ref.h"
 
 class PagedScroll;
 

@@ -1,7 +1,7 @@
 #include "screens/result_star.h"
 
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
 #include "play/game_value.h"
 
 void ResultStar::Start() {

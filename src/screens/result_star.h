@@ -2,7 +2,7 @@
 // A star picture of the win screen that shows only when the win earned at least its number of stars.
 #include <cstdint>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class ResultStar : public Component {
  public:

@@ -1,8 +1,8 @@
 #include "screens/safe_area_canvas.h"
 
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/rect_transform.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/ui/rect_transform.h"
 
 RectTransform* SafeAreaCanvas::Panel() {
   if (!rectTransform) rectTransform = GetComponent<RectTransform>();

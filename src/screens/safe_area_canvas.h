@@ -3,10 +3,10 @@
 // bars): the panel is anchored to its whole parent and inset at the bottom and top in portrait, at
 // the left and right in landscape or on a square screen. On the desktop the safe area is the whole
 // window, so both insets are 0.
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object_ref.h"
-#include "platform/world.h"
+#include "platform/core/component.h"
+#include "platform/base/math.h"
+#include "platform/base/object_ref.h"
+#include "platform/core/world.h"
 
 class RectTransform;
 

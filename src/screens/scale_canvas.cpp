@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/canvas_scaler.h"
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 
 float ScaleCanvas::MatchFor(Vec2 base, int width, int height, float current) {
   const bool landscapeBase = base.x > base.y;

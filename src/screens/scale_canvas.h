@@ -3,9 +3,9 @@
 // ratio: a screen relatively longer than the reference matches the height (1) for a landscape
 // reference and the width (0) for a portrait one; any other screen keeps the scene's weight.
 // Later size changes are not followed (SetCanvasScale does that).
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/base/math.h"
+#include "platform/base/object_ref.h"
 
 class CanvasScaler;
 

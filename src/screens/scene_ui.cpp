@@ -4,15 +4,15 @@
 #include <utility>
 
 #include "menus/btn_back_to_main.h"
-#include "platform/button.h"
-#include "platform/camera.h"
-#include "platform/canvas.h"
-#include "platform/canvas_scaler.h"
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/rect_transform.h"
-#include "platform/text.h"
-#include "platform/world.h"
+#include "platform/ui/button.h"
+#include "platform/core/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/core/world.h"
 #include "screens/btn_close_reward.h"
 
 namespace scene_ui {

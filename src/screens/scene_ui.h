@@ -4,7 +4,7 @@
 // Canvas units, y up; `position` is the pivot's offset from the anchor point.
 #include <string>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 class World;
 class GameObject;

@@ -10,7 +10,7 @@
 #include "menus/btn_reset.h"
 #include "menus/cheat_button.h"
 #include "menus/mask_close.h"
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 #include "screens/btn_close_reward.h"
 #include "screens/btn_show_reward.h"
 #include "screens/count_money.h"

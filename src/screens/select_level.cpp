@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/log.h"
-#include "platform/paged_scroll.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/ui/paged_scroll.h"
+#include "platform/core/world.h"
 #include "storage/player_prefs_x.h"
 
 void SelectLevel::Awake() {

@@ -4,8 +4,8 @@
 // to page `chapter` when the A key goes down.
 #include <cstdint>
 
-#include "platform/mono_singleton.h"
-#include "platform/object_ref.h"
+#include "platform/core/mono_singleton.h"
+#include "platform/base/object_ref.h"
 
 class PagedScroll;
 

@@ -2,11 +2,11 @@
 
 #include <charconv>
 
-#include "platform/canvas_scaler.h"
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 
 float SetCanvasScale::MatchFor(int width, int height) {
   const float ratio = static_cast<float>(width) / static_cast<float>(height);

@@ -2,8 +2,8 @@
 // Sets the canvas scaler's match weight every frame from the screen's width-to-height ratio: 1 (match
 // the height) above kRatioThreshold, 0.5 at or below it (very tall screens). It follows window resizes
 // at the next frame, and overrides any other writer of the weight (ScaleCanvas included).
-#include "platform/component.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/base/object_ref.h"
 
 class CanvasScaler;
 

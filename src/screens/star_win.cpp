@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/tween.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/image.h"
+#include "platform/tween/tween.h"
 
 void StarWin::Start() {
   GameObject* star = gameObject();

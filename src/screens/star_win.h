@@ -3,8 +3,8 @@
 // `duration` seconds after the star before it. Its node carries the star's image.
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/tween_ease.h"
+#include "platform/core/component.h"
+#include "platform/tween/tween_ease.h"
 
 class StarWin : public Component {
  public:

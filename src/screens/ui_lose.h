@@ -3,9 +3,9 @@
 // watch-video button when no video is ready or the attempt has no revive left. It also carries a
 // countdown ring that, once started, withdraws the offer when it fills; nothing in the game starts it.
 // The ring is drawn only while its countdown runs.
-#include "platform/component.h"
-#include "platform/object_ref.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/base/object_ref.h"
+#include "platform/base/routine.h"
 
 class Button;
 class Image;

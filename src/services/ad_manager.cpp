@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/log.h"
-#include "platform/online_services.h"
-#include "platform/service_pump.h"
+#include "platform/base/log.h"
+#include "platform/services/online_services.h"
+#include "platform/services/service_pump.h"
 #include "play/constants.h"
 #include "play/game_controller.h"
 #include "services/ads_type.h"

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/ad_network.h"
-#include "platform/mono_singleton.h"
+#include "platform/services/ad_network.h"
+#include "platform/core/mono_singleton.h"
 #include "services/type_reward.h"
 
 class AdManager : public MonoSingleton<AdManager> {

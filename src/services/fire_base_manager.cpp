@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/log.h"
-#include "platform/online_services.h"
+#include "platform/base/log.h"
+#include "platform/services/online_services.h"
 
 void FireBaseManager::Awake() {
   MonoSingleton::Awake();

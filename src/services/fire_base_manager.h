@@ -2,7 +2,7 @@
 // Sends the game's five analytics events. Lives for the whole run.
 #include <cstdint>
 
-#include "platform/mono_singleton.h"
+#include "platform/core/mono_singleton.h"
 #include "services/ads_type.h"
 
 class FireBaseManager : public MonoSingleton<FireBaseManager> {

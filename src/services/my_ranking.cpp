@@ -1,8 +1,8 @@
 #include "services/my_ranking.h"
 
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/text.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 void MyRanking::InitData(const std::string& name, const std::string& score, std::int32_t place) {
   if (Text* t = userName.Get()) t->text = name;

@@ -1,7 +1,7 @@
 #include "services/ranking_item.h"
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "platform/base/log.h"
+#include "platform/ui/text.h"
 
 void RankingItem::InitData(const std::string& name, const std::string& score) {
   Log::Debug(name + ":" + score);

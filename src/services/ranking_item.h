@@ -2,8 +2,8 @@
 // One row of the leaderboard screen: a player's name and score.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/base/object_ref.h"
 
 class Text;
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/log.h"
-#include "platform/online_services.h"
-#include "platform/service_pump.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/services/online_services.h"
+#include "platform/services/service_pump.h"
+#include "platform/core/world.h"
 #include "play/constants.h"
 #include "services/ranking_ui_manager.h"
 #include "storage/utilities.h"

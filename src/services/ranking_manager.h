@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/games_service.h"
-#include "platform/mono_singleton.h"
+#include "platform/services/games_service.h"
+#include "platform/core/mono_singleton.h"
 #include "services/player_rank.h"
 
 class RankingManager : public MonoSingleton<RankingManager> {

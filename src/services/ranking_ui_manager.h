@@ -3,8 +3,8 @@
 // starts, and fills the rows when the board arrives.
 #include <vector>
 
-#include "platform/mono_singleton.h"
-#include "platform/object_ref.h"
+#include "platform/core/mono_singleton.h"
+#include "platform/base/object_ref.h"
 
 class MyRanking;
 class RankingItem;

@@ -1,6 +1,6 @@
 #include "services/service_components.h"
 
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"
 #include "services/ranking_manager.h"

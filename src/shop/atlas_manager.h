@@ -3,7 +3,7 @@
 // are named like the skins; the renderer draws nothing for a name the atlas lacks.
 #include <string>
 
-#include "platform/mono_singleton.h"
+#include "platform/core/mono_singleton.h"
 
 class AtlasManager : public MonoSingleton<AtlasManager> {
  public:

@@ -1,6 +1,6 @@
 #include "shop/shop_components.h"
 
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 #include "shop/skin_item.h"
 
 void RegisterShopComponents() { ComponentRegistry::Register<SkinItem>("SkinItem"); }

@@ -1,9 +1,9 @@
 #include "shop/shop_manager.h"
 
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/log.h"
-#include "platform/text.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/image.h"
+#include "platform/base/log.h"
+#include "platform/ui/text.h"
 #include "shop/atlas_manager.h"
 #include "shop/skin_item.h"
 #include "storage/data_manager.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/mono_singleton.h"
-#include "platform/object_ref.h"
-#include "platform/resources.h"
-#include "platform/routine.h"
+#include "platform/core/mono_singleton.h"
+#include "platform/base/object_ref.h"
+#include "platform/core/resources.h"
+#include "platform/base/routine.h"
 #include "storage/skin_data.h"
 
 class Image;

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/button.h"
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/text.h"
+#include "platform/ui/button.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "services/ad_manager.h"
 #include "shop/atlas_manager.h"
 #include "shop/shop_manager.h"

@@ -2,9 +2,9 @@
 // One tile of the shop: a skin's picture and, by the player data, its buy button with the price, its
 // watch-video button, its equip button or the equipped look. The tile whose node is named "Default"
 // stands for the plain ball.
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/base/math.h"
+#include "platform/base/object_ref.h"
 #include "storage/skin_data.h"
 
 class Button;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 #include "sim/headless_play.h"
 #include "sim/memory_services.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/local_analytics.h"
-#include "platform/math.h"
+#include "platform/services/local_analytics.h"
+#include "platform/base/math.h"
 #include "sim/play_event.h"
 
 class HeadlessPlay {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 struct SurveyObject {
   std::string kind;  // "obstacle", "brick", "crystal", "hole", "portal"

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/analytics.h"
-#include "platform/local_games_service.h"
-#include "platform/log.h"
-#include "platform/online_services.h"
-#include "platform/prefs_store.h"
+#include "platform/services/analytics.h"
+#include "platform/services/local_games_service.h"
+#include "platform/base/log.h"
+#include "platform/services/online_services.h"
+#include "platform/store/prefs_store.h"
 #include "storage/player_prefs_x.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // One thing that happened to the ball during a shot, as the headless play tools report it.
 #include <cstdint>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 enum class PlayEventType : std::uint8_t {
   Bounce,   // a counted bounce (off a border or a solid object)

@@ -5,7 +5,7 @@
 // changed. The game itself never carries one.
 #include <cstdint>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class PlayRecorder;
 

@@ -1,7 +1,7 @@
 #include "sim/play_recorder.h"
 
-#include "platform/game_object.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "play/game_controller.h"
 #include "play/game_value.h"
 #include "playfield/ball_controller.h"

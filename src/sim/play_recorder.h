@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/object_ref.h"
+#include "platform/base/object_ref.h"
 #include "play/game_state.h"
 #include "sim/play_event.h"
 #include "sim/play_probe.h"

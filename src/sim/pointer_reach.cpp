@@ -1,6 +1,6 @@
 #include "sim/pointer_reach.h"
 
-#include "platform/screen_fit.h"
+#include "platform/render/screen_fit.h"
 #include "play/game_controller.h"
 
 namespace pointer_reach {

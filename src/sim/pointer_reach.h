@@ -2,7 +2,7 @@
 // Where a player's finger can release a shot: on the canvas of the game's default window, 450 x 800
 // pixels, since the window keeps a drag that leaves the canvas on its edge. The sums between the
 // canvas's pixels (y down, from the top-left corner) and world units are the game camera's at that size.
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 struct ReachedRelease {
   Vec2 release;          // world units

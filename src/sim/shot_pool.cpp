@@ -5,7 +5,7 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "sim/forked_workers.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // The shots a player can make at one level, as whole pixels of the default window's canvas: a release
 // point is a pixel, its direction is seen from the ball's centre, and the drag is its distance. Angles
 // are degrees counter-clockwise from the world's +x, in [0, 360).
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 class ShotSpace {
  public:

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/app_paths.h"
+#include "platform/store/app_paths.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/component_registry.h"
-#include "platform/log.h"
-#include "platform/prefs_store.h"
-#include "platform/resources.h"
+#include "platform/core/component_registry.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs_store.h"
+#include "platform/core/resources.h"
 #include "storage/player_prefs_x.h"
 
 namespace {

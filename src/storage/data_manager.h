@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/mono_singleton.h"
+#include "platform/core/mono_singleton.h"
 #include "storage/list_skin_data.h"
 #include "storage/player_data.h"
 

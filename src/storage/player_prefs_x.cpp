@@ -4,11 +4,11 @@
 #include <bit>
 #include <nlohmann/json.hpp>
 
-#include "platform/app_paths.h"
-#include "platform/crypto.h"
-#include "platform/log.h"
-#include "platform/prefs_store.h"
-#include "platform/resources.h"
+#include "platform/store/app_paths.h"
+#include "platform/store/crypto.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs_store.h"
+#include "platform/core/resources.h"
 #include "storage/utilities.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/crypto.h"
+#include "platform/store/crypto.h"
 #include "storage/player_prefs_x.h"
 
 std::string Utilities::Md5(std::string_view text) { return Crypto::Md5Hex(text); }

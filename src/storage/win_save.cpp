@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/log.h"
-#include "platform/prefs_store.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs_store.h"
 #include "storage/data_manager.h"
 #include "storage/player_data.h"
 #include "storage/player_prefs_x.h"

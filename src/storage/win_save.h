@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 struct PlayerData;
 

@@ -20,8 +20,8 @@
 
 #include "e2e/e2e_support.h"
 #include "menus/btn_main_menu.h"
-#include "platform/math.h"
-#include "platform/screen_fit.h"
+#include "platform/base/math.h"
+#include "platform/render/screen_fit.h"
 #include "play/game_controller.h"
 #include "sim_runner.h"
 

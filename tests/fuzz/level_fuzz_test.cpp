@@ -36,9 +36,9 @@
 #include "levels/level_loader.h"
 #include "levels/model_level.h"
 #include "paths/waypoint.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "play/game_value.h"
 #include "playfield/entity.h"
 

@@ -17,7 +17,7 @@
 #include "levels/kind_palette.h"
 #include "levels/level_data.h"
 #include "levels/model_level.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "menu_screen_support.h"
-#include "platform/button.h"
-#include "platform/text.h"
-#include "platform/ui_components.h"
-#include "platform/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_components.h"
+#include "platform/core/world.h"
 #include "screens/level_scene.h"
 #include "screens/rank_scene.h"
 #include "services/ad_manager.h"

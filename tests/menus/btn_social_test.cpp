@@ -5,7 +5,7 @@
 
 #include "menu_screen_support.h"
 #include "menus/btn_social.h"
-#include "platform/button.h"
+#include "platform/ui/button.h"
 #include "play/constants.h"
 #include "play/game_value.h"
 #include "sim_runner.h"

@@ -6,7 +6,7 @@
 
 #include "menus/btn_cheat.h"
 #include "menus/cheat_button.h"
-#include "platform/button.h"
+#include "platform/ui/button.h"
 #include "screens/screen_test_support.h"
 #include "storage/data_manager.h"
 

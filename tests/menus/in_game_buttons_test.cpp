@@ -11,7 +11,7 @@
 #include "menus/btn_replay.h"
 #include "menus/btn_reset.h"
 #include "menus/mask_close.h"
-#include "platform/button.h"
+#include "platform/ui/button.h"
 #include "screens/screen_test_support.h"
 
 namespace {

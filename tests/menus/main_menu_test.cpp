@@ -7,11 +7,11 @@
 #include "menu_screen_support.h"
 #include "menus/btn_main_menu.h"
 #include "menus/btn_menu_credit.h"
-#include "platform/app_paths.h"
-#include "platform/image.h"
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/tween.h"
+#include "platform/store/app_paths.h"
+#include "platform/ui/image.h"
+#include "platform/base/log.h"
+#include "platform/ui/text.h"
+#include "platform/tween/tween.h"
 #include "play/constants.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "menus/menu_scenes.h"
-#include "platform/canvas.h"
-#include "platform/headless_backend.h"
-#include "platform/rect_transform.h"
-#include "platform/world.h"
+#include "platform/ui/canvas.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/core/world.h"
 #include "storage/storage_test_support.h"
 
 namespace menu_test {

@@ -9,14 +9,14 @@
 #include <limits>
 #include <memory>
 
-#include "platform/button.h"
-#include "platform/canvas.h"
-#include "platform/image.h"
-#include "platform/rect_transform.h"
-#include "platform/service_pump.h"
-#include "platform/text.h"
-#include "platform/ui_components.h"
-#include "platform/ui_system.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/services/service_pump.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_components.h"
+#include "platform/ui/ui_system.h"
 #include "screens/scene_ui.h"
 #include "services/ad_manager.h"
 #include "services/services_test_support.h"

@@ -3,9 +3,9 @@
 
 #include "menu_screen_support.h"
 #include "menus/setting_ui.h"
-#include "platform/audio.h"
-#include "platform/image.h"
-#include "platform/toggle.h"
+#include "platform/audio/audio.h"
+#include "platform/ui/image.h"
+#include "platform/ui/toggle.h"
 #include "storage/player_prefs_x.h"
 
 namespace {

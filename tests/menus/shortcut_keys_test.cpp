@@ -6,10 +6,10 @@
 
 #include "game_test_world.h"
 #include "menus/btn_pause.h"
-#include "platform/button.h"
-#include "platform/backend.h"
-#include "platform/headless_backend.h"
-#include "platform/world.h"
+#include "platform/ui/button.h"
+#include "platform/backend/backend.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/core/world.h"
 #include "play/game_scene.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/headless_backend.h"
-#include "platform/ui_system.h"
-#include "platform/world.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/ui/ui_system.h"
+#include "platform/core/world.h"
 
 namespace {
 

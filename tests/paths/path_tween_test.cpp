@@ -5,7 +5,7 @@
 #include <string>
 
 #include "paths/path_tween.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace {
 

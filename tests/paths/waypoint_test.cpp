@@ -15,10 +15,10 @@
 #include "paths/line_fixed_waypoint.h"
 #include "paths/line_waypoint.h"
 #include "paths/path_components.h"
-#include "platform/app_paths.h"
-#include "platform/log.h"
-#include "platform/resources.h"
-#include "platform/world.h"
+#include "platform/store/app_paths.h"
+#include "platform/base/log.h"
+#include "platform/core/resources.h"
+#include "platform/core/world.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/app_paths.h"
-#include "platform/log.h"
+#include "platform/store/app_paths.h"
+#include "platform/base/log.h"
 #include "play/constants.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "playfield/crystal.h"
 #include "playfield/entity.h"
 #include "playfield/obstacle.h"

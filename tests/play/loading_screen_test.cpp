@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game_setup.h"
-#include "platform/audio.h"
-#include "platform/slider.h"
+#include "platform/audio/audio.h"
+#include "platform/ui/slider.h"
 #include "play/loading_screen.h"
 #include "play/object_dont_destroy.h"
 #include "services/ad_manager.h"

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "levels/model_level.h"
-#include "platform/local_analytics.h"
-#include "platform/local_games_service.h"
-#include "platform/log.h"
-#include "platform/online_services.h"
-#include "platform/prefs_store.h"
+#include "platform/services/local_analytics.h"
+#include "platform/services/local_games_service.h"
+#include "platform/base/log.h"
+#include "platform/services/online_services.h"
+#include "platform/store/prefs_store.h"
 #include "sim/headless_play.h"
 #include "storage/player_prefs_x.h"
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "game_setup.h"
-#include "platform/headless_backend.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "play/game_starter.h"
 #include "play/object_dont_destroy.h"
 

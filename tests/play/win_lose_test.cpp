@@ -5,10 +5,10 @@
 #include <string>
 
 #include "../screens/screen_test_support.h"
-#include "platform/button.h"
-#include "platform/local_ad_network.h"
-#include "platform/online_services.h"
-#include "platform/text.h"
+#include "platform/ui/button.h"
+#include "platform/services/local_ad_network.h"
+#include "platform/services/online_services.h"
+#include "platform/ui/text.h"
 #include "play/constants.h"
 #include "play/game_controller.h"
 #include "play/game_value.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/base/log.h"
+#include "platform/base/random.h"
 #include "playfield/ball_scene.h"
 #include "playfield/crystal.h"
 #include "storage/data_manager.h"

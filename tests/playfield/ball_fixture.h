@@ -1,9 +1,9 @@
 #pragma once
 // A bare ball for playfield tests: a kinematic body, a circle collider, a trail and the ball component,
 // published as GameValue.Ball.
-#include "platform/physics2d.h"
-#include "platform/trail_renderer.h"
-#include "platform/world.h"
+#include "platform/physics/physics2d.h"
+#include "platform/render/trail_renderer.h"
+#include "platform/core/world.h"
 #include "play/game_value.h"
 #include "playfield/ball_controller.h"
 

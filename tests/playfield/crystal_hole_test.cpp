@@ -1,6 +1,6 @@
 // Collecting crystals (once each) and falling into holes.
 #include "levels/model_level.h"
-#include "platform/audio_source.h"
+#include "platform/audio/audio_source.h"
 #include "play/game_controller.h"
 #include "playfield/crystal.h"
 #include "playfield/effect_controller.h"

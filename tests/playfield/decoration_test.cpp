@@ -2,9 +2,9 @@
 #include <cmath>
 #include <set>
 
-#include "platform/animator.h"
-#include "platform/random.h"
-#include "platform/sprite_renderer.h"
+#include "platform/tween/animator.h"
+#include "platform/base/random.h"
+#include "platform/render/sprite_renderer.h"
 #include "playfield/cell_animation_speed.h"
 #include "playfield/entity.h"
 #include "playfield/fake_entity.h"

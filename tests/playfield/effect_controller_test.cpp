@@ -2,9 +2,9 @@
 #include <set>
 
 #include "levels/model_level.h"
-#include "platform/audio_source.h"
-#include "platform/log.h"
-#include "platform/particle_effect.h"
+#include "platform/audio/audio_source.h"
+#include "platform/base/log.h"
+#include "platform/render/particle_effect.h"
 #include "playfield/effect_controller.h"
 #include "playfield_test_support.h"
 

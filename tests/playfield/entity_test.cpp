@@ -1,7 +1,7 @@
 // Sizing and turning placed objects against their template's natural size.
 #include <nlohmann/json.hpp>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "playfield/entity.h"
 #include "playfield/obstacle.h"
 #include "playfield_test_support.h"

@@ -1,9 +1,9 @@
 // Obstacle glow, brick damage and its looks, driven by touches.
 #include <nlohmann/json.hpp>
 
-#include "platform/log.h"
-#include "platform/particle_effect.h"
-#include "platform/sprite_renderer.h"
+#include "platform/base/log.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/sprite_renderer.h"
 #include "playfield/brick.h"
 #include "playfield/obstacle.h"
 #include "playfield_test_support.h"

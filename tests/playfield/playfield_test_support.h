@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/app_paths.h"
-#include "platform/physics2d.h"
-#include "platform/resources.h"
-#include "platform/world.h"
+#include "platform/store/app_paths.h"
+#include "platform/physics/physics2d.h"
+#include "platform/core/resources.h"
+#include "platform/core/world.h"
 #include "playfield/playfield_components.h"
 
 namespace playfield_test {

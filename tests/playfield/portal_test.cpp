@@ -1,5 +1,5 @@
 // Portal pairing and the Open / Close / Transfer state machine, including a lone portal.
-#include "platform/trail_renderer.h"
+#include "platform/render/trail_renderer.h"
 #include "playfield/portal.h"
 #include "ball_fixture.h"
 #include "playfield_test_support.h"

@@ -5,11 +5,11 @@
 #include <set>
 
 #include "game_setup.h"
-#include "platform/log.h"
-#include "platform/particle_effect.h"
-#include "platform/trail_renderer.h"
+#include "platform/base/log.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/trail_renderer.h"
 #include "playfield/ball_controller.h"
-#include "platform/sprite_renderer.h"
+#include "platform/render/sprite_renderer.h"
 #include "playfield/brick.h"
 #include "playfield/crystal.h"
 #include "playfield/entity.h"

@@ -1,5 +1,5 @@
 // The border walls' hit look.
-#include "platform/sprite_renderer.h"
+#include "platform/render/sprite_renderer.h"
 #include "playfield/wall.h"
 #include "playfield_test_support.h"
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/image.h"
-#include "platform/paged_scroll.h"
-#include "platform/rect_transform.h"
-#include "platform/resources.h"
-#include "platform/text.h"
+#include "platform/ui/image.h"
+#include "platform/ui/paged_scroll.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/core/resources.h"
+#include "platform/ui/text.h"
 #include "screen_test_support.h"
 #include "play/constants.h"
 #include "screens/btn_level.h"

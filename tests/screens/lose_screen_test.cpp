@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/animator.h"
-#include "platform/button.h"
-#include "platform/image.h"
-#include "platform/text.h"
+#include "platform/tween/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "screen_test_support.h"
 #include "screens/btn_close_reward.h"
 #include "screens/btn_show_reward.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/image.h"
-#include "platform/log.h"
-#include "platform/text.h"
+#include "platform/ui/image.h"
+#include "platform/base/log.h"
+#include "platform/ui/text.h"
 #include "play/constants.h"
 #include "screens/rank_scene.h"
 #include "services/my_ranking.h"

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <string>
 
-#include "platform/canvas.h"
-#include "platform/canvas_scaler.h"
-#include "platform/game_object.h"
-#include "platform/input_events.h"
-#include "platform/log.h"
-#include "platform/rect_transform.h"
-#include "platform/world.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input_events.h"
+#include "platform/base/log.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/core/world.h"
 #include "screens/safe_area_canvas.h"
 #include "screens/scale_canvas.h"
 #include "screens/set_canvas_scale.h"

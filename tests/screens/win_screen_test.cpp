@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/audio_source.h"
-#include "platform/image.h"
-#include "platform/text.h"
-#include "platform/tween.h"
+#include "platform/audio/audio_source.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/tween/tween.h"
 #include "screens/count_money.h"
 #include "screens/label_level.h"
 #include "screens/label_result.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "play/constants.h"
 #include "services/services_test_support.h"
 #include "storage/player_prefs_x.h"

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/local_ad_network.h"
-#include "platform/local_analytics.h"
-#include "platform/local_games_service.h"
-#include "platform/online_services.h"
-#include "platform/world.h"
+#include "platform/services/local_ad_network.h"
+#include "platform/services/local_analytics.h"
+#include "platform/services/local_games_service.h"
+#include "platform/services/online_services.h"
+#include "platform/core/world.h"
 #include "storage/storage_test_support.h"
 
 namespace services_test {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/button.h"
-#include "platform/image.h"
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/ui_components.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/base/log.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_components.h"
 #include "services/ad_manager.h"
 #include "services/services_test_support.h"
 #include "shop/shop_components.h"

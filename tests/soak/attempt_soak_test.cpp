@@ -16,9 +16,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/app_paths.h"
-#include "platform/log.h"
-#include "platform/online_services.h"
+#include "platform/store/app_paths.h"
+#include "platform/base/log.h"
+#include "platform/services/online_services.h"
 #include "sim/headless_play.h"
 #include "storage/player_prefs_x.h"
 

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/component_registry.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/component_registry.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "storage/player_prefs_x.h"
 #include "storage/storage_test_support.h"
 

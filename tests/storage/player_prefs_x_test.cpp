@@ -11,10 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/crypto.h"
-#include "platform/log.h"
-#include "platform/prefs_store.h"
-#include "platform/random.h"
+#include "platform/store/crypto.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs_store.h"
+#include "platform/base/random.h"
 #include "storage/storage_test_support.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/prefs_store.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs_store.h"
 #include "storage/player_data.h"
 #include "storage/player_prefs_x.h"
 #include "storage/storage_test_support.h"

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/app_paths.h"
-#include "platform/prefs_store.h"
+#include "platform/store/app_paths.h"
+#include "platform/store/prefs_store.h"
 #include "storage/player_prefs_x.h"
 
 namespace storage_test {

@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "storage/data_manager.h"
 #include "storage/player_data.h"
 #include "storage/player_prefs_x.h"

@@ -1,0 +1,311 @@
+#include "platform/backend/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/base/log.h"
+#include "platform/render/renderer.h"
+#include "platform/core/world.h"
+
+namespace {
+Key MapKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_AC_BACK: return Key::Back;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN: return Key::Enter;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_w: return Key::W;
+    case SDLK_a: return Key::A;
+    case SDLK_s: return Key::S;
+    case SDLK_d: return Key::D;
+    case SDLK_r: return Key::R;
+    case SDLK_n: return Key::N;
+    case SDLK_p: return Key::P;
+    case SDLK_F3: return Key::F3;
+    case SDLK_F11: return Key::F11;
+    case SDLK_F12: return Key::F12;
+    default: return Key::Unknown;
+  }
+}
+}  // namespace
+
+SdlBackend::SdlBackend() = default;
+
+SdlBackend::~SdlBackend() {
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+namespace {
+// Whether the machine shows a GPU render node; without one OpenGL can only be a software rasteriser.
+bool HasGpuDevice() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
+
+// The OpenGL implementation behind an OpenGL renderer, when it is one of Mesa's CPU rasterisers.
+bool IsSoftwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  const auto* name = reinterpret_cast<const char*>(getString(0x1F01));  // GL_RENDERER
+  if (name == nullptr) return false;
+  const std::string text = name;
+  Log::Debug("OpenGL renderer: " + text);
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR"})
+    if (text.find(soft) != std::string::npos) return true;
+  return false;
+}
+}  // namespace
+
+// The window manager shows this in its task bar and window list (_NET_WM_ICON on X11).
+void SdlBackend::SetIcon(const std::string& file) {
+  if (file.empty()) return;
+  SDL_Surface* icon = IMG_Load(file.c_str());
+  if (icon == nullptr) {
+    Log::Warning("Window icon \"" + file + "\" not loaded: " + IMG_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
+bool SdlBackend::MakeWindow(const WindowOptions& options) {
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                             options.height, flags);
+  if (window_ == nullptr) {
+    Log::Error(std::string("Cannot open the window: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 240, 400);
+  SetIcon(options.iconFile);
+  return true;
+}
+
+bool SdlBackend::MakeRenderer(const WindowOptions& options) {
+  const char* setting = std::getenv("ZORBLUX_RENDERER");
+  const std::string choice = setting != nullptr ? setting : "";
+  if (!choice.empty() && choice != "software" && choice != "accelerated" && choice != "auto")
+    Log::Error("ZORBLUX_RENDERER is software, accelerated or auto, not \"" + choice + "\"; choosing by itself");
+  bool accelerated = choice == "accelerated";
+  if (choice != "software" && choice != "accelerated") {
+    accelerated = HasGpuDevice();
+    if (!accelerated) Log::Debug("No GPU render node: the software renderer is used");
+  }
+  if (accelerated) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ != nullptr && choice != "accelerated" && IsSoftwareOpenGl(renderer_)) {
+      // OpenGL on the CPU: the software renderer does the same for far less. A fresh window drops
+      // the OpenGL surface the first renderer asked for.
+      Log::Debug("OpenGL runs on the CPU here: the software renderer is used");
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      if (!MakeWindow(options)) return false;
+    }
+  }
+  if (renderer_ == nullptr) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) {
+    Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
+    return false;
+  }
+  Log::Debug("Renderer back end: " + RendererName());
+  return true;
+}
+
+std::string SdlBackend::RendererName() const {
+  SDL_RendererInfo info;
+  if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return {};
+  return info.name;
+}
+
+bool SdlBackend::Open(const WindowOptions& options) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    Log::Error(std::string("Cannot start SDL video: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // touches are handled as touches, once
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  fullscreen_ = options.fullscreen;
+  if (!MakeWindow(options) || !MakeRenderer(options)) return false;
+  UpdateCanvas();
+  lastCounter_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+bool SdlBackend::UpdateCanvas() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const CanvasViewport fitted = FitCanvas(w, h);
+  const bool resized = fitted.width != canvas_.width || fitted.height != canvas_.height;
+  canvas_ = fitted;
+  if (resized) Screen::Set(canvas_.width, canvas_.height);
+  return resized;
+}
+
+Vec2 SdlBackend::WindowToCanvas(float x, float y) const {
+  // Window points to drawable pixels (they differ on a high-DPI screen), then into the canvas.
+  int ww = 1, wh = 1, pw = 1, ph = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  const float sx = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
+  const float sy = wh > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1.0f;
+  return OutputToCanvas(canvas_, {x * sx, y * sy});
+}
+
+double SdlBackend::NextFrame(int targetFps) {
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  if (targetFps > 0) {
+    const double frame = 1.0 / targetFps;
+    // Sleep most of the wait, then spin only the last fraction of a millisecond.
+    for (;;) {
+      const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / freq;
+      const double left = frame - elapsed;
+      if (left <= 0) break;
+      if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+      else if (left > 0.0005) SDL_Delay(0);
+      else break;
+    }
+  }
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const double elapsed = static_cast<double>(now - lastCounter_) / freq;
+  lastCounter_ = now;
+  return elapsed;
+}
+
+void SdlBackend::ToggleFullscreen() {
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlBackend::PumpEvents(World& world) {
+  // The world draws itself into the window.
+  ::Renderer& drawing = world.System<::Renderer>();
+  if (drawing.Target() != renderer_) drawing.SetTarget(renderer_);
+  // Without a window manager a fullscreen switch may send no size event: follow the drawable itself.
+  if (UpdateCanvas()) {
+    InputEvent resized;
+    resized.type = InputEventType::Resized;
+    resized.width = canvas_.width;
+    resized.height = canvas_.height;
+    world.QueueEvent(resized);
+  }
+
+  // A press in the bars around the canvas is not the game's; a drag that leaves the canvas keeps
+  // going along its edge.
+  auto pointer = [&](InputEventType type, Vec2 onCanvas) {
+    if (type == InputEventType::PointerDown) {
+      if (!CanvasContains(canvas_, onCanvas)) return;
+      pointerDown_ = true;
+    } else if (type == InputEventType::PointerUp) {
+      if (!pointerDown_) return;
+      pointerDown_ = false;
+    }
+    InputEvent ev;
+    ev.type = type;
+    ev.screen = ClampToCanvas(canvas_, onCanvas);
+    world.QueueEvent(ev);
+  };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    InputEvent ev;
+    switch (e.type) {
+      case SDL_QUIT:
+        ev.type = InputEventType::Quit;
+        world.QueueEvent(ev);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.repeat) break;
+        ev.type = e.type == SDL_KEYDOWN ? InputEventType::KeyDown : InputEventType::KeyUp;
+        ev.key = MapKey(e.key.keysym.sym);
+        if (ev.key == Key::F11 && e.type == SDL_KEYDOWN) ToggleFullscreen();
+        if (ev.key != Key::Unknown) world.QueueEvent(ev);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION: {
+        if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
+        const int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+        const int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+        pointer(e.type == SDL_MOUSEBUTTONDOWN ? InputEventType::PointerDown
+                : e.type == SDL_MOUSEBUTTONUP ? InputEventType::PointerUp
+                                              : InputEventType::PointerMove,
+                WindowToCanvas(static_cast<float>(x), static_cast<float>(y)));
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        // The first finger is the pointer; others are ignored.
+        if (e.type == SDL_FINGERDOWN) {
+          if (touchActive_) break;
+          touchActive_ = true;
+        } else if (!touchActive_) {
+          break;
+        }
+        if (e.type == SDL_FINGERUP) touchActive_ = false;
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        pointer(e.type == SDL_FINGERDOWN ? InputEventType::PointerDown
+                : e.type == SDL_FINGERUP ? InputEventType::PointerUp
+                                         : InputEventType::PointerMove,
+                WindowToCanvas(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh)));
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          if (UpdateCanvas()) {
+            ev.type = InputEventType::Resized;
+            ev.width = canvas_.width;
+            ev.height = canvas_.height;
+            world.QueueEvent(ev);
+          }
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          ev.type = InputEventType::FocusLost;
+          world.QueueEvent(ev);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          ev.type = InputEventType::FocusGained;
+          world.QueueEvent(ev);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void SdlBackend::Present(World&) {
+  // The world's Renderer has drawn the frame during its Render step.
+  SDL_RenderPresent(renderer_);
+}
+
+bool SdlBackend::OpenURL(const std::string& url) {
+  // SDL hands the link to the desktop's opener directly; no shell ever sees it.
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    Log::Error(std::string("Cannot open link: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// A resizable portrait window with SDL2: event pump (mouse and first touch as the pointer, keys, focus,
+// resize), frame pacing at the target rate without spinning, and link opening. The game's screen is
+// the canvas letterboxed into the window (FitCanvas); pointer positions arrive in canvas pixels, and
+// the world's Renderer draws into the window.
+//
+// Back end: ZORBLUX_RENDERER=software or accelerated forces one. Otherwise the window takes SDL's
+// accelerated renderer only on a real GPU, and SDL's software renderer (without a framebuffer texture)
+// where OpenGL would itself be a software rasteriser: that costs a fraction of the memory and CPU.
+#include <memory>
+#include <string>
+
+#include "platform/backend/backend.h"
+#include "platform/base/math.h"
+#include "platform/render/screen_fit.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+struct WindowOptions {
+  int width = 450;
+  int height = 800;
+  bool fullscreen = false;
+  std::string title = "Zorblux";
+  std::string iconFile;  // a PNG for the window's icon (taskbar, window list); none when empty
+};
+
+class SdlBackend : public Backend {
+ public:
+  SdlBackend();
+  ~SdlBackend() override;
+  /// Opens the window; false (with a log line) when there is no display.
+  bool Open(const WindowOptions& options);
+
+  double NextFrame(int targetFps) override;
+  void PumpEvents(World& world) override;
+  void Present(World& world) override;
+  bool OpenURL(const std::string& url) override;
+
+  SDL_Window* Window() const { return window_; }
+  SDL_Renderer* Renderer() const { return renderer_; }
+  /// SDL's name of the back end in use ("software", "opengl"...), "" before Open.
+  std::string RendererName() const;
+  /// Where the canvas lies in the window's drawable pixels.
+  CanvasViewport Canvas() const { return canvas_; }
+  void ToggleFullscreen();
+
+ private:
+  bool MakeWindow(const WindowOptions& options);
+  void SetIcon(const std::string& file);
+  bool MakeRenderer(const WindowOptions& options);
+  /// Refits the canvas to the window; true when its size changed.
+  bool UpdateCanvas();
+  /// Window coordinates (points) to canvas pixels.
+  Vec2 WindowToCanvas(float x, float y) const;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  CanvasViewport canvas_;
+  bool pointerDown_ = false;
+  uint64_t lastCounter_ = 0;
+  bool fullscreen_ = false;
+  bool touchActive_ = false;
+};

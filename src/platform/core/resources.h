@@ -1,0 +1,44 @@
+#pragma once
+// Resources by path under the asset directory: "Levels/level7" is assets/Levels/level7.json, a template
+// "Prefabs/Objects/crystal" is assets/Prefabs/Objects/crystal.json. An absent resource is an empty
+// result, never a crash. Paths that try to leave the asset directory are refused.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/base/math.h"
+
+class GameObject;
+class World;
+
+/// A parsed object template: {"name", "tag", "layer", "active", "position", "rotation", "scale",
+/// "components": [{"type": "Crystal", "fields": {...}}], "children": [...]}.
+struct Template {
+  std::string path;
+  std::shared_ptr<const nlohmann::json> root;
+};
+
+class Resources {
+ public:
+  /// Text of "<asset dir>/<path>.json" (or the path itself if it already has an extension).
+  static std::optional<std::string> LoadText(std::string_view path);
+  /// Parsed JSON, depth-bounded; absent or unparsable gives nullopt with one log line for bad JSON.
+  static std::optional<nlohmann::json> LoadJson(std::string_view path);
+  /// A template from the cache or the disk; nullptr when absent or not a JSON object (logged).
+  static std::shared_ptr<const Template> LoadTemplate(std::string_view path);
+  /// Full file path of a resource, or "" if the path is not acceptable (empty, absolute, "..").
+  static std::string FilePath(std::string_view path);
+  static void ClearCache();
+  /// Rejects resource paths that could reach outside the asset directory.
+  static bool IsSafePath(std::string_view path);
+};
+
+/// Instantiates a template into the current world at a world position and rotation (degrees).
+/// Every object and component of the template is created and its fields set before any Awake runs.
+/// A template with an unknown component type, a bad field or a broken reference is refused: one error
+/// line naming the template and the problem, nothing is left in the world, and nullptr is returned.
+GameObject* Instantiate(const Template& tmpl, Vec3 position, float rotation = 0.0f, GameObject* parent = nullptr);
+/// Copies a live object's hierarchy is not supported; templates are the only source of instances.

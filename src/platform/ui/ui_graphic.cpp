@@ -1,0 +1,8 @@
+#include "platform/ui/ui_graphic.h"
+
+#include "platform/core/component_registry.h"
+
+void Graphic::ReadGraphicFields(FieldReader& reader) {
+  reader.Read("color", color);
+  reader.Read("raycastTarget", raycastTarget);
+}

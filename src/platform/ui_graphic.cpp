@@ -1,8 +1,0 @@
-#include "platform/ui_graphic.h"
-
-#include "platform/component_registry.h"
-
-void Graphic::ReadGraphicFields(FieldReader& reader) {
-  reader.Read("color", color);
-  reader.Read("raycastTarget", raycastTarget);
-}

@@ -1,0 +1,121 @@
+// The window back end on SDL's dummy video driver (no display needed): the renderer is attached to
+// the world, the canvas is the game's screen, and pointer positions in the window arrive in canvas
+// pixels, with presses in the bars kept from the game.
+#include "platform/backend/sdl_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/base/log.h"
+#include "platform/render/renderer.h"
+#include "platform/core/world.h"
+
+namespace {
+
+class SdlBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetEcho(false);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("ZORBLUX_RENDERER", "software", 1);
+    WindowOptions options;
+    options.width = 450;
+    options.height = 800;
+    if (!backend_.Open(options)) GTEST_SKIP() << "SDL's dummy video driver is not available";
+  }
+  void TearDown() override {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("ZORBLUX_RENDERER");
+  }
+
+  void Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = SDL_GetWindowID(backend_.Window());
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.windowID = SDL_GetWindowID(backend_.Window());
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+  }
+  void Frame(World& world) {
+    backend_.PumpEvents(world);
+    world.RunFrame(1.0 / 60.0);
+    backend_.Present(world);
+  }
+  void Resize(World& world, int w, int h) {
+    SDL_SetWindowSize(backend_.Window(), w, h);
+    // The dummy driver takes the size at once; the event says so.
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.windowID = SDL_GetWindowID(backend_.Window());
+    e.window.data1 = w;
+    e.window.data2 = h;
+    SDL_PushEvent(&e);
+    Frame(world);
+  }
+
+  SdlBackend backend_;  // outlives the worlds of the tests: their renderers draw into its window
+};
+
+TEST_F(SdlBackendTest, DrawsTheWorldIntoTheWindowWithTheChosenBackEnd) {
+  World world;
+  EXPECT_EQ(backend_.RendererName(), "software");
+  Frame(world);
+  const Renderer* renderer = world.FindSystem<Renderer>();
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(renderer->Target(), backend_.Renderer());
+  EXPECT_EQ(Screen::Width(), 450);
+  EXPECT_EQ(Screen::Height(), 800);
+  EXPECT_EQ(renderer->Viewport(), (CanvasViewport{0, 0, 450, 800}));
+}
+
+TEST_F(SdlBackendTest, PointerArrivesInCanvasPixelsAtSeveralWindowSizes) {
+  World world;
+  Frame(world);
+  Mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+  Frame(world);
+  EXPECT_TRUE(world.PointerHeld());
+  EXPECT_EQ(world.PointerPosition(), (Vec2{100, 200}));
+  Mouse(SDL_MOUSEBUTTONUP, 100, 200);
+  Frame(world);
+
+  // Wider: bars left and right, the canvas 450 x 800 from x = 225.
+  Resize(world, 900, 800);
+  EXPECT_EQ(Screen::Width(), 450);
+  EXPECT_EQ(backend_.Canvas(), (CanvasViewport{225, 0, 450, 800}));
+  Mouse(SDL_MOUSEBUTTONDOWN, 100, 400);  // in the left bar: not the game's
+  Frame(world);
+  EXPECT_FALSE(world.PointerHeld());
+  Mouse(SDL_MOUSEBUTTONDOWN, 225 + 300, 400);
+  Frame(world);
+  EXPECT_TRUE(world.PointerHeld());
+  EXPECT_EQ(world.PointerPosition(), (Vec2{300, 400}));
+  Mouse(SDL_MOUSEMOTION, 890, 400);  // a drag into the bar runs along the canvas's edge
+  Frame(world);
+  EXPECT_EQ(world.PointerPosition(), (Vec2{450, 400}));
+  Mouse(SDL_MOUSEBUTTONUP, 890, 400);
+  Frame(world);
+  EXPECT_FALSE(world.PointerHeld());
+
+  // Taller and larger: bars above and below, and a bigger canvas (the game's screen grows).
+  Resize(world, 900, 2000);
+  EXPECT_EQ(backend_.Canvas(), (CanvasViewport{0, 200, 900, 1600}));
+  EXPECT_EQ(Screen::Width(), 900);
+  EXPECT_EQ(Screen::Height(), 1600);
+  Mouse(SDL_MOUSEBUTTONDOWN, 450, 1000);
+  Frame(world);
+  EXPECT_EQ(world.PointerPosition(), (Vec2{450, 800}));
+  EXPECT_EQ(world.FindSystem<Renderer>()->Viewport(), backend_.Canvas());
+}
+
+}  // namespace
