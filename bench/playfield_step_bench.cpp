@@ -10,7 +10,7 @@
 
 #include <box2d/box2d.h>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "levels/level_data.h"
 #include "levels/model_level.h"
 #include "platform/core/game_object.h"
@@ -19,7 +19,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/effect_controller.h"
 #include "playfield/entity.h"

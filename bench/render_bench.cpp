@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "levels/model_level.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/headless_backend.h"
@@ -23,8 +23,8 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_scene.h"
-#include "play/game_value.h"
+#include "scenes/game_scene.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/effect_controller.h"
 

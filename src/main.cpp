@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "menus/toast.h"
 #include "platform/store/app_paths.h"
 #include "platform/audio/audio.h"
@@ -17,10 +17,10 @@
 #include "platform/backend/sdl_backend.h"
 #include "platform/backend/window_settings.h"
 #include "platform/core/world.h"
-#include "play/constants.h"
+#include "round/constants.h"
 #include "play/game_controller.h"
-#include "play/game_scene.h"
-#include "play/game_value.h"
+#include "scenes/game_scene.h"
+#include "round/game_value.h"
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"
 #include "services/ranking_manager.h"

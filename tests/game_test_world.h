@@ -1,13 +1,13 @@
 #pragma once
 // A fresh game for a test that builds real scenes: a store in memory (wins write records), the game's
 // components and scenes registered in `world`, and none of the values the game keeps across scenes.
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "levels/model_level.h"
 #include "platform/base/log.h"
 #include "platform/store/prefs_store.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 #include "storage/player_prefs_x.h"
 
 inline void PrepareGameWorld(World& world) {

@@ -7,14 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game_setup.h"
-#include "levels/level_loader.h"
+#include "scenes/game_setup.h"
+#include "builder/level_loader.h"
 #include "levels/model_level.h"
 #include "paths/waypoint.h"
 #include "platform/core/game_object.h"
 #include "platform/base/log.h"
 #include "platform/core/world.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/brick.h"
 #include "playfield/crystal.h"

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "platform/store/app_paths.h"
 #include "platform/ui/button.h"
 #include "platform/core/camera.h"
@@ -26,8 +26,8 @@
 #include "platform/ui/ui_system.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_scene.h"
-#include "play/game_value.h"
+#include "scenes/game_scene.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "sim_args.h"
 #include "sim_commands.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "input/input_controller.h"
 #include "levels/model_level.h"
 #include "platform/store/app_paths.h"
@@ -26,8 +26,8 @@
 #include "platform/render/renderer.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_scene.h"
-#include "play/game_value.h"
+#include "scenes/game_scene.h"
+#include "round/game_value.h"
 #include "paths/waypoint.h"
 #include "platform/render/line_renderer.h"
 #include "playfield/ball_controller.h"

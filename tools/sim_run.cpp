@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "platform/store/app_paths.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/base/log.h"

@@ -13,7 +13,7 @@
 #include "platform/store/app_paths.h"
 #include "platform/base/log.h"
 #include "platform/render/render_surface.h"
-#include "play/constants.h"
+#include "round/constants.h"
 #include "sim_args.h"
 #include "sim_commands.h"
 #include "sim_options.h"

@@ -5,7 +5,7 @@
 #include "input/input_controller.h"
 #include "platform/core/component_registry.h"
 #include "platform/render/line_renderer.h"
-#include "play/constants.h"
+#include "round/constants.h"
 
 void AimGauge::Show(Vec2 ball, Vec2 pointer, float maxSpeed) {
   const Vec2 aim = pointer - ball;

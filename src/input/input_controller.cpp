@@ -8,9 +8,9 @@
 #include "platform/render/line_renderer.h"
 #include "platform/base/log.h"
 #include "platform/core/world.h"
-#include "play/constants.h"
+#include "round/constants.h"
 #include "play/game_controller.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 
 void InputController::Start() { StartDelay(); }

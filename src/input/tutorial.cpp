@@ -5,7 +5,7 @@
 #include "platform/base/log.h"
 #include "platform/tween/tween.h"
 #include "play/game_controller.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 
 void Tutorial::Start() {
   gameObject()->SetActive(GameValue::LevelOrder == 1);

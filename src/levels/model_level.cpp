@@ -19,7 +19,7 @@
 
 #include "levels/kind_palette.h"
 #include "platform/base/log.h"
-#include "play/constants.h"
+#include "round/constants.h"
 
 using nlohmann::json;
 

@@ -2,9 +2,9 @@
 
 #include "platform/ui/button.h"
 #include "platform/core/world.h"
-#include "play/constants.h"
+#include "round/constants.h"
 #include "play/game_controller.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 
 void BtnNextLevel::Start() {
   BtnInGame::Start();

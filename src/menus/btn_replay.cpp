@@ -2,7 +2,7 @@
 
 #include "platform/base/log.h"
 #include "platform/core/world.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 
 void BtnReplay::OnClick() {
   Log::Debug("-- BtnReplay.OnClick() --");

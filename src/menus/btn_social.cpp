@@ -10,9 +10,9 @@
 #include "platform/core/component_registry.h"
 #include "platform/base/log.h"
 #include "platform/core/world.h"
-#include "play/constants.h"
-#include "play/game_value.h"
-#include "screens/time_text.h"
+#include "round/constants.h"
+#include "round/game_value.h"
+#include "round/time_text.h"
 
 namespace {
 // Fills the "{n}" and "{n:format}" holes of `pattern` with `args[n]`, already formatted.

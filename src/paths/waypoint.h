@@ -8,7 +8,7 @@
 #include "levels/waypoint_data.h"
 #include "paths/path_tween.h"
 #include "platform/core/component.h"
-#include "play/waypoint_state.h"
+#include "round/waypoint_state.h"
 
 class GameObject;
 

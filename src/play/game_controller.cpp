@@ -5,7 +5,7 @@
 #include <string>
 
 #include "input/input_controller.h"
-#include "levels/level_loader.h"
+#include "builder/level_loader.h"
 #include "levels/model_level.h"
 #include "paths/waypoint.h"
 #include "platform/audio/audio_source.h"
@@ -21,8 +21,8 @@
 #include "platform/ui/text.h"
 #include "platform/tween/tweener.h"
 #include "platform/core/world.h"
-#include "play/constants.h"
-#include "play/game_value.h"
+#include "round/constants.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/brick.h"
 #include "playfield/crystal.h"

@@ -11,7 +11,7 @@
 #include "platform/core/mono_singleton.h"
 #include "platform/base/object_ref.h"
 #include "platform/base/routine.h"
-#include "play/game_state.h"
+#include "round/game_state.h"
 
 class AudioSource;
 class Button;

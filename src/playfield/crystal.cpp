@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/world.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 #include "playfield/effect_controller.h"
 
 void Crystal::OnTriggerEnter2D(Collider2D&) {

@@ -10,8 +10,8 @@
 #include "platform/base/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/world.h"
-#include "play/constants.h"
-#include "play/game_value.h"
+#include "round/constants.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/base/log.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/core/world.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 
 std::vector<Ref<GameObject>> Portal::listPortals;

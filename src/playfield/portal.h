@@ -6,7 +6,7 @@
 
 #include "platform/physics/physics2d.h"
 #include "playfield/entity.h"
-#include "playfield/portal_state.h"
+#include "round/portal_state.h"
 
 class Portal : public Entity {
  public:

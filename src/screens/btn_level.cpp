@@ -10,10 +10,10 @@
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 #include "screens/level_record.h"
 #include "screens/select_level.h"
-#include "screens/time_text.h"
+#include "round/time_text.h"
 
 namespace {
 bool ParseNumber(std::string_view text, std::int32_t& out) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/ui/text.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 
 void LabelLevel::Start() {
   if (Text* label = GetComponent<Text>()) label->text = "LEVEL " + std::to_string(GameValue::LevelOrder);

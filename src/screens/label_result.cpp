@@ -6,7 +6,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/base/log.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 
 void LabelResult::Start() {
   const int stars = GameValue::GameStar;

@@ -2,8 +2,8 @@
 
 #include "platform/core/component_registry.h"
 #include "platform/ui/text.h"
-#include "play/game_value.h"
-#include "screens/time_text.h"
+#include "round/game_value.h"
+#include "round/time_text.h"
 
 void LabelTime::Start() { StartRoutine(CountUp()); }
 

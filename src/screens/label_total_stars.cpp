@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/ui/text.h"
-#include "play/constants.h"
+#include "round/constants.h"
 #include "storage/utilities.h"
 
 void LabelTotalStars::OnEnable() {

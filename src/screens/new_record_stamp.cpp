@@ -3,7 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/ui/image.h"
 #include "platform/tween/tween.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 
 void NewRecordStamp::Start() {
   GameObject* stamp = gameObject();

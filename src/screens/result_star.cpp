@@ -2,7 +2,7 @@
 
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 
 void ResultStar::Start() {
   if (GameValue::GameStar < starValue) gameObject()->SetActive(false);

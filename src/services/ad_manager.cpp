@@ -6,7 +6,7 @@
 #include "platform/base/log.h"
 #include "platform/services/online_services.h"
 #include "platform/services/service_pump.h"
-#include "play/constants.h"
+#include "round/constants.h"
 #include "play/game_controller.h"
 #include "services/ads_type.h"
 #include "services/fire_base_manager.h"

@@ -8,7 +8,7 @@
 #include "platform/services/online_services.h"
 #include "platform/services/service_pump.h"
 #include "platform/core/world.h"
-#include "play/constants.h"
+#include "round/constants.h"
 #include "services/ranking_ui_manager.h"
 #include "storage/utilities.h"
 

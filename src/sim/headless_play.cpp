@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "input/input_controller.h"
 #include "levels/model_level.h"
 #include "menus/btn_replay.h"
@@ -21,8 +21,8 @@
 #include "platform/ui/ui_system.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_scene.h"
-#include "play/game_value.h"
+#include "scenes/game_scene.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"

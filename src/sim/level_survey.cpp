@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "levels/model_level.h"
 #include "platform/backend/backend.h"
 #include "platform/ui/button.h"
@@ -19,8 +19,8 @@
 #include "platform/ui/ui_graphic.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_scene.h"
-#include "play/game_value.h"
+#include "scenes/game_scene.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/brick.h"
 #include "playfield/crystal.h"

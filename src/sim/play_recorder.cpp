@@ -3,7 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/brick.h"
 #include "playfield/crystal.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/base/object_ref.h"
-#include "play/game_state.h"
+#include "round/game_state.h"
 #include "sim/play_event.h"
 #include "sim/play_probe.h"
-#include "playfield/portal_state.h"
+#include "round/portal_state.h"
 
 class Brick;
 class GameObject;

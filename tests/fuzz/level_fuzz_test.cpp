@@ -32,14 +32,14 @@
 #endif
 
 #include "fuzz/level_mutator.h"
-#include "game_setup.h"
-#include "levels/level_loader.h"
+#include "scenes/game_setup.h"
+#include "builder/level_loader.h"
 #include "levels/model_level.h"
 #include "paths/waypoint.h"
 #include "platform/core/game_object.h"
 #include "platform/base/log.h"
 #include "platform/core/world.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 #include "playfield/entity.h"
 
 namespace {

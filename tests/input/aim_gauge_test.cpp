@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game_test_world.h"
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "input/input_controller.h"
 #include "platform/core/camera.h"
 #include "platform/core/game_object.h"
@@ -19,8 +19,8 @@
 #include "platform/store/prefs_store.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_scene.h"
-#include "play/game_value.h"
+#include "scenes/game_scene.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "storage/player_prefs_x.h"
 

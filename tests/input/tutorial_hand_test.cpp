@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "input/tutorial.h"
 #include "levels/level_data.h"
 #include "levels/model_level.h"
@@ -17,7 +17,7 @@
 #include "platform/tween/tween.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 
 namespace {
 

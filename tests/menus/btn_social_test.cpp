@@ -6,8 +6,8 @@
 #include "menu_screen_support.h"
 #include "menus/btn_social.h"
 #include "platform/ui/button.h"
-#include "play/constants.h"
-#include "play/game_value.h"
+#include "round/constants.h"
+#include "round/game_value.h"
 #include "sim_runner.h"
 
 namespace {

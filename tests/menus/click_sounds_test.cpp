@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "platform/audio/audio.h"
 #include "platform/backend/backend.h"
 #include "platform/ui/button.h"
@@ -18,7 +18,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/core/resources.h"
 #include "platform/core/world.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 #include "screens/scene_ui.h"
 #include "services/services_test_support.h"
 

@@ -12,7 +12,7 @@
 #include "platform/base/log.h"
 #include "platform/ui/text.h"
 #include "platform/tween/tween.h"
-#include "play/constants.h"
+#include "round/constants.h"
 
 namespace {
 using menu_test::MenuScreenTest;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/menu_scenes.h"
+#include "scenes/menu_scenes.h"
 #include "platform/ui/canvas.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/ui/rect_transform.h"

@@ -10,7 +10,7 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/core/world.h"
-#include "play/game_scene.h"
+#include "scenes/game_scene.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "levels/level_data.h"
 #include "levels/model_level.h"
 #include "paths/waypoint.h"
@@ -25,7 +25,7 @@
 #include "platform/ui/text.h"
 #include "platform/tween/tweener.h"
 #include "platform/core/world.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/crystal.h"
 #include "playfield/effect_controller.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game_test_world.h"
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "levels/model_level.h"
 #include "platform/core/game_object.h"
 #include "platform/backend/headless_backend.h"
@@ -15,8 +15,8 @@
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_scene.h"
-#include "play/game_value.h"
+#include "scenes/game_scene.h"
+#include "round/game_value.h"
 #include "play/star_time_label.h"
 #include "playfield/ball_controller.h"
 #include "storage/player_prefs_x.h"

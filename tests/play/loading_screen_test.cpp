@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "platform/audio/audio.h"
 #include "platform/ui/slider.h"
 #include "play/loading_screen.h"

@@ -1,7 +1,7 @@
 // Scene loads, the persistent keeper and the start-up hop.
 #include <gtest/gtest.h>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/base/log.h"
 #include "platform/core/world.h"

@@ -7,7 +7,7 @@
 
 #include "alloc_counter.h"
 #include "game_test_world.h"
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "levels/model_level.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/headless_backend.h"
@@ -18,8 +18,8 @@
 #include "platform/render/renderer.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_scene.h"
-#include "play/game_value.h"
+#include "scenes/game_scene.h"
+#include "round/game_value.h"
 #include "storage/player_prefs_x.h"
 
 namespace {

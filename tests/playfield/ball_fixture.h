@@ -4,7 +4,7 @@
 #include "platform/physics/physics2d.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/core/world.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 
 namespace playfield_test {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "levels/level_data.h"
 #include "levels/model_level.h"
 #include "platform/core/game_object.h"
@@ -14,7 +14,7 @@
 #include "platform/render/trail_renderer.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/effect_controller.h"
 #include "playfield/wall.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "levels/model_level.h"
 #include "platform/core/camera.h"
 #include "platform/ui/canvas.h"
@@ -21,8 +21,8 @@
 #include "platform/render/renderer.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_scene.h"
-#include "play/game_value.h"
+#include "scenes/game_scene.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "storage/data_manager.h"
 #include "storage/player_prefs_x.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "platform/base/log.h"
 #include "platform/render/particle_effect.h"
 #include "platform/render/trail_renderer.h"

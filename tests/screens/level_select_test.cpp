@@ -12,10 +12,10 @@
 #include "platform/core/resources.h"
 #include "platform/ui/text.h"
 #include "screen_test_support.h"
-#include "play/constants.h"
+#include "round/constants.h"
 #include "screens/btn_level.h"
 #include "screens/level_record.h"
-#include "screens/level_scene.h"
+#include "scenes/level_scene.h"
 #include "screens/select_level.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "menus/btn_pause.h"
 #include "menus/cheat_button.h"
 #include "platform/tween/animator.h"

@@ -12,7 +12,7 @@
 #include "platform/store/prefs_store.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 #include "storage/player_prefs_x.h"
 
 namespace screen_test {

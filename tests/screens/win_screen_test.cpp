@@ -17,7 +17,7 @@
 #include "screens/new_record_stamp.h"
 #include "screens/result_star.h"
 #include "screens/star_win.h"
-#include "screens/time_text.h"
+#include "round/time_text.h"
 #include "screen_test_support.h"
 #include "storage/data_manager.h"
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "play/constants.h"
+#include "round/constants.h"
 #include "services/services_test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/base/log.h"
-#include "play/constants.h"
+#include "round/constants.h"
 #include "services/services_test_support.h"
 #include "storage/player_prefs_x.h"
 

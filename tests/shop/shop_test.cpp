@@ -14,7 +14,7 @@
 #include "services/services_test_support.h"
 #include "shop/shop_components.h"
 #include "shop/shop_manager.h"
-#include "shop/shop_scene.h"
+#include "scenes/shop_scene.h"
 #include "shop/skin_item.h"
 #include "storage/data_manager.h"
 

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "input/input_controller.h"
 #include "platform/core/camera.h"
 #include "platform/services/local_ad_network.h"
@@ -23,8 +23,8 @@
 #include "platform/backend/sdl_backend.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_scene.h"
-#include "play/game_value.h"
+#include "scenes/game_scene.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"

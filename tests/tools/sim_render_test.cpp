@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "levels/model_level.h"
 #include "platform/backend/backend.h"
 #include "platform/core/camera.h"
@@ -24,8 +24,8 @@
 #include "platform/render/renderer.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_scene.h"
-#include "play/game_value.h"
+#include "scenes/game_scene.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/entity.h"
 #include "sim_runner.h"

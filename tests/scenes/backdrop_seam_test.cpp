@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "levels/model_level.h"
 #include "platform/ui/canvas.h"
 #include "platform/core/game_object.h"
@@ -17,8 +17,8 @@
 #include "platform/render/renderer.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_scene.h"
-#include "play/game_value.h"
+#include "scenes/game_scene.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/entity.h"
 

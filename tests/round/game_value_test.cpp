@@ -1,4 +1,4 @@
-#include "play/game_value.h"
+#include "round/game_value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "play/game_scene.h"
+#include "scenes/game_scene.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +22,7 @@
 #include "menus/hover_label.h"
 #include "menus/key_focus_row.h"
 #include "menus/pause_keys.h"
-#include "menus/rewarded_break_overlay.h"
+#include "screens/rewarded_break_overlay.h"
 #include "platform/tween/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/button.h"
@@ -41,7 +41,7 @@
 #include "platform/ui/text.h"
 #include "platform/tween/tweener.h"
 #include "platform/core/world.h"
-#include "play/constants.h"
+#include "round/constants.h"
 #include "play/fireworks.h"
 #include "play/game_controller.h"
 #include "play/star_time_label.h"

@@ -1,7 +1,7 @@
 // The rewarded break's overlay: shown exactly while a break is on screen, its countdown and message,
 // its close button (early: no reward; after the countdown: the reward), the presses it keeps from the
 // screen below, and a break whose screen is left.
-#include "menus/rewarded_break_overlay.h"
+#include "screens/rewarded_break_overlay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "menus/menu_scenes.h"
+#include "scenes/menu_scenes.h"
 
 #include <string>
 #include <utility>
@@ -26,7 +26,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/core/world.h"
-#include "play/constants.h"
+#include "round/constants.h"
 #include "play/loading_screen.h"
 #include "screens/scene_ui.h"
 

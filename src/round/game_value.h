@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/base/object_ref.h"
-#include "play/replay_data.h"
+#include "round/replay_data.h"
 
 class BallController;
 class Crystal;

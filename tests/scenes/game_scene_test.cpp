@@ -1,7 +1,7 @@
 // The game scene built in code: what the level controller refers to, the input area that takes
 // presses without touching the playfield, the pause panel's controls, Esc and a lost focus, the share
 // buttons, the click sound, the rewarded break's overlay and the fall back to level select.
-#include "play/game_scene.h"
+#include "scenes/game_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "game_test_world.h"
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "input/input_controller.h"
 #include "input/tutorial.h"
-#include "levels/level_loader.h"
+#include "builder/level_loader.h"
 #include "levels/model_level.h"
 #include "menus/btn_pause.h"
 #include "menus/btn_social.h"
-#include "menus/rewarded_break_overlay.h"
+#include "screens/rewarded_break_overlay.h"
 #include "platform/audio/audio.h"
 #include "platform/backend/backend.h"
 #include "platform/ui/button.h"
@@ -39,7 +39,7 @@
 #include "platform/core/world.h"
 #include "play/fireworks.h"
 #include "play/game_controller.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/wall.h"
 #include "services/ad_manager.h"
@@ -48,7 +48,7 @@
 #include "storage/player_prefs_x.h"
 #include "platform/core/resources.h"
 #include "platform/ui/text.h"
-#include "play/constants.h"
+#include "round/constants.h"
 #include "platform/ui/image.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "play/waypoint_state.h"
-#include "playfield/portal_state.h"
+#include "round/waypoint_state.h"
+#include "round/portal_state.h"
 
 /// A placed object as it was at the launch.
 struct EntityState {

@@ -1,11 +1,11 @@
-#include "shop/shop_scene.h"
+#include "scenes/shop_scene.h"
 
 #include <memory>
 #include <string>
 
 #include "menus/back_key.h"
 #include "menus/click_sounds.h"
-#include "menus/rewarded_break_overlay.h"
+#include "screens/rewarded_break_overlay.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/grid_layout.h"
 #include "platform/ui/image.h"

@@ -1,4 +1,4 @@
-#include "play/constants.h"
+#include "round/constants.h"
 
 #include <nlohmann/json.hpp>
 

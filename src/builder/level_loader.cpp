@@ -1,4 +1,4 @@
-#include "levels/level_loader.h"
+#include "builder/level_loader.h"
 
 #include <filesystem>
 #include <optional>
@@ -16,8 +16,8 @@
 #include "platform/base/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/world.h"
-#include "play/constants.h"
-#include "play/game_value.h"
+#include "round/constants.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/entity.h"
 

@@ -1,4 +1,4 @@
-#include "play/game_value.h"
+#include "round/game_value.h"
 
 #include "playfield/crystal.h"
 #include "playfield/entity.h"

@@ -1,4 +1,4 @@
-#include "menus/rewarded_break_overlay.h"
+#include "screens/rewarded_break_overlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "platform/services/online_services.h"
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
-#include "play/constants.h"
+#include "round/constants.h"
 #include "screens/scene_ui.h"
 #include "services/ad_manager.h"
 

@@ -1,4 +1,4 @@
-#include "screens/level_scene.h"
+#include "scenes/level_scene.h"
 
 #include <string>
 
@@ -12,7 +12,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
-#include "play/constants.h"
+#include "round/constants.h"
 #include "screens/btn_level.h"
 #include "screens/page_arrows.h"
 #include "screens/scene_ui.h"

@@ -1,4 +1,4 @@
-#include "screens/time_text.h"
+#include "round/time_text.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "screens/rank_scene.h"
+#include "scenes/rank_scene.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Building a level from its model: shared values, ball, paths, placed objects, links, and whole refusals.
-#include "levels/level_loader.h"
+#include "builder/level_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game_setup.h"
+#include "scenes/game_setup.h"
 #include "levels/level_data.h"
 #include "levels/model_level.h"
 #include "paths/waypoint.h"
@@ -22,7 +22,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
-#include "play/game_value.h"
+#include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/entity.h"
 

@@ -9,7 +9,7 @@
 
 #include "platform/store/app_paths.h"
 #include "platform/base/log.h"
-#include "play/constants.h"
+#include "round/constants.h"
 
 namespace {
 
