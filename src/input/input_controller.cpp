@@ -9,7 +9,7 @@
 #include "platform/base/log.h"
 #include "platform/core/world.h"
 #include "round/constants.h"
-#include "play/game_controller.h"
+#include "round/round_state.h"
 #include "round/game_value.h"
 #include "playfield/ball_controller.h"
 
@@ -22,7 +22,7 @@ void InputController::StartDelay() {
 
 Routine InputController::Delay() {
   co_await WaitForSeconds{kArmDelay};
-  GameController* controller = GameController::Instance();
+  RoundState* controller = RoundState::Find();
   if (controller != nullptr && controller->IsReplay()) {
     controller->Replay();  // the shot relaunches on its own; the player's aim stays off
     co_return;
@@ -30,7 +30,7 @@ Routine InputController::Delay() {
   launch = InputState::Enable;
 }
 
-bool InputController::PhaseRefuses(const GameController* controller) {
+bool InputController::PhaseRefuses(const RoundState* controller) {
   if (controller == nullptr) return true;
   const GameState phase = controller->CurrentState();
   return phase == GameState::Loading || phase == GameState::Lose || phase == GameState::Win;
@@ -47,7 +47,7 @@ bool InputController::PointerToWorld(Vec2 screen, Vec2& world) {
 }
 
 void InputController::OnPointerDown(const PointerEvent&) {
-  GameController* controller = GameController::Instance();
+  RoundState* controller = RoundState::Find();
   if (PhaseRefuses(controller) || launch != InputState::Enable || Time::TimeScale() == 0.0f) return;
   BallController* ball = GameValue::Ball.Get();
   if (ball == nullptr) {
@@ -63,7 +63,7 @@ void InputController::OnPointerDown(const PointerEvent&) {
 }
 
 void InputController::OnPointerDrag(const PointerEvent& event) {
-  if (PhaseRefuses(GameController::Instance())) return;
+  if (PhaseRefuses(RoundState::Find())) return;
   Vec2 point;
   if (!PointerToWorld(event.screen, point)) return;
   GameObject* ball = _ball.Get();
@@ -76,7 +76,7 @@ void InputController::OnPointerDrag(const PointerEvent& event) {
 }
 
 void InputController::OnPointerUp(const PointerEvent& event) {
-  GameController* controller = GameController::Instance();
+  RoundState* controller = RoundState::Find();
   if (PhaseRefuses(controller)) return;
   if (LineRenderer* line = lineRenderer.Get()) line->SetEnabled(false);
   if (AimGauge* gauge = aimGauge.Get()) gauge->Hide();

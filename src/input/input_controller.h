@@ -9,7 +9,7 @@
 #include "platform/base/routine.h"
 
 class AimGauge;
-class GameController;
+class RoundState;
 class LineRenderer;
 
 class InputController : public Component {
@@ -60,7 +60,7 @@ class InputController : public Component {
   /// Pointer in screen pixels to a world point; false when there is no main camera.
   static bool PointerToWorld(Vec2 screen, Vec2& world);
   /// The level controller's phase refuses pointer work (Loading, Lose, Win, or no controller).
-  static bool PhaseRefuses(const GameController* controller);
+  static bool PhaseRefuses(const RoundState* controller);
 
   RoutineId delay_;
 };

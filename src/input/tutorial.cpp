@@ -4,7 +4,7 @@
 #include "platform/core/game_object.h"
 #include "platform/base/log.h"
 #include "platform/tween/tween.h"
-#include "play/game_controller.h"
+#include "round/round_state.h"
 #include "round/game_value.h"
 
 void Tutorial::Start() {
@@ -23,8 +23,9 @@ void Tutorial::Start() {
 
 void Tutorial::Update() {
   // No lookup that would make a temporary controller: without one there is no phase to follow.
-  if (!GameController::HasInstance()) return;
-  const GameState phase = GameController::Instance()->CurrentState();
+  const RoundState* round = RoundState::Live();
+  if (round == nullptr) return;
+  const GameState phase = round->CurrentState();
   if (phase != GameState::Begin && phase != GameState::Loading) gameObject()->SetActive(false);
 }
 

@@ -30,7 +30,6 @@
 #include "playfield/entity.h"
 #include "playfield/portal.h"
 #include "playfield/wall.h"
-#include "screens/btn_show_reward.h"
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"
 #include "services/ranking_manager.h"
@@ -46,7 +45,11 @@ std::string FloatText(float v) {
 }
 }  // namespace
 
-GameController::GameController() = default;
+GameController::GameController() {
+  // The round's lookups are this singleton's own.
+  instance_ = []() -> RoundState* { return GameController::Instance(); };
+  live_ = []() -> RoundState* { return HasInstance() ? GameController::Instance() : nullptr; };
+}
 GameController::~GameController() = default;
 
 void GameController::Awake() {
@@ -216,13 +219,7 @@ void SetInteractable(const Ref<Button>& button, bool on) {
 
 void SetPulse(const Ref<Button>& button, bool on) {
   Button* b = button.Get();
-  if (b == nullptr) return;
-  BtnShowReward* reward = b->gameObject()->GetComponent<BtnShowReward>();
-  if (reward == nullptr) return;
-  if (on)
-    reward->ActiveAnim();
-  else
-    reward->DisableButton();
+  if (b != nullptr && GameController::showOffer) GameController::showOffer(*b->gameObject(), on);
 }
 
 void HideBall() {

@@ -3,6 +3,7 @@
 // and the ball from the physics step, watches for the win and the loss every frame, counts bounces and
 // fills the loading overlay of a freshly entered level.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/base/object_ref.h"
 #include "platform/base/routine.h"
 #include "round/game_state.h"
+#include "round/round_state.h"
 
 class AudioSource;
 class Button;
@@ -22,21 +24,24 @@ class LevelLoader;
 class Slider;
 class Text;
 class Tweener;
-class Wall;
 struct ReplayData;
 
-class GameController : public MonoSingleton<GameController> {
+class GameController : public MonoSingleton<GameController>, public RoundState {
  public:
   /// When set, the next start of a game scene skips the loading overlay.
   static inline bool isRestart = false;
 
   static constexpr float kLoadingFillPerSecond = 0.5f;  // bar units per second of frame time
 
+  /// Shows a result screen's rewarded offer (the object of watchAdWin or watchAdLose) pulsing, or
+  /// still. Set by the result screens when their components register; empty, the offer only turns
+  /// interactable or not.
+  static inline std::function<void(GameObject& offer, bool on)> showOffer;
+
   // Set with the scene.
   Ref<GameObject> winObject;
   Ref<GameObject> loseObject;
   Ref<GameObject> fireWorkd;
-  Ref<GameObject> tutObj;
   Ref<Text> m_BounceLb;  // the bounce counter; carries the tweener played at each counted bounce
   Ref<Text> m_CrystalLb;  // crystals still needed; its tweener plays at each one taken
   Ref<Text> lbMoney;
@@ -45,10 +50,6 @@ class GameController : public MonoSingleton<GameController> {
   Ref<InputController> inputController;  // paused, resumed and reset by the controller
   Ref<Button> watchAdLose;
   Ref<Button> watchAdWin;
-  Ref<Wall> botWall;
-  Ref<Wall> rightWall;
-  Ref<Wall> leftWall;
-  Ref<Wall> topWall;
   Ref<GameObject> groupButtonWin;
   Ref<GameObject> loadingObj;
   Ref<Slider> fillImage;  // the loading bar, 0 to 1
@@ -67,13 +68,10 @@ class GameController : public MonoSingleton<GameController> {
   /// Every physics step: the moving paths, then (while running) the ball and a step of game time.
   void FixedUpdate() override;
 
-  GameState CurrentState() const { return gameState; }
-  /// Phase Running; activates the ball and clears its slow-motion flag.
-  void Begin();
-  /// Counts one bounce at a world position (ignored in phase Begin): label, hit effect, sound.
-  void Bounce(Vec3 position);
-  /// Starts the lose sequence when running; otherwise nothing.
-  void IntoTheHole();
+  // The round's calls (RoundState): the input's Begin, the ball's Bounce, a hole's IntoTheHole.
+  void Begin() override;
+  void Bounce(Vec3 position) override;
+  void IntoTheHole() override;
   /// Time scale 0; tells the input to pause.
   void Pause();
   /// Time scale 1; tells the input to resume.
@@ -85,15 +83,15 @@ class GameController : public MonoSingleton<GameController> {
   /// The lose sequence; its first step sets the phase to Lose.
   void Lose();
   /// True when a snapshot exists and a replay of it was asked for.
-  bool IsReplay() const;
+  bool IsReplay() const override;
   /// Takes a new launch snapshot: the ball's direction, speed and place, every moving path's state,
   /// the placed objects' states, the budget, the crystals left and the game time.
-  void SaveReplay();
+  void SaveReplay() override;
   /// Re-launches from the snapshot: puts the level back as it was at the launch (the ball where it
   /// was launched from), lets one physics step report what the resting ball touches, then Begin.
   /// A snapshot without the launch state (made by hand) restores ball and paths and begins at once.
   /// Nothing without a snapshot.
-  void Replay();
+  void Replay() override;
 
   /// Sets bonusMoney: the gold bonus when the stars beat the level's stored record, else 0. (The win
   /// sequence takes the bonus from the win's save instead, which pays it with the records.)
@@ -156,7 +154,6 @@ class GameController : public MonoSingleton<GameController> {
   ReplayHold replayHold_ = ReplayHold::None;
   std::uint64_t placedAtStep_ = 0;  // the physics step count when the replay placed the level
 
-  GameState gameState = GameState::Begin;
   Ref<Collider2D> m_Collider;
   Ref<AudioSource> m_Audio;
   std::unique_ptr<LevelLoader> levelLoader;

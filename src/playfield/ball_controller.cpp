@@ -11,8 +11,8 @@
 #include "platform/render/trail_renderer.h"
 #include "platform/core/world.h"
 #include "round/constants.h"
-#include "play/game_controller.h"
 #include "round/game_value.h"
+#include "round/round_state.h"
 #include "playfield/crystal.h"
 #include "playfield/wall.h"
 #include "shop/atlas_manager.h"
@@ -33,7 +33,7 @@ void Flash(const Ref<Wall>& wall) {
 }
 
 // Only a controller that exists: asking the singleton for one would build a level from the ball.
-GameController* Controller() { return GameController::HasInstance() ? GameController::Instance() : nullptr; }
+RoundState* Controller() { return RoundState::Live(); }
 
 void RestoreNormalTime() {
   Time::SetTimeScale(1.0f);
@@ -115,7 +115,7 @@ void BallController::BounceWithWall() {
   const float r = m_Radius;
   const Vec2 b = m_Border;
   float hx = 0.0f, hy = 0.0f;
-  GameController* controller = Controller();
+  RoundState* controller = Controller();
 
   const bool right = mathf::Approximately(prePosition.x + r, b.x);
   const bool left = mathf::Approximately(prePosition.x - r, -b.x);
@@ -136,7 +136,7 @@ void BallController::BounceWithWall() {
 }
 
 void BallController::OnCollisionEnter2D(const Collision2D& collision) {
-  GameController* controller = Controller();
+  RoundState* controller = Controller();
   if (controller == nullptr || controller->CurrentState() != GameState::Running) return;
   if (collision.contacts.empty()) return;
   const ContactPoint2D& contact = collision.contacts.front();

@@ -1,7 +1,7 @@
 #include "playfield/hole.h"
 
-#include "play/game_controller.h"
+#include "round/round_state.h"
 
 void Hole::OnTriggerEnter2D(Collider2D&) {
-  if (GameController* controller = GameController::Instance()) controller->IntoTheHole();
+  if (RoundState* round = RoundState::Find()) round->IntoTheHole();
 }

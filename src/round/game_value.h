@@ -38,7 +38,7 @@ class GameValue {
   static constexpr float SLOW_MOTION_CHANCE = 25.0f;   // percent
   static constexpr float IGNORE_SPEED_UNDER = 3.0f;    // world units per second
 
-  /// Every live entry of `Entities` that is a crystal, in list order. Called every physics step: the
+  /// Every live entry of `Entities` that is a crystal, in list order (defined in playfield/crystal.cpp). Called every physics step: the
   /// list is reused (no allocation while `Entities` is unchanged) and stays valid until the next call.
   static const std::vector<Crystal*>& GetCrystals();
 };

@@ -7,11 +7,8 @@
 #include "platform/services/online_services.h"
 #include "platform/services/service_pump.h"
 #include "round/constants.h"
-#include "play/game_controller.h"
 #include "services/ads_type.h"
 #include "services/fire_base_manager.h"
-#include "shop/shop_manager.h"
-#include "shop/skin_item.h"
 
 namespace {
 // A handler that reaches the manager only while it lives.
@@ -19,32 +16,6 @@ std::function<void()> Forward(AdManager* manager, void (AdManager::*handler)()) 
   return [self = Ref<AdManager>(manager), handler] {
     if (AdManager* m = self.Get()) (m->*handler)();
   };
-}
-
-// The receivers of the rewards.
-void PayBonusMoneyAgain() {
-  // Instance() would make a bare controller outside the game scene; only a live one is asked.
-  if (GameController::HasInstance())
-    GameController::Instance()->BonusMoney();
-  else
-    Log::Error("AdManager: no game controller to pay the money bonus again");
-}
-
-void ReviveWithBonusBounce() {
-  if (GameController::HasInstance())
-    GameController::Instance()->BonusBounce();
-  else
-    Log::Error("AdManager: no game controller to revive the attempt");
-}
-
-void UnlockWaitingSkin() {
-  // Instance() would make a bare shop with no skin waiting; only a live one is asked.
-  if (ShopManager::HasInstance()) {
-    ShopManager* shop = ShopManager::Instance();
-    shop->UnlockSkin(shop->skinWaitReward, shop->skinItemWaitReward.Get());
-  } else {
-    Log::Error("AdManager: no shop to unlock the rewarded skin");
-  }
 }
 }  // namespace
 
@@ -119,10 +90,15 @@ void AdManager::GrantReward(TypeReward type) {
     rewardRoute(type);
     return;
   }
-  switch (type) {
-    case TypeReward::Money: PayBonusMoneyAgain(); break;
-    case TypeReward::Bounce: ReviveWithBonusBounce(); break;
-    case TypeReward::GetSkin: UnlockWaitingSkin(); break;
-    case TypeReward::None: break;
-  }
+  const auto index = static_cast<size_t>(type);
+  if (index < receivers_.size() && receivers_[index])
+    receivers_[index]();
+  else
+    Log::Error("AdManager: nothing receives the reward " + std::to_string(static_cast<int>(type)));
+}
+
+void AdManager::SetRewardReceiver(TypeReward type, std::function<void()> receiver) {
+  const auto index = static_cast<size_t>(type);
+  if (type == TypeReward::None || index >= receivers_.size()) return;
+  receivers_[index] = std::move(receiver);
 }

@@ -2,6 +2,7 @@
 // Keeps one rewarded video of the ad network ready for the whole run. A caller checks HasReward(),
 // then ShowRewardAd(kind); when the video closes after a full watch the reward goes to whoever asked
 // for it, exactly once, and a new video is requested one second later.
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -18,9 +19,14 @@ class AdManager : public MonoSingleton<AdManager> {
   bool isWatched = false;                  // the player earned the reward in the current showing
   TypeReward typeReward = TypeReward::None;  // reward waiting for the current showing
 
-  /// Where a granted reward goes. Empty: the game's own receivers (GameController::BonusMoney and
-  /// BonusBounce, the shop's UnlockSkin). Tools and tests may route grants to themselves.
+  /// Where a granted reward goes. Empty: the receiver of its kind (SetRewardReceiver). Tools and
+  /// tests may route grants to themselves.
   std::function<void(TypeReward)> rewardRoute;
+
+  /// The game's own receiver of one kind of reward, for the whole run: the level controller's bonus
+  /// and revive, the shop's skin. They register when their components do, so the ads (below them)
+  /// never call into them by name. An empty function removes the receiver.
+  static void SetRewardReceiver(TypeReward type, std::function<void()> receiver);
 
   /// Registers the manager, keeps its object across scene loads and attaches the service pump.
   void Awake() override;
@@ -44,4 +50,6 @@ class AdManager : public MonoSingleton<AdManager> {
 
  private:
   void GrantReward(TypeReward type);
+
+  static inline std::array<std::function<void()>, 4> receivers_;  // by TypeReward
 };

@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-/// The reward waiting on a rewarded video; granted when the video closes after a full watch.
+/// The reward waiting on a rewarded video; granted when the video closes after a full watch, to the
+/// receiver its owner registered with AdManager::SetRewardReceiver.
 enum class TypeReward : std::int32_t {
   None = 0,     // no reward pending
   Money = 1,    // the win screen's bonus once more (GameController::BonusMoney)
