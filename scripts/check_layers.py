@@ -10,10 +10,12 @@ tests/<folder>/ mirrors src/<folder>/; every folder of tests/ that is not a test
 name a folder of src/ (or a room of src/platform/ under tests/platform/).
 
 Prints each offending include line as path:line: text and exits 1 when there is one.
+`--self-test` runs the check over a small made-up tree with one include of each wrong kind.
 """
 import os
 import re
 import sys
+import tempfile
 
 ROOMS = ["base", "store", "core", ("tween", "physics", "audio"), "ui", "render", "backend"]
 # services sits on core and store only: it may include those two and base.
@@ -78,8 +80,8 @@ def classify(rel):
     return None
 
 
-def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+def check(root):
+    """The offending lines under `root` (a folder holding src/ and tests/)."""
     src = os.path.join(root, "src")
     problems = []
     for folder, _, files in sorted(os.walk(src)):
@@ -115,6 +117,51 @@ def main():
             for room in sorted(os.listdir(os.path.join(tests, name))):
                 if os.path.isdir(os.path.join(tests, name, room)) and not os.path.isdir(os.path.join(src, name, room)):
                     problems.append(f"tests/platform/{room}/: mirrors no room of src/platform/")
+    return problems
+
+
+SELF_TEST_TREE = {
+    # (file, text, offends)
+    "src/play/game.h": ('#include "playfield/ball.h"\n#include "platform/core/world.h"\n', False),
+    "src/playfield/ball.h": ('#include "play/game.h"\n', True),           # a game folder above
+    "src/playfield/ball.cpp": ('#include "playfield/ball.h"\n#include <vector>\n', False),
+    "src/platform/core/world.h": ('#include "platform/ui/text.h"\n', True),  # a room above
+    "src/platform/ui/text.h": ('#include "platform/core/world.h"\n', False),
+    "src/platform/physics/body.h": ('#include "platform/audio/clip.h"\n', True),  # a room on the same step
+    "src/platform/audio/clip.h": ("", False),
+    "src/platform/services/ads.h": ('#include "platform/render/draw.h"\n', True),  # services on core and store only
+    "src/platform/render/draw.h": ('#include "platform/services/ads.h"\n', True),  # nothing includes services
+    "src/platform/base/log.h": ('#include "round/values.h"\n', True),  # the engine knows no game
+    "src/round/values.h": ("", False),
+    "src/main.cpp": ('#include "play/game.h"\n', False),
+    "tests/play/game_test.cpp": ('#include "play/game.h"\n', False),
+    "tests/gone/old_test.cpp": ("", True),  # mirrors no source folder
+}
+
+
+def self_test():
+    with tempfile.TemporaryDirectory() as root:
+        for name, (text, _) in SELF_TEST_TREE.items():
+            os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+            with open(os.path.join(root, name), "w", encoding="utf-8") as f:
+                f.write(text)
+        found = check(root)
+    flagged = {p.split(":")[0].rstrip("/") for p in found}
+    expected = {name if not name.startswith("tests/") else os.path.dirname(name)
+                for name, (_, offends) in SELF_TEST_TREE.items() if offends}
+    if flagged != expected:
+        print("self-test failed; flagged:", sorted(flagged), "expected:", sorted(expected))
+        return 1
+    print(f"self-test ok: {len(found)} wrong includes found in the made-up tree")
+    return 0
+
+
+def main():
+    if "--self-test" in sys.argv[1:]:
+        return self_test()
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
+    problems = check(root)
     for p in problems:
         print(p)
     if problems:

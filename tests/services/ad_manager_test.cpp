@@ -8,8 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "play/play_components.h"
 #include "round/constants.h"
 #include "services/services_test_support.h"
+#include "shop/shop_components.h"
 
 namespace {
 
@@ -109,6 +111,28 @@ TEST_F(AdManagerTest, EarlyCloseGrantsNothingAndStillRequestsTheNextVideo) {
   ads_->WatchBreakToEnd();
   RunSeconds(0.1);
   EXPECT_EQ(grants_, std::vector<TypeReward>{TypeReward::GetSkin});
+}
+
+TEST_F(AdManagerTest, WithoutARouteAGrantGoesToTheReceiverOfItsKind) {
+  manager_->rewardRoute = nullptr;
+  std::vector<TypeReward> received;
+  AdManager::SetRewardReceiver(TypeReward::Money, [&] { received.push_back(TypeReward::Money); });
+  AdManager::SetRewardReceiver(TypeReward::Bounce, [&] { received.push_back(TypeReward::Bounce); });
+  AdManager::SetRewardReceiver(TypeReward::GetSkin, nullptr);
+  LogCapture log;
+  StartLoaded();
+  for (const TypeReward kind : {TypeReward::Bounce, TypeReward::GetSkin}) {
+    ASSERT_TRUE(manager_->HasReward());
+    manager_->ShowRewardAd(kind);
+    RunFrame();
+    ads_->WatchBreakToEnd();
+    RunSeconds(2.7);  // closed, granted, and the next video loaded
+  }
+  EXPECT_EQ(received, std::vector<TypeReward>{TypeReward::Bounce}) << "once, and only to its own kind";
+  EXPECT_EQ(log.Count("AdManager: nothing receives the reward 3"), 1);
+  // The game's own receivers back for the tests that follow in this process.
+  RegisterPlayComponents();
+  RegisterShopComponents();
 }
 
 TEST_F(AdManagerTest, ShowWithoutALoadedVideoDoesNothing) {
