@@ -15,10 +15,10 @@
 #include <string>
 
 #include "platform/base/log.h"
-#include "storage/data_manager.h"
 #include "storage/player_data.h"
 #include "storage/player_prefs_x.h"
 #include "storage/storage_test_support.h"
+#include "storage/store_keys.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ std::string StoreDump() {
 
 std::int32_t StoredMoney() {
   std::string error;
-  const std::optional<PlayerData> data = PlayerData::FromJson(PlayerPrefsX::GetString(DataManager::kPlayerDataKey), error);
+  const std::optional<PlayerData> data = PlayerData::FromJson(PlayerPrefsX::GetString(store_keys::kPlayerData), error);
   return data ? data->Money : -1;
 }
 
@@ -109,7 +109,7 @@ TEST_F(WinSaveTest, ATamperedRecordCountsAsNone) {
 TEST_F(WinSaveTest, AFailedWriteKeepsNoneOfTheWin) {
   PlayerData player;
   player.Money = 100;
-  ASSERT_TRUE(PlayerPrefsX::SetString(DataManager::kPlayerDataKey, player.ToJson()));
+  ASSERT_TRUE(PlayerPrefsX::SetString(store_keys::kPlayerData, player.ToJson()));
   ASSERT_TRUE(PlayerPrefsX::SetInt("max-level", 11));
   const std::string before = StoreDump();
   // The last write of the win (the player record) fails, as a full disk would make it.
@@ -140,7 +140,7 @@ TEST_F(WinSaveTest, AFailedWriteKeepsNoneOfTheWin) {
   PlayerPrefsX::Reset();
   if (!PlayerPrefsX::OpenStore(dir)) _exit(3);
   std::string error;
-  std::optional<PlayerData> player = PlayerData::FromJson(PlayerPrefsX::GetString(DataManager::kPlayerDataKey), error);
+  std::optional<PlayerData> player = PlayerData::FromJson(PlayerPrefsX::GetString(store_keys::kPlayerData), error);
   if (!player) _exit(4);
   for (std::int32_t level = PlayerPrefsX::GetInt("max-level", 0) + 1;; ++level) {
     if (!Win(level, 10.0f + static_cast<float>(level), 3, &*player).saved) _exit(5);
@@ -154,7 +154,7 @@ TEST(WinSaveCrashTest, AKilledWinIsWholeOrAbsent) {
   AppPaths::SetAssetDir(ZORBLUX_SOURCE_ASSETS);
   PlayerPrefsX::Reset();
   ASSERT_TRUE(PlayerPrefsX::OpenStore(dir.Path()));
-  ASSERT_TRUE(PlayerPrefsX::SetString(DataManager::kPlayerDataKey, PlayerData{}.ToJson()));
+  ASSERT_TRUE(PlayerPrefsX::SetString(store_keys::kPlayerData, PlayerData{}.ToJson()));
 
   std::mt19937 rng(20261225);
   std::uniform_int_distribution<int> delayUs(0, 6000);
@@ -197,7 +197,7 @@ TEST(WinSaveCrashTest, AKilledWinIsWholeOrAbsent) {
       ASSERT_EQ(WinSave::ReadRecord(level), (Vec3{3.0f, 10.0f + static_cast<float>(level), 0.0f})) << level;
       paid += TenPerLevelAndStar(level, 3, 0);
     }
-    EXPECT_FALSE(PlayerPrefsX::HasKey(WinSave::RecordKey(m + 1))) << "a record without its max-level";
+    EXPECT_FALSE(PlayerPrefsX::HasKey(store_keys::LevelRecord(m + 1))) << "a record without its max-level";
     EXPECT_EQ(StoredMoney(), paid) << "a bonus paid twice or lost after " << m << " wins";
     EXPECT_EQ(PlayerPrefsX::GetInt("max-chapter", 1), m / 12 + 1);
   }
