@@ -26,6 +26,7 @@
 #include "services/ranking_manager.h"
 #include "storage/data_manager.h"
 #include "storage/player_prefs_x.h"
+#include "storage/store_keys.h"
 
 namespace {
 void PrintHelp() {
@@ -43,7 +44,7 @@ void PrintHelp() {
 // The developer's way in: what the loading screen sets up, then straight to the game screen as level
 // select would open it.
 void OpenLevel(World& world, std::int32_t level) {
-  Audio::SetMasterVolume(PlayerPrefsX::GetBool("Music", true) ? 1.0f : 0.0f);
+  Audio::SetMasterVolume(PlayerPrefsX::GetBool(store_keys::kMusic, true) ? 1.0f : 0.0f);
   if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->InitFireBase();
   if (AdManager* ads = AdManager::Instance()) ads->RequestAdsAtStartGame();
   if (DataManager* data = DataManager::Instance()) data->LoadDataAtStartGame();

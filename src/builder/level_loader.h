@@ -16,6 +16,7 @@
 
 #include "platform/base/math.h"
 #include "platform/base/object_ref.h"
+#include "storage/scene_names.h"
 
 class GameObject;
 class Waypoint;
@@ -25,7 +26,7 @@ struct Template;
 class LevelLoader {
  public:
   /// Scene shown when a level cannot be built (level select).
-  static constexpr std::string_view kFallbackScene = "Level";
+  static constexpr std::string_view kFallbackScene = kLevelScene;
 
   /// Reads the level file (LoadData). `levelName` names the level in error lines; empty means its
   /// resource path, "Levels/level" followed by the number.

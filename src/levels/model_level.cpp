@@ -19,6 +19,7 @@
 
 #include "levels/kind_palette.h"
 #include "platform/base/log.h"
+#include "platform/store/json_reader.h"
 #include "round/constants.h"
 
 using nlohmann::json;
@@ -30,8 +31,6 @@ struct LevelFormatError {
   std::string key;
   std::string problem;
 };
-
-struct TooDeep {};
 
 [[noreturn]] void Fail(std::string key, std::string problem) {
   throw LevelFormatError{std::move(key), std::move(problem)};
@@ -544,25 +543,7 @@ std::string ErrorLine(std::string_view source, std::int32_t levelOrder, const st
 }  // namespace
 
 std::optional<json> ModelLevel::ParseBounded(std::string_view text, std::string& problem) {
-  // The parser reports the depth of each value; a container opened too deep stops the parse at once.
-  json::parser_callback_t guard = [](int depth, json::parse_event_t event, json&) {
-    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-        depth >= kMaxNesting) {
-      throw TooDeep{};
-    }
-    return true;
-  };
-  try {
-    return json::parse(text.begin(), text.end(), guard);
-  } catch (const TooDeep&) {
-    problem = "nesting deeper than " + std::to_string(kMaxNesting) + " levels";
-  } catch (const json::exception& e) {
-    std::string what = e.what();
-    // Drop the library's "[json.exception.parse_error.101] " tag.
-    std::size_t tag = what.find("] ");
-    problem = "invalid JSON: " + (tag != std::string::npos ? what.substr(tag + 2) : what);
-  }
-  return std::nullopt;
+  return ParseJson(text, problem, kMaxNesting, JsonComments::Refused);
 }
 
 std::shared_ptr<const LevelData> ModelLevel::ReadLevel(const json& document, std::int32_t levelOrder,

@@ -64,7 +64,7 @@ class ModelLevel {
   /// The first path of CurrentLevel whose Index is `index`, in file order; nothing when none (or no model).
   static std::optional<WaypointData> GetWaypointByIndex(std::int32_t index);
 
-  /// Parses JSON text with at most kMaxNesting nested arrays and objects. Nothing on failure, with
-  /// `problem` saying what is wrong.
+  /// Parses level-file text by the shared JSON reader with the level's rules: at most kMaxNesting
+  /// nested arrays and objects, no comments. Nothing on failure, with `problem` saying what is wrong.
   static std::optional<nlohmann::json> ParseBounded(std::string_view text, std::string& problem);
 };

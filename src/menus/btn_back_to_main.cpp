@@ -1,6 +1,7 @@
 #include "menus/btn_back_to_main.h"
 
 #include "platform/core/world.h"
+#include "storage/scene_names.h"
 
 void BtnBackToMain::Awake() {
   click_.Bind(*this, [this] { OnClick(); });
@@ -12,5 +13,5 @@ void BtnBackToMain::Start() {
 
 void BtnBackToMain::OnClick() {
   Time::SetTimeScale(1.0f);
-  World::Current().LoadScene("Menu");
+  World::Current().LoadScene(kMenuScene);
 }

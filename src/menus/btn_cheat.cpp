@@ -4,6 +4,7 @@
 #include "platform/base/log.h"
 #include "platform/core/world.h"
 #include "storage/player_prefs_x.h"
+#include "storage/store_keys.h"
 
 void BtnCheat::Awake() {
   if (!Application::DevMode()) {
@@ -22,6 +23,6 @@ void BtnCheat::OnClick() {
     Log::Debug("BtnCheat: developer mode is off, no cheat");
     return;
   }
-  PlayerPrefsX::SetInt("max-level", kMaxLevel);
-  PlayerPrefsX::SetInt("max-chapter", kMaxChapter);
+  PlayerPrefsX::SetInt(store_keys::kMaxLevel, kMaxLevel);
+  PlayerPrefsX::SetInt(store_keys::kMaxChapter, kMaxChapter);
 }

@@ -7,6 +7,7 @@
 #include "platform/base/log.h"
 #include "platform/tween/tween.h"
 #include "platform/core/world.h"
+#include "storage/scene_names.h"
 
 void BtnMainMenu::Awake() {
   click_.Bind(*this, [this] { OnClick(); });
@@ -44,13 +45,13 @@ void BtnMainMenu::OnClick() {
   World& world = World::Current();
   switch (function) {
     case BtnMainFunction::PLAY:
-      world.LoadScene("Level");
+      world.LoadScene(kLevelScene);
       break;
     case BtnMainFunction::RANK:
-      world.LoadScene("Rank");
+      world.LoadScene(kRankScene);
       break;
     case BtnMainFunction::SHOP:
-      world.LoadScene("Shop");
+      world.LoadScene(kShopScene);
       break;
     case BtnMainFunction::CREDIT:
       for (Ref<GameObject>& object : relatedObjects)

@@ -5,6 +5,7 @@
 #include "round/constants.h"
 #include "play/game_controller.h"
 #include "round/game_value.h"
+#include "storage/scene_names.h"
 
 void BtnNextLevel::Start() {
   BtnInGame::Start();
@@ -19,5 +20,5 @@ void BtnNextLevel::OnClick() {
   }
   GameValue::LevelOrder += 1;
   GameController::isRestart = false;
-  World::Current().LoadScene("Game");
+  World::Current().LoadScene(kGameScene);
 }

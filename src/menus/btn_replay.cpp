@@ -3,6 +3,7 @@
 #include "platform/base/log.h"
 #include "platform/core/world.h"
 #include "round/game_value.h"
+#include "storage/scene_names.h"
 
 void BtnReplay::OnClick() {
   Log::Debug("-- BtnReplay.OnClick() --");
@@ -11,5 +12,5 @@ void BtnReplay::OnClick() {
     return;
   }
   GameValue::replayData->isPlayReplay = true;
-  World::Current().LoadScene("Game");
+  World::Current().LoadScene(kGameScene);
 }

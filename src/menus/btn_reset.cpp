@@ -2,11 +2,12 @@
 
 #include "platform/core/world.h"
 #include "play/game_controller.h"
+#include "storage/scene_names.h"
 
 void BtnReset::OnClick() { Restart(); }
 
 void BtnReset::Restart() {
   Time::SetTimeScale(1.0f);
   GameController::isRestart = true;
-  World::Current().LoadScene("Game");
+  World::Current().LoadScene(kGameScene);
 }

@@ -4,6 +4,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/ui/toggle.h"
 #include "storage/player_prefs_x.h"
+#include "storage/store_keys.h"
 
 void SettingUI::Awake() { Listen(); }
 
@@ -20,7 +21,7 @@ void SettingUI::Listen() {
 }
 
 void SettingUI::Init() {
-  const bool music = PlayerPrefsX::GetBool(kMusicKey, true);
+  const bool music = PlayerPrefsX::GetBool(store_keys::kMusic, true);
   // Quietly: opening the panel shows the stored choice, it does not make one.
   if (Toggle* on = onSound.Get()) on->SetIsOnWithoutNotify(music);
   if (Toggle* off = offSound.Get()) off->SetIsOnWithoutNotify(!music);
@@ -35,7 +36,7 @@ void SettingUI::OnSound(bool value) {
     return;
   }
   Audio::SetMasterVolume(1.0f);
-  PlayerPrefsX::SetBool(kMusicKey, true);
+  PlayerPrefsX::SetBool(store_keys::kMusic, true);
   if (Toggle* off = offSound.Get()) off->SetIsOnWithoutNotify(false);
 }
 
@@ -46,7 +47,7 @@ void SettingUI::OffSound(bool value) {
     return;
   }
   Audio::SetMasterVolume(0.0f);
-  PlayerPrefsX::SetBool(kMusicKey, false);
+  PlayerPrefsX::SetBool(store_keys::kMusic, false);
   if (Toggle* on = onSound.Get()) on->SetIsOnWithoutNotify(false);
 }
 

@@ -8,8 +8,6 @@ class Toggle;
 
 class SettingUI : public Component {
  public:
-  static constexpr const char* kMusicKey = "Music";
-
   Ref<Toggle> onSound;   // the sound-on toggle
   Ref<Toggle> offSound;  // the sound-off toggle
 

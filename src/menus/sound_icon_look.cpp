@@ -1,10 +1,10 @@
 #include "menus/sound_icon_look.h"
 
-#include "menus/setting_ui.h"
 #include "platform/audio/audio.h"
 #include "platform/core/component_registry.h"
 #include "platform/ui/image.h"
 #include "storage/player_prefs_x.h"
+#include "storage/store_keys.h"
 
 void SoundIconLook::Start() {
   volume_ = Audio::MasterVolume();
@@ -20,7 +20,7 @@ void SoundIconLook::LateUpdate() {
 void SoundIconLook::Apply() {
   Image* image = GetComponent<Image>();
   if (image == nullptr) return;
-  image->sprite = PlayerPrefsX::GetBool(SettingUI::kMusicKey, true) ? onSprite : offSprite;
+  image->sprite = PlayerPrefsX::GetBool(store_keys::kMusic, true) ? onSprite : offSprite;
 }
 
 void SoundIconLook::ReadFields(FieldReader& reader) {

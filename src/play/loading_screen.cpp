@@ -9,11 +9,13 @@
 #include "services/ranking_manager.h"
 #include "storage/data_manager.h"
 #include "storage/player_prefs_x.h"
+#include "storage/scene_names.h"
+#include "storage/store_keys.h"
 
 void LoadingScreen::Start() { StartRoutine(LoadAtStart()); }
 
 Routine LoadingScreen::LoadAtStart() {
-  Audio::SetMasterVolume(PlayerPrefsX::GetBool("Music", true) ? 1.0f : 0.0f);
+  Audio::SetMasterVolume(PlayerPrefsX::GetBool(store_keys::kMusic, true) ? 1.0f : 0.0f);
   if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->InitFireBase();
   co_await NextFrame{};
 
@@ -35,7 +37,7 @@ Routine LoadingScreen::LoadAtStart() {
   SetBar(1.0f);
   co_await WaitForSeconds{kStepWait};
 
-  World::Current().LoadScene("Menu");
+  World::Current().LoadScene(kMenuScene);
 }
 
 void LoadingScreen::AddToBar(float amount) {

@@ -3,10 +3,9 @@
 // input area, the effects, and the UI (HUD, tutorial hand, loading overlay, win, lose and pause
 // panels). The controller builds the level itself when it starts.
 #include "platform/base/math.h"
+#include "storage/scene_names.h"
 
 class World;
-
-inline constexpr const char* kGameScene = "Game";
 
 /// Physics layer of the input area: it takes presses but touches nothing of the playfield.
 inline constexpr int kInputAreaLayer = 5;

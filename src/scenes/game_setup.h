@@ -1,8 +1,8 @@
 #pragma once
 // Wires the game into the engine: component types for templates, and the scenes by name.
-class World;
+#include "storage/scene_names.h"
 
-inline constexpr const char* kStartScene = "Start";
+class World;
 
 /// Registers every component type that templates may name. Safe to call more than once.
 void RegisterGameComponents();

@@ -29,6 +29,7 @@
 #include "round/constants.h"
 #include "play/loading_screen.h"
 #include "screens/scene_ui.h"
+#include "storage/scene_names.h"
 
 namespace {
 
@@ -230,9 +231,9 @@ void BuildMenuScene(World& world) {
 }
 
 void RegisterMenuScenes(World& world) {
-  world.RegisterScene("Splash", BuildSplashScene);
-  world.RegisterScene("Loading", BuildLoadingScene);
-  world.RegisterScene("Menu", BuildMenuScene);
+  world.RegisterScene(kSplashScene, BuildSplashScene);
+  world.RegisterScene(kLoadingScene, BuildLoadingScene);
+  world.RegisterScene(kMenuScene, BuildMenuScene);
 }
 
 void RegisterMenuComponents() {

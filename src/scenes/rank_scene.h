@@ -1,9 +1,9 @@
 #pragma once
 // The leaderboard scene ("Rank"), built in code: twenty rows, the player's own row with its medal,
 // and the way home. The rows are filled when the board arrives from the games service.
-class World;
+#include "storage/scene_names.h"
 
-inline constexpr const char* kRankScene = "Rank";
+class World;
 
 /// Builds the scene's objects into `world` (inside the scene load's batch).
 void BuildRankScene(World& world);

@@ -1,9 +1,10 @@
 #pragma once
 // The skin shop scene ("Shop"), built in code: the money, the Special group's tiles behind the
 // "Default" tile, the fail, no-video and success popups, and the fireworks of an unlock.
+#include "storage/scene_names.h"
+
 class World;
 
-inline constexpr const char* kShopScene = "Shop";
 /// The template of a skin tile.
 inline constexpr const char* kSkinItemTemplate = "Prefabs/UI/skin-item";
 

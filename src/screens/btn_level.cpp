@@ -14,6 +14,7 @@
 #include "screens/level_record.h"
 #include "screens/select_level.h"
 #include "round/time_text.h"
+#include "storage/scene_names.h"
 
 namespace {
 bool ParseNumber(std::string_view text, std::int32_t& out) {
@@ -88,5 +89,5 @@ void BtnLevel::OnClickLevel() {
   if (isLock) return;
   GameValue::LevelOrder = order;
   GameController::isRestart = false;
-  World::Current().LoadScene("Game");
+  World::Current().LoadScene(kGameScene);
 }

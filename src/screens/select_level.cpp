@@ -6,10 +6,11 @@
 #include "platform/ui/paged_scroll.h"
 #include "platform/core/world.h"
 #include "storage/player_prefs_x.h"
+#include "storage/store_keys.h"
 
 void SelectLevel::Awake() {
-  maxLevel = PlayerPrefsX::GetInt("max-level", 0);
-  maxChapter = PlayerPrefsX::GetInt("max-chapter", 1);
+  maxLevel = PlayerPrefsX::GetInt(store_keys::kMaxLevel, 0);
+  maxChapter = PlayerPrefsX::GetInt(store_keys::kMaxChapter, 1);
 }
 
 void SelectLevel::Start() {

@@ -10,10 +10,10 @@
 #include "platform/core/world.h"
 #include "round/constants.h"
 #include "services/ranking_ui_manager.h"
+#include "storage/scene_names.h"
 #include "storage/utilities.h"
 
 namespace {
-constexpr const char* kRankScene = "Rank";
 
 const PlayerProfile* FindProfile(const std::vector<PlayerProfile>& profiles, const std::string& id) {
   auto it = std::find_if(profiles.begin(), profiles.end(), [&](const PlayerProfile& p) { return p.id == id; });

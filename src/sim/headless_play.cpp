@@ -31,6 +31,7 @@
 #include "sim/pointer_reach.h"
 #include "storage/data_manager.h"
 #include "storage/player_prefs_x.h"
+#include "storage/store_keys.h"
 
 namespace {
 
@@ -296,9 +297,9 @@ void Session::CaptureResults(LocalAnalytics* analytics, std::size_t analyticsBas
 
 void Session::CaptureStore() {
   if (DataManager::HasInstance()) r_.money = DataManager::Instance()->playerData.Money;
-  r_.record = PlayerPrefsX::GetVector3("level-" + std::to_string(o_.level), kNoRecord);
-  r_.maxLevel = PlayerPrefsX::GetInt("max-level", 0);
-  r_.maxChapter = PlayerPrefsX::GetInt("max-chapter", 1);
+  r_.record = PlayerPrefsX::GetVector3(store_keys::LevelRecord(o_.level), kNoRecord);
+  r_.maxLevel = PlayerPrefsX::GetInt(store_keys::kMaxLevel, 0);
+  r_.maxChapter = PlayerPrefsX::GetInt(store_keys::kMaxChapter, 1);
 }
 
 void Session::Run() {

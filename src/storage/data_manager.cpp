@@ -9,6 +9,7 @@
 #include "platform/store/prefs_store.h"
 #include "platform/core/resources.h"
 #include "storage/player_prefs_x.h"
+#include "storage/store_keys.h"
 
 namespace {
 // Money saturates instead of wrapping round to a large negative amount.
@@ -26,12 +27,12 @@ void DataManager::LoadDataAtStartGame() {
 }
 
 void DataManager::LoadPlayerData() {
-  if (!PlayerPrefsX::HasKey(kPlayerDataKey)) {
+  if (!PlayerPrefsX::HasKey(store_keys::kPlayerData)) {
     playerData = PlayerData{};
     SavePlayerData();
     return;
   }
-  const std::string text = PlayerPrefsX::GetString(kPlayerDataKey, "");
+  const std::string text = PlayerPrefsX::GetString(store_keys::kPlayerData, "");
   std::string error;
   std::optional<PlayerData> loaded = PlayerData::FromJson(text, error);
   if (loaded) {
@@ -49,8 +50,8 @@ void DataManager::LoadPlayerData() {
   {
     PrefsStore::Transaction transaction(store);
     for (int n = 1; n < 1000 && keptKey.empty(); ++n)
-      if (!store.HasKey(kDamagedPlayerDataKey + std::to_string(n))) keptKey = kDamagedPlayerDataKey + std::to_string(n);
-    kept = !keptKey.empty() && store.SetString(keptKey, store.GetString(kPlayerDataKey)) && SavePlayerData() &&
+      if (!store.HasKey(store_keys::kDamagedPlayerDataPrefix + std::to_string(n))) keptKey = store_keys::kDamagedPlayerDataPrefix + std::to_string(n);
+    kept = !keptKey.empty() && store.SetString(keptKey, store.GetString(store_keys::kPlayerData)) && SavePlayerData() &&
            transaction.Commit();
   }
   const std::string where = store.InMemory() ? "the store in memory" : store.Path();
@@ -83,7 +84,7 @@ void DataManager::CheckStateSkin() {
       if (skin.Unlock && !playerData.HasSkin(skin)) playerData.UnlockSkin(skin);
 }
 
-bool DataManager::SavePlayerData() { return PlayerPrefsX::SetString(kPlayerDataKey, playerData.ToJson()); }
+bool DataManager::SavePlayerData() { return PlayerPrefsX::SetString(store_keys::kPlayerData, playerData.ToJson()); }
 
 void DataManager::UseMoney(int32_t amount) {
   playerData.Money = SaturatingAdd(playerData.Money, -static_cast<int64_t>(amount));

@@ -10,11 +10,6 @@
 
 class DataManager : public MonoSingleton<DataManager> {
  public:
-  static constexpr const char* kPlayerDataKey = "PlayerData";
-  /// A stored record that cannot be used is kept under this prefix and a number (1, 2, ...) before a
-  /// fresh record replaces it: its text as stored, outside the protected keys.
-  static constexpr const char* kDamagedPlayerDataKey = "PlayerData.damaged-";
-
   PlayerData playerData;
   ListSkinData listCountry;       // provided by the scene; never loaded from a file
   ListSkinData listOrgazination;  // provided by the scene

@@ -9,12 +9,13 @@
 #include "platform/base/log.h"
 #include "platform/store/prefs_store.h"
 #include "platform/core/resources.h"
+#include "storage/store_keys.h"
 #include "storage/utilities.h"
 
 namespace {
 
-constexpr std::string_view kHashSuffix = "_encryption_check";
-constexpr std::string_view kUsedKeySuffix = "_used_key";
+constexpr std::string_view kHashSuffix = store_keys::kHashSuffix;
+constexpr std::string_view kUsedKeySuffix = store_keys::kUsedKeySuffix;
 constexpr size_t kKeyTableSize = 11;
 constexpr size_t kSecretLength = 20;
 

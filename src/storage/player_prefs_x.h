@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/base/math.h"
+#include "storage/store_keys.h"
 
 class PrefsStore;
 
@@ -26,7 +27,7 @@ enum class ArrayType : uint8_t { Float = 0, Int32, Bool, String, Vector2, Vector
 
 class PlayerPrefsX {
  public:
-  static constexpr std::string_view keyString = "Keys List";
+  static constexpr std::string_view keyString = store_keys::kKeyIndex;
   /// Resource holding {"privateKey": "...", "keys": [11 texts]}.
   static constexpr std::string_view kSecretsResource = "Settings/prefs_keys";
 

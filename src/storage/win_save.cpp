@@ -5,14 +5,12 @@
 
 #include "platform/base/log.h"
 #include "platform/store/prefs_store.h"
-#include "storage/data_manager.h"
 #include "storage/player_data.h"
 #include "storage/player_prefs_x.h"
-
-std::string WinSave::RecordKey(std::int32_t level) { return "level-" + std::to_string(level); }
+#include "storage/store_keys.h"
 
 Vec3 WinSave::ReadRecord(std::int32_t level) {
-  const std::string key = RecordKey(level);
+  const std::string key = store_keys::LevelRecord(level);
   const Vec3 record = PlayerPrefsX::GetVector3(key, kNoRecord);
   // A stored record always has at least one star, so (0, 0, 0) under a present key is a damaged one.
   if (record == Vec3{} && PlayerPrefsX::HasKey(key)) {
@@ -42,14 +40,14 @@ WinSave::Answer WinSave::Save(const Win& win, const Bonus& bonus, PlayerData* pl
   bool ok = true;
   {
     PrefsStore::Transaction transaction(PlayerPrefsX::Store());
-    if (PlayerPrefsX::GetInt(kMaxLevelKey, 0) < win.level) ok = PlayerPrefsX::SetInt(kMaxLevelKey, win.level) && ok;
+    if (PlayerPrefsX::GetInt(store_keys::kMaxLevel, 0) < win.level) ok = PlayerPrefsX::SetInt(store_keys::kMaxLevel, win.level);
     if (ok && newRecord)
-      ok = PlayerPrefsX::SetVector3(RecordKey(win.level),
+      ok = PlayerPrefsX::SetVector3(store_keys::LevelRecord(win.level),
                                     {static_cast<float>(win.stars), win.seconds, answer.previous.z});
-    if (ok && PlayerPrefsX::GetInt(kMaxChapterKey, 1) < win.chapter)
-      ok = PlayerPrefsX::SetInt(kMaxChapterKey, win.chapter);
+    if (ok && PlayerPrefsX::GetInt(store_keys::kMaxChapter, 1) < win.chapter)
+      ok = PlayerPrefsX::SetInt(store_keys::kMaxChapter, win.chapter);
     if (ok && pay != 0 && player != nullptr)
-      ok = PlayerPrefsX::SetString(DataManager::kPlayerDataKey, paid.ToJson());
+      ok = PlayerPrefsX::SetString(store_keys::kPlayerData, paid.ToJson());
     ok = ok && transaction.Commit();
   }
   if (!ok) {

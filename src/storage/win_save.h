@@ -13,8 +13,6 @@ struct PlayerData;
 
 class WinSave {
  public:
-  static constexpr const char* kMaxLevelKey = "max-level";
-  static constexpr const char* kMaxChapterKey = "max-chapter";
   /// What a level without a record reads as: no stars, a time any win beats.
   static constexpr Vec3 kNoRecord{0.0f, 9999.0f, 0.0f};
 
@@ -39,8 +37,6 @@ class WinSave {
   /// failure writes one error line and leaves the store and `player` as they were.
   static Answer Save(const Win& win, const Bonus& bonus, PlayerData* player);
 
-  /// "level-7" for level 7.
-  static std::string RecordKey(std::int32_t level);
   /// The level's stored record (stars, seconds, z), or kNoRecord. One that fails its integrity check
   /// reads as (0, 0, 0) from the store and counts as none too, or its time 0 would never be beaten.
   static Vec3 ReadRecord(std::int32_t level);

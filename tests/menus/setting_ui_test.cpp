@@ -7,6 +7,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"
 #include "storage/player_prefs_x.h"
+#include "storage/store_keys.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ TEST_F(SettingUiTest, PanelShowsTheStoredFlagWithoutChangingTheVolume) {
   };
   for (const Case& c : {Case{"absent", -1, true}, Case{"true", 1, true}, Case{"false", 0, false}}) {
     SCOPED_TRACE(c.name);
-    PlayerPrefsX::DeleteKey(SettingUI::kMusicKey);
-    if (c.stored >= 0) PlayerPrefsX::SetBool(SettingUI::kMusicKey, c.stored == 1);
+    PlayerPrefsX::DeleteKey(store_keys::kMusic);
+    if (c.stored >= 0) PlayerPrefsX::SetBool(store_keys::kMusic, c.stored == 1);
     OpenPanel();
     ExpectSwitch(c.soundOn);
     EXPECT_FLOAT_EQ(Audio::MasterVolume(), 0.5f) << "opening the panel chooses nothing";
@@ -61,18 +62,18 @@ TEST_F(SettingUiTest, SwitchingStoresTheChoiceAtOnceAndSetsTheVolume) {
   Tap(off->gameObject());
   ExpectSwitch(false);
   EXPECT_FLOAT_EQ(Audio::MasterVolume(), 0.0f);
-  EXPECT_FALSE(PlayerPrefsX::GetBool(SettingUI::kMusicKey, true));
+  EXPECT_FALSE(PlayerPrefsX::GetBool(store_keys::kMusic, true));
 
   // A restart keeps the game silent: the stored flag survives the store being reopened.
   Restart();
-  EXPECT_FALSE(PlayerPrefsX::GetBool(SettingUI::kMusicKey, true));
+  EXPECT_FALSE(PlayerPrefsX::GetBool(store_keys::kMusic, true));
   OpenPanel();
   ExpectSwitch(false);
 
   Tap(on->gameObject());
   ExpectSwitch(true);
   EXPECT_FLOAT_EQ(Audio::MasterVolume(), 1.0f);
-  EXPECT_TRUE(PlayerPrefsX::GetBool(SettingUI::kMusicKey, false));
+  EXPECT_TRUE(PlayerPrefsX::GetBool(store_keys::kMusic, false));
 }
 
 TEST_F(SettingUiTest, MenuSoundButtonShowsTheStoredChoiceAcrossARestart) {
@@ -97,14 +98,14 @@ TEST_F(SettingUiTest, TheToggleThatIsOnStaysOnWhenTappedAgain) {
   Tap(on->gameObject());
   ExpectSwitch(true);
   EXPECT_FLOAT_EQ(Audio::MasterVolume(), 0.5f) << "turning a toggle off does nothing by itself";
-  EXPECT_FALSE(PlayerPrefsX::HasKey(SettingUI::kMusicKey));
+  EXPECT_FALSE(PlayerPrefsX::HasKey(store_keys::kMusic));
 }
 
 TEST_F(SettingUiTest, ReopeningThePanelMirrorsTheStoreAgain) {
   OpenPanel();
   Tap(panel->FindChild("Box/BtnClose"));
   EXPECT_FALSE(panel->ActiveSelf());
-  PlayerPrefsX::SetBool(SettingUI::kMusicKey, false);  // changed elsewhere while closed
+  PlayerPrefsX::SetBool(store_keys::kMusic, false);  // changed elsewhere while closed
   Tap(Node("Buttons/BtnSettings"));
   ASSERT_TRUE(panel->ActiveSelf());
   ExpectSwitch(false);

@@ -12,10 +12,11 @@
 #include "round/constants.h"
 #include "play/game_controller.h"
 #include "round/game_value.h"
-#include "screens/level_record.h"
 #include "services/ad_manager.h"
 #include "storage/data_manager.h"
+#include "storage/player_prefs_x.h"
 #include "storage/storage_test_support.h"
+#include "storage/store_keys.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_F(WinLoseTest, AWinTheStoreCannotKeepSaysSoAndPaysNothing) {
 }
 
 TEST_F(WinLoseTest, NoBonusWithoutBetterStarsOrOnAReplay) {
-  ASSERT_TRUE(LevelRecord::Write(1, {3.0f, 4.0f, 0.0f}));
+  ASSERT_TRUE(PlayerPrefsX::SetVector3(store_keys::LevelRecord(1), {3.0f, 4.0f, 0.0f}));
   WinAfter(4.0f);
   EXPECT_EQ(controller->bonusMoney, 0);
   EXPECT_FALSE(bonusLabel->gameObject()->ActiveSelf());

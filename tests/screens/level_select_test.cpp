@@ -14,9 +14,10 @@
 #include "screen_test_support.h"
 #include "round/constants.h"
 #include "screens/btn_level.h"
-#include "screens/level_record.h"
 #include "scenes/level_scene.h"
 #include "screens/select_level.h"
+#include "storage/player_prefs_x.h"
+#include "storage/store_keys.h"
 
 namespace {
 using screen_test::ScreenTest;
@@ -102,7 +103,8 @@ TEST_F(LevelSelectTest, FreshStoreOpensLevelOneOnlyAndShowsTheFirstPage) {
 TEST_F(LevelSelectTest, FinishedFirstChapterOpensLevelThirteenAndTurnsToItsPage) {
   PlayerPrefsX::SetInt("max-level", 12);
   PlayerPrefsX::SetInt("max-chapter", 2);
-  for (int level = 1; level <= 12; ++level) LevelRecord::Write(level, {float(1 + level % 3), 20.0f + float(level), 0});
+  for (int level = 1; level <= 12; ++level)
+    PlayerPrefsX::SetVector3(store_keys::LevelRecord(level), {float(1 + level % 3), 20.0f + float(level), 0});
   Open();
   for (int level = 1; level <= 12; ++level) {
     SCOPED_TRACE(level);
@@ -138,7 +140,7 @@ TEST_F(LevelSelectTest, BestTimesAndStarsOfWonLevels) {
       {{2, 59.995f, 0}, "0:00", 2},
   };
   PlayerPrefsX::SetInt("max-level", 4);
-  for (int i = 0; i < 4; ++i) LevelRecord::Write(i + 1, cases[i].record);
+  for (int i = 0; i < 4; ++i) PlayerPrefsX::SetVector3(store_keys::LevelRecord(i + 1), cases[i].record);
   Open();
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(cases[i].text);
@@ -153,7 +155,7 @@ TEST_F(LevelSelectTest, BestTimesAndStarsOfWonLevels) {
 
 TEST_F(LevelSelectTest, AWonLevelWithADamagedRecordStaysOpen) {
   PlayerPrefsX::SetInt("max-level", 3);
-  LevelRecord::Write(2, {3, 10, 0});
+  PlayerPrefsX::SetVector3(store_keys::LevelRecord(2), {3, 10, 0});
   PlayerPrefsX::Store().SetString("level-2_encryption_check", "00000000000000000000000000000000");
   Open();
   EXPECT_EQ(LookOf(*buttons[2]), Look::Open);

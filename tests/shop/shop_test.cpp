@@ -17,6 +17,7 @@
 #include "scenes/shop_scene.h"
 #include "shop/skin_item.h"
 #include "storage/data_manager.h"
+#include "storage/store_keys.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ class ShopTest : public services_test::ServicesTest {
   /// The record as it would be read at the next start.
   PlayerData Stored() {
     std::string error;
-    auto stored = PlayerData::FromJson(PlayerPrefsX::GetString(DataManager::kPlayerDataKey), error);
+    auto stored = PlayerData::FromJson(PlayerPrefsX::GetString(store_keys::kPlayerData), error);
     EXPECT_TRUE(stored.has_value()) << error;
     return stored.value_or(PlayerData{});
   }

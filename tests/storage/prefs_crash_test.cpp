@@ -2,14 +2,10 @@
 // random moments. After every kill the store must open cleanly, and every entry must read as a value
 // that was written (the last acknowledged one, or the one in flight), never as its default.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
-#include <random>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -74,17 +70,6 @@ int64_t Read(const Entry& e) {
   return -1;
 }
 
-[[noreturn]] void RunWriter(const std::string& dir, int64_t first, int writeFd) {
-  Log::SetEcho(false);
-  PlayerPrefsX::Reset();
-  if (!PlayerPrefsX::OpenStore(dir)) _exit(3);
-  for (int64_t n = first;; ++n) {
-    if (!Write(n)) _exit(4);
-    // Acknowledge only after the setter returned: from here on the write must survive.
-    if (write(writeFd, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(5);
-  }
-}
-
 TEST(PrefsCrashTest, KilledWritersNeverLeaveAnEntryWithoutItsValue) {
   storage_test::TempDir dir;
   const std::string savedAssets = AppPaths::AssetDir();
@@ -99,51 +84,26 @@ TEST(PrefsCrashTest, KilledWritersNeverLeaveAnEntryWithoutItsValue) {
   }
   int64_t next = 2 * kCount;
 
-  std::mt19937 rng(20240611);
-  std::uniform_int_distribution<int> delayUs(0, 8000);
   constexpr int kKills = 220;
   int64_t acknowledged = 0;
   int roundsWithWrites = 0;
-  for (int round = 0; round < kKills; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    PlayerPrefsX::Reset();  // never carry an open connection into the child
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      RunWriter(dir.Path(), next, fds[1]);
+  const auto writer = [&next](const storage_test::KillHarness::Ack& ack) {
+    for (int64_t n = next;; ++n) {
+      if (!Write(n)) _exit(4);
+      // Acknowledge only after the setter returned: from here on the write must survive.
+      ack(n);
     }
-    close(fds[1]);
-    // Most kills land inside the write loop, after the first acknowledged write; every fourth one at
-    // any moment from the start, which also hits the open and its recovery of the journal.
-    std::vector<int64_t> acks;
-    if (round % 4 != 0) {
-      pollfd ready{fds[0], POLLIN, 0};
-      int64_t n = 0;
-      if (poll(&ready, 1, 10000) == 1 && read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) acks.push_back(n);
-    }
-    usleep(static_cast<useconds_t>(delayUs(rng)));
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the writer stopped by itself, exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-
-    // Collect what the writer acknowledged before it died.
+  };
+  const auto check = [&](int, const std::vector<int64_t>& acks) {
+    // What the writer acknowledged before it died.
     std::array<int64_t, kEntries.size()> expected = current;
     int64_t last = next - 1;
-    int64_t n = 0;
-    while (read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) acks.push_back(n);
-    close(fds[0]);
-    const size_t ackCount = acks.size();
-    for (size_t i = 0; i < ackCount; ++i) {
-      expected[acks[i] % kCount] = acks[i];
-      last = acks[i];
+    for (int64_t n : acks) {
+      expected[n % kCount] = n;
+      last = n;
     }
-    acknowledged += static_cast<int64_t>(ackCount);
-    roundsWithWrites += ackCount == 0 ? 0 : 1;
+    acknowledged += static_cast<int64_t>(acks.size());
+    roundsWithWrites += acks.empty() ? 0 : 1;
     const int64_t inFlight = last + 1;
 
     LogCapture log;
@@ -159,7 +119,8 @@ TEST(PrefsCrashTest, KilledWritersNeverLeaveAnEntryWithoutItsValue) {
     EXPECT_EQ(keys.size(), kEntries.size() + 1);
     EXPECT_EQ(log.ErrorCount(), 0);
     next = inFlight + 1;
-  }
+  };
+  storage_test::KillHarness::Run(dir.Path(), kKills, 20240611, 8000, writer, check);
   // The test means little if the writers never got going.
   EXPECT_GE(roundsWithWrites, kKills * 3 / 4);
   std::printf("[ crash    ] %d kills, %d of them inside the write loop, %lld acknowledged writes\n", kKills,

@@ -1,14 +1,23 @@
 #pragma once
-// Helpers for the storage tests: a scratch directory, and PlayerPrefsX opened on a fresh store in it
-// with the shipped key table.
+// Helpers for the storage tests: a scratch directory, PlayerPrefsX opened on a fresh store in it
+// with the shipped key table, and writers killed at random moments.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "platform/base/log.h"
 #include "platform/store/app_paths.h"
 #include "platform/store/prefs_store.h"
 #include "storage/player_prefs_x.h"
@@ -133,6 +142,68 @@ class PrefsTest : public ::testing::Test {
 
   TempDir dir_;
   std::string savedAssets_;
+};
+
+/// Kills writers at random moments. Each of `rounds` rounds forks a child that opens the store in
+/// `dir` and runs `writer`, which writes for ever and calls `ack(n)` once write n has returned; the
+/// child is killed with SIGKILL after a random delay of up to `maxDelayUs`. Most kills land among the
+/// writes, after the first acknowledged one; every fourth at any moment from the start, which also
+/// hits the open and its recovery of the journal. Then `check(round, acks)` gets the numbers the
+/// writer acknowledged, in order, with the store closed. Stops at the first fatal failure.
+class KillHarness {
+ public:
+  using Ack = std::function<void(std::int64_t)>;
+  using Writer = std::function<void(const Ack& ack)>;
+  using Check = std::function<void(int round, const std::vector<std::int64_t>& acks)>;
+
+  static void Run(const std::string& dir, int rounds, std::uint32_t seed, int maxDelayUs, const Writer& writer,
+                  const Check& check) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> delayUs(0, maxDelayUs);
+    for (int round = 0; round < rounds && !::testing::Test::HasFatalFailure(); ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      std::vector<std::int64_t> acks;
+      RunOnce(dir, round % 4 != 0, delayUs(rng), writer, acks);
+      if (!::testing::Test::HasFatalFailure()) check(round, acks);
+    }
+  }
+
+ private:
+  static void RunOnce(const std::string& dir, bool afterFirstAck, int delay, const Writer& writer,
+                      std::vector<std::int64_t>& acks) {
+    PlayerPrefsX::Reset();  // never carry an open connection into the child
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      Log::SetEcho(false);
+      PlayerPrefsX::Reset();
+      if (!PlayerPrefsX::OpenStore(dir)) _exit(3);
+      const int ackFd = fds[1];
+      writer([ackFd](std::int64_t n) {
+        if (write(ackFd, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(5);
+      });
+      _exit(4);  // a writer must not stop by itself
+    }
+    close(fds[1]);
+    std::int64_t n = 0;
+    if (afterFirstAck) {
+      pollfd ready{fds[0], POLLIN, 0};
+      ASSERT_EQ(poll(&ready, 1, 10000), 1) << "the writer never acknowledged a write";
+      ASSERT_EQ(read(fds[0], &n, sizeof n), static_cast<ssize_t>(sizeof n));
+      acks.push_back(n);
+    }
+    usleep(static_cast<useconds_t>(delay));
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the writer stopped by itself, exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    while (read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) acks.push_back(n);
+    close(fds[0]);
+  }
 };
 
 }  // namespace storage_test

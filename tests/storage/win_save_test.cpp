@@ -4,21 +4,18 @@
 #include "storage/win_save.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <optional>
-#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/base/log.h"
-#include "storage/data_manager.h"
 #include "storage/player_data.h"
 #include "storage/player_prefs_x.h"
 #include "storage/storage_test_support.h"
+#include "storage/store_keys.h"
 
 namespace {
 
@@ -41,7 +38,7 @@ std::string StoreDump() {
 
 std::int32_t StoredMoney() {
   std::string error;
-  const std::optional<PlayerData> data = PlayerData::FromJson(PlayerPrefsX::GetString(DataManager::kPlayerDataKey), error);
+  const std::optional<PlayerData> data = PlayerData::FromJson(PlayerPrefsX::GetString(store_keys::kPlayerData), error);
   return data ? data->Money : -1;
 }
 
@@ -109,7 +106,7 @@ TEST_F(WinSaveTest, ATamperedRecordCountsAsNone) {
 TEST_F(WinSaveTest, AFailedWriteKeepsNoneOfTheWin) {
   PlayerData player;
   player.Money = 100;
-  ASSERT_TRUE(PlayerPrefsX::SetString(DataManager::kPlayerDataKey, player.ToJson()));
+  ASSERT_TRUE(PlayerPrefsX::SetString(store_keys::kPlayerData, player.ToJson()));
   ASSERT_TRUE(PlayerPrefsX::SetInt("max-level", 11));
   const std::string before = StoreDump();
   // The last write of the win (the player record) fails, as a full disk would make it.
@@ -135,58 +132,27 @@ TEST_F(WinSaveTest, AFailedWriteKeepsNoneOfTheWin) {
 // A writer wins level after level (3 stars, the first time each) and is killed at random moments.
 // After every kill the store holds whole wins only: levels 1..M recorded, M in "max-level", their
 // bonuses (and no other) in the money, the chapter of M opened.
-[[noreturn]] void RunWinner(const std::string& dir, int ackFd) {
-  Log::SetEcho(false);
-  PlayerPrefsX::Reset();
-  if (!PlayerPrefsX::OpenStore(dir)) _exit(3);
-  std::string error;
-  std::optional<PlayerData> player = PlayerData::FromJson(PlayerPrefsX::GetString(DataManager::kPlayerDataKey), error);
-  if (!player) _exit(4);
-  for (std::int32_t level = PlayerPrefsX::GetInt("max-level", 0) + 1;; ++level) {
-    if (!Win(level, 10.0f + static_cast<float>(level), 3, &*player).saved) _exit(5);
-    if (write(ackFd, &level, sizeof level) != static_cast<ssize_t>(sizeof level)) _exit(6);
-  }
-}
-
 TEST(WinSaveCrashTest, AKilledWinIsWholeOrAbsent) {
   storage_test::TempDir dir;
   const std::string savedAssets = AppPaths::AssetDir();
   AppPaths::SetAssetDir(ZORBLUX_SOURCE_ASSETS);
   PlayerPrefsX::Reset();
   ASSERT_TRUE(PlayerPrefsX::OpenStore(dir.Path()));
-  ASSERT_TRUE(PlayerPrefsX::SetString(DataManager::kPlayerDataKey, PlayerData{}.ToJson()));
+  ASSERT_TRUE(PlayerPrefsX::SetString(store_keys::kPlayerData, PlayerData{}.ToJson()));
 
-  std::mt19937 rng(20261225);
-  std::uniform_int_distribution<int> delayUs(0, 6000);
   constexpr int kKills = 40;
   std::int32_t last = 0;
   int advanced = 0;
-  for (int round = 0; round < kKills; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    PlayerPrefsX::Reset();  // never carry an open connection into the child
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      RunWinner(dir.Path(), fds[1]);
+  const auto winner = [](const storage_test::KillHarness::Ack& ack) {
+    std::string error;
+    std::optional<PlayerData> player = PlayerData::FromJson(PlayerPrefsX::GetString(store_keys::kPlayerData), error);
+    if (!player) _exit(6);
+    for (std::int32_t level = PlayerPrefsX::GetInt("max-level", 0) + 1;; ++level) {
+      if (!Win(level, 10.0f + static_cast<float>(level), 3, &*player).saved) _exit(7);
+      ack(level);
     }
-    close(fds[1]);
-    // Most kills land among the wins, after the first one; every fourth at any moment from the start.
-    if (round % 4 != 0) {
-      pollfd ready{fds[0], POLLIN, 0};
-      std::int32_t level = 0;
-      ASSERT_EQ(poll(&ready, 1, 10000), 1);
-      ASSERT_EQ(read(fds[0], &level, sizeof level), static_cast<ssize_t>(sizeof level));
-    }
-    usleep(static_cast<useconds_t>(delayUs(rng)));
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the winner stopped by itself, exit code " << WEXITSTATUS(status);
-    close(fds[0]);
-
+  };
+  const auto check = [&](int, const std::vector<std::int64_t>&) {
     ASSERT_TRUE(PlayerPrefsX::OpenStore(dir.Path()));
     const std::int32_t m = PlayerPrefsX::GetInt("max-level", 0);
     ASSERT_GE(m, last);
@@ -197,10 +163,11 @@ TEST(WinSaveCrashTest, AKilledWinIsWholeOrAbsent) {
       ASSERT_EQ(WinSave::ReadRecord(level), (Vec3{3.0f, 10.0f + static_cast<float>(level), 0.0f})) << level;
       paid += TenPerLevelAndStar(level, 3, 0);
     }
-    EXPECT_FALSE(PlayerPrefsX::HasKey(WinSave::RecordKey(m + 1))) << "a record without its max-level";
+    EXPECT_FALSE(PlayerPrefsX::HasKey(store_keys::LevelRecord(m + 1))) << "a record without its max-level";
     EXPECT_EQ(StoredMoney(), paid) << "a bonus paid twice or lost after " << m << " wins";
     EXPECT_EQ(PlayerPrefsX::GetInt("max-chapter", 1), m / 12 + 1);
-  }
+  };
+  storage_test::KillHarness::Run(dir.Path(), kKills, 20261225, 6000, winner, check);
   EXPECT_GE(advanced, kKills * 3 / 4 - 2) << "the writer must get going for the kills to mean something";
   std::printf("[ crash    ] %d kills, %d wins saved whole\n", kKills, last);
   PlayerPrefsX::Reset();

@@ -1,36 +1,30 @@
 #include "platform/store/json_reader.h"
 
-int JsonNestingDepth(std::string_view text, int limit) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char ch : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (ch == '\\') escaped = true;
-      else if (ch == '"') inString = false;
-      continue;
-    }
-    if (ch == '"') inString = true;
-    else if (ch == '[' || ch == '{') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > limit) return deepest;
-    } else if (ch == ']' || ch == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
+namespace {
+struct TooDeep {};
+}  // namespace
 
-std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& error, int maxDepth) {
-  if (JsonNestingDepth(text, maxDepth) > maxDepth) {
+std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& error, int maxDepth,
+                                        JsonComments comments) {
+  using nlohmann::json;
+  // The parser reports the depth of each value; a container opened too deep stops the parse there,
+  // so a file of a million '[' costs no more than a short one.
+  const json::parser_callback_t guard = [maxDepth](int depth, json::parse_event_t event, json&) {
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+        depth >= maxDepth)
+      throw TooDeep{};
+    return true;
+  };
+  try {
+    return json::parse(text.begin(), text.end(), guard, /*allow_exceptions=*/true,
+                       /*ignore_comments=*/comments == JsonComments::Skipped);
+  } catch (const TooDeep&) {
     error = "nesting deeper than " + std::to_string(maxDepth) + " levels";
-    return std::nullopt;
+  } catch (const json::exception& e) {
+    std::string what = e.what();
+    // Drop the library's "[json.exception.parse_error.101] " tag.
+    const std::size_t tag = what.find("] ");
+    error = "invalid JSON: " + (tag != std::string::npos ? what.substr(tag + 2) : what);
   }
-  nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false,
-                                             /*ignore_comments=*/true);
-  if (doc.is_discarded()) {
-    error = "invalid JSON";
-    return std::nullopt;
-  }
-  return doc;
+  return std::nullopt;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// JSON parsing for data that comes from outside (level files, templates, saves): never throws, and
-// refuses absurd nesting before the parser sees it.
+// JSON parsing for data that comes from outside (level files, templates, saves, settings): never
+// throws, and stops at once when the nesting grows deeper than the caller allows.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +10,11 @@
 /// Deepest nesting of arrays and objects accepted from outside input.
 inline constexpr int kMaxJsonDepth = 64;
 
-/// Parses `text`; on failure returns nullopt and puts a short reason in `error`.
-std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& error, int maxDepth = kMaxJsonDepth);
-/// Deepest array/object nesting of the text, strings skipped; stops counting once past `limit`.
-int JsonNestingDepth(std::string_view text, int limit);
+/// Comments (// and /* */): skipped like blanks, or refused as invalid JSON.
+enum class JsonComments { Skipped, Refused };
+
+/// Parses `text` with at most `maxDepth` nested arrays and objects. On failure returns nullopt and
+/// puts the reason in `error`: "nesting deeper than N levels", or "invalid JSON: " and the parser's
+/// account of where and what.
+std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& error, int maxDepth = kMaxJsonDepth,
+                                        JsonComments comments = JsonComments::Skipped);
