@@ -104,7 +104,9 @@ def check(root):
                         problems.append(f"src/{rel}:{number}: {line.strip()}  (include by path from src/)")
                         continue
                     if not os.path.exists(os.path.join(src, target)):
-                        continue  # a library's header
+                        # Libraries are included with <...>; a quoted path names a file of src/.
+                        problems.append(f"src/{rel}:{number}: {line.strip()}  (no such file under src/)")
+                        continue
                     if not allowed(where[0], where[1], target):
                         problems.append(f"src/{rel}:{number}: {line.strip()}")
     tests = os.path.join(root, "tests")
@@ -125,6 +127,7 @@ SELF_TEST_TREE = {
     "src/play/game.h": ('#include "playfield/ball.h"\n#include "platform/core/world.h"\n', False),
     "src/playfield/ball.h": ('#include "play/game.h"\n', True),           # a game folder above
     "src/playfield/ball.cpp": ('#include "playfield/ball.h"\n#include <vector>\n', False),
+    "src/playfield/wall.cpp": ('#include "playfield/gone.h"\n', True),  # a file moved away
     "src/platform/core/world.h": ('#include "platform/ui/text.h"\n', True),  # a room above
     "src/platform/ui/text.h": ('#include "platform/core/world.h"\n', False),
     "src/platform/physics/body.h": ('#include "platform/audio/clip.h"\n', True),  # a room on the same step
