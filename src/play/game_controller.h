@@ -34,7 +34,7 @@ class GameController : public MonoSingleton<GameController>, public RoundState {
   static constexpr float kLoadingFillPerSecond = 0.5f;  // bar units per second of frame time
 
   /// Shows a result screen's rewarded offer (the object of watchAdWin or watchAdLose) pulsing, or
-  /// still. Set by the result screens when their components register; empty, the offer only turns
+  /// still. Set by the offer buttons (BtnShowReward) when they wake; empty, the offer only turns
   /// interactable or not.
   static inline std::function<void(GameObject& offer, bool on)> showOffer;
 

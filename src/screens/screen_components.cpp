@@ -11,7 +11,6 @@
 #include "menus/cheat_button.h"
 #include "menus/mask_close.h"
 #include "platform/core/component_registry.h"
-#include "play/game_controller.h"
 #include "screens/btn_close_reward.h"
 #include "screens/btn_show_reward.h"
 #include "screens/count_money.h"
@@ -39,14 +38,6 @@ void RegisterScreenComponents() {
   ComponentRegistry::Register<UILose>("UILose");
   ComponentRegistry::Register<BtnShowReward>("BtnShowReward");
   ComponentRegistry::Register<BtnCloseReward>("BtnCloseReward");
-  GameController::showOffer = [](GameObject& offer, bool on) {
-    BtnShowReward* reward = offer.GetComponent<BtnShowReward>();
-    if (reward == nullptr) return;
-    if (on)
-      reward->ActiveAnim();
-    else
-      reward->DisableButton();
-  };
   // In-game buttons; the cheats refuse to act outside developer mode.
   ComponentRegistry::Register<BtnInGame>("BtnInGame");
   ComponentRegistry::Register<BtnPause>("BtnPause");

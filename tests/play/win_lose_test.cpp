@@ -8,10 +8,12 @@
 #include "platform/ui/button.h"
 #include "platform/services/local_ad_network.h"
 #include "platform/services/online_services.h"
+#include "platform/tween/animator.h"
 #include "platform/ui/text.h"
 #include "round/constants.h"
 #include "play/game_controller.h"
 #include "round/game_value.h"
+#include "screens/btn_show_reward.h"
 #include "services/ad_manager.h"
 #include "storage/data_manager.h"
 #include "storage/player_prefs_x.h"
@@ -40,6 +42,11 @@ class WinLoseTest : public screen_test::ScreenTest {
     loseScreen->SetActive(false);
     watchAdWin = world.CreateGameObject("WatchWin")->AddComponent<Button>();
     watchAdLose = world.CreateGameObject("WatchLose")->AddComponent<Button>();
+    for (Button* offer : {watchAdWin, watchAdLose}) {
+      auto* reward = offer->gameObject()->AddComponent<BtnShowReward>();
+      reward->anim = offer->gameObject()->AddComponent<Animator>();
+      reward->anim->SetEnabled(false);
+    }
     controller->lbMoney = money;
     controller->lblBonusMoney = bonusLabel;
     controller->winObject = winScreen;
@@ -53,6 +60,8 @@ class WinLoseTest : public screen_test::ScreenTest {
     GameValue::BounceRemain = bounce_;
     ScreenTest::TearDown();
   }
+  /// Whether the offer's pulse (its BtnShowReward's animator) runs.
+  static bool Pulses(Button* offer) { return offer->gameObject()->GetComponent<BtnShowReward>()->anim->Enabled(); }
   /// A rewarded video loaded and ready, from an ad network on the world's clock.
   void ReadyVideo() {
     OnlineServices::SetAds(std::make_unique<LocalAdNetwork>(LocalAdSettings{LocalAdFill::Ready, 1.5, 5.0},
@@ -171,6 +180,7 @@ TEST_F(WinLoseTest, ReadyVideoOffersTheDoubleBonus) {
   watchAdWin->interactable = false;
   WinAfter(4.0f);
   EXPECT_TRUE(watchAdWin->interactable);
+  EXPECT_TRUE(Pulses(watchAdWin));
   EXPECT_EQ(DataManager::Instance()->playerData.Money, 1150);
 }
 
@@ -200,6 +210,7 @@ TEST_F(WinLoseTest, ReviveGivesThreeBouncesAndBeginOnce) {
   EXPECT_TRUE(loseScreen->ActiveSelf());
   EXPECT_EQ(GameValue::GameStar, 0);
   EXPECT_TRUE(watchAdLose->interactable) << "a video is ready: the revive is offered";
+  EXPECT_TRUE(Pulses(watchAdLose));
 
   controller->BonusBounce();
   EXPECT_EQ(controller->CurrentState(), GameState::Begin);
@@ -214,6 +225,7 @@ TEST_F(WinLoseTest, ReviveGivesThreeBouncesAndBeginOnce) {
   Run(1.0);
   EXPECT_TRUE(loseScreen->ActiveSelf());
   EXPECT_FALSE(watchAdLose->interactable);
+  EXPECT_FALSE(Pulses(watchAdLose)) << "the withdrawn offer stops pulsing";
 }
 
 TEST_F(WinLoseTest, ReplayedLossOffersNoRevive) {
