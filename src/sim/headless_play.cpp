@@ -27,6 +27,7 @@
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"
 #include "services/ranking_manager.h"
+#include "services/service_start_up.h"
 #include "sim/play_recorder.h"
 #include "sim/pointer_reach.h"
 #include "storage/data_manager.h"
@@ -133,14 +134,11 @@ void Session::MakeServices() {
   // What the start-up loading screen makes and initialises, kept across scene loads.
   GameObject* services = world_.CreateGameObject("Services");
   world_.DontDestroyOnLoad(services);
-  auto* data = services->AddComponent<DataManager>();
-  auto* analytics = services->AddComponent<FireBaseManager>();
-  auto* ads = services->AddComponent<AdManager>();
-  auto* ranking = services->AddComponent<RankingManager>();
-  analytics->InitFireBase();
-  ads->RequestAdsAtStartGame();
-  data->LoadDataAtStartGame();
-  ranking->InitGameService();
+  services->AddComponent<DataManager>();
+  services->AddComponent<FireBaseManager>();
+  services->AddComponent<AdManager>();
+  services->AddComponent<RankingManager>();
+  StartUpServices();
 }
 
 bool Session::EnterLevel() {
