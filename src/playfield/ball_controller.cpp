@@ -37,7 +37,7 @@ GameController* Controller() { return GameController::HasInstance() ? GameContro
 
 void RestoreNormalTime() {
   Time::SetTimeScale(1.0f);
-  Time::SetFixedDeltaTime(BallController::kNormalFixedStep);
+  Time::SetFixedDeltaTime(GameClock::kFixedStep);
 }
 }  // namespace
 

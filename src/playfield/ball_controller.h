@@ -21,7 +21,6 @@ class BallController : public Component {
  public:
   static constexpr float kTrailHiddenSeconds = 0.2f;  // after a portal jump, game time
   static constexpr float kSlowTimeScale = 0.05f;     // the physics step keeps its length meanwhile
-  static constexpr float kNormalFixedStep = 0.02f;    // seconds
   static constexpr float kSlowSeconds = 0.1f;         // game time, two real seconds at the slow scale
   static constexpr float kSpecialSkinScale = 0.45f;
 
@@ -54,7 +53,7 @@ class BallController : public Component {
   /// Trail colour from entry 3 of randomColorTrail, and the look of the equipped skin: a special skin's
   /// art is drawn at the ball's size whatever its 0.45 scale.
   void SetSkin();
-  /// Time scale 1 and physics step 0.02 s.
+  /// Time scale 1 and the normal physics step, GameClock::kFixedStep (0.02 s).
   void ResetTimeScale();
 
   /// The position most recently asked of the body, world units.

@@ -49,8 +49,10 @@ class PointerHitTester {
 };
 
 struct GameClock {
+  static constexpr float kFixedStep = 0.02f;  // the physics step, seconds, whenever nothing changes it
+
   float timeScale = 1.0f;
-  float fixedDeltaTime = 0.02f;      // changeable while running (slow motion)
+  float fixedDeltaTime = kFixedStep;  // changeable while running (slow motion)
   float maximumDeltaTime = 1.0f / 3; // cap on one frame's duration, seconds
   int targetFrameRate = 60;
   int maxFixedStepsPerFrame = 64;    // protects against a spiral when a frame is very long
