@@ -33,6 +33,9 @@ Key MapKey(SDL_Keycode k) {
     case SDLK_F3: return Key::F3;
     case SDLK_F11: return Key::F11;
     case SDLK_F12: return Key::F12;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return Key::Shift;
     default: return Key::Unknown;
   }
 }
@@ -253,6 +256,13 @@ void SdlBackend::PumpEvents(World& world) {
                 : e.type == SDL_MOUSEBUTTONUP ? InputEventType::PointerUp
                                               : InputEventType::PointerMove,
                 WindowToCanvas(static_cast<float>(x), static_cast<float>(y)));
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        ev.type = InputEventType::Wheel;
+        ev.wheel = {flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)};
+        if (ev.wheel.x != 0.0f || ev.wheel.y != 0.0f) world.QueueEvent(ev);
         break;
       }
       case SDL_FINGERDOWN:

@@ -397,6 +397,7 @@ void SendPointer(GameObject* target, Fn&& fn) {
 
 void World::DispatchInput() {
   std::fill(keysDown_.begin(), keysDown_.end(), false);
+  wheel_ = {};
   std::vector<InputEvent> events;
   events.swap(pendingEvents_);
   bool releasedThisFrame = false;
@@ -432,6 +433,9 @@ void World::DispatchInput() {
         break;
       case InputEventType::Quit:
         Application::RequestQuit();
+        break;
+      case InputEventType::Wheel:
+        wheel_ = wheel_ + e.wheel;
         break;
       case InputEventType::FocusLost:
       case InputEventType::FocusGained: {

@@ -155,6 +155,8 @@ class World {
   bool GetKey(Key key) const;
   bool PointerHeld() const { return pointerHeld_; }
   Vec2 PointerPosition() const { return pointerPosition_; }
+  /// Mouse-wheel notches turned this frame (x to the right, y away from the user).
+  Vec2 Wheel() const { return wheel_; }
 
   /// The world's instance of a system, created on first use, destroyed with the world.
   template <class S>
@@ -236,6 +238,7 @@ class World {
   std::vector<bool> keysDown_;
   bool pointerHeld_ = false;
   Vec2 pointerPosition_;
+  Vec2 wheel_;
   Ref<GameObject> pointerTarget_;
   std::vector<PointerHitTester*> hitTesters_;
 

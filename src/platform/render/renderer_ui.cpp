@@ -15,12 +15,6 @@
 #include "platform/ui/ui_system.h"
 
 namespace {
-// Looks of the controls: a pressed control darkens and sinks a little, a disabled one greys out,
-// a toggle that is off dims.
-constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
-constexpr float kPressedScale = 0.95f;
-constexpr Color kDisabledTint{0.55f, 0.55f, 0.6f, 0.6f};
-constexpr Color kToggleOffTint{0.45f, 0.45f, 0.5f, 1.0f};
 constexpr float kHandleSize = 1.6f;  // slider handle, in bar heights
 constexpr const char* kHandleSprite = "slider-handle";
 
@@ -79,14 +73,10 @@ void Renderer::State::DrawUiNode(GameObject& node, UiFrame frame, Color tint, fl
     }
   }
   if (const Selectable* control = node.GetComponent<Selectable>(); control != nullptr && control->Enabled()) {
-    if (!control->interactable) {
-      tint = Multiply(tint, kDisabledTint);
-    } else if (control->IsPressed()) {
-      tint = Multiply(tint, kPressedTint);
-      frame = ScaledAbout(frame, kPressedScale);
-    }
-    if (const auto* toggle = dynamic_cast<const Toggle*>(control); toggle != nullptr && !toggle->IsOn())
-      tint = Multiply(tint, kToggleOffTint);
+    // The control's own look (hover, press, disabled, a toggle's off) comes from the UI.
+    const ControlLook look = control->Look();
+    tint = Multiply(tint, look.tint);
+    if (look.scale != 1.0f) frame = ScaledAbout(frame, look.scale);
   }
   if (const Image* image = node.GetComponent<Image>(); image != nullptr && image->Enabled())
     DrawImage(*image, frame, tint, scale);
