@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/base/log.h"
 
@@ -547,6 +548,20 @@ TimerId World::AddTimer(Component* owner, double first, double interval, std::fu
   TimerId id = t->id;
   timers_.push_back(std::move(t));
   return id;
+}
+
+double World::SecondsToNextDue() const {
+  double game = std::numeric_limits<double>::infinity();  // game seconds
+  for (const auto& r : routines_) {
+    if (r->finished) continue;
+    if (r->wait != RoutineWait::Seconds) return 0.0;  // runs every frame, paused or not
+    game = std::min(game, r->dueTime - clock_.time);
+  }
+  for (const auto& t : timers_)
+    if (!t->cancelled) game = std::min(game, t->due - clock_.time);
+  if (game == std::numeric_limits<double>::infinity()) return game;
+  if (!(clock_.timeScale > 0.0f)) return std::numeric_limits<double>::infinity();
+  return std::max(0.0, game / clock_.timeScale);
 }
 
 void World::CancelTimer(TimerId id) {

@@ -185,6 +185,9 @@ class World {
   TimerId AddTimer(Component* owner, double first, double interval, std::function<void()> fn);
   void CancelTimer(TimerId id);
   size_t RoutineCount() const { return routines_.size(); }
+  /// Real seconds, at the current time scale, until a routine or timer is next due: 0 when one waits
+  /// for the next frame, infinity when none will come due (none waits, or time stands still).
+  double SecondsToNextDue() const;
 
  private:
   friend class GameObject;
