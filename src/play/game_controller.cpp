@@ -265,7 +265,7 @@ Routine GameController::WinRoutine() {
     GameValue::NewRecord = answer.newRecord;
   }
   Show(winObject, true);
-  Show(fireWorkd, true);
+  Show(fireworks, true);
 
   if (RewardReady() && !replaying && bonusMoney >= 1) {
     SetInteractable(watchAdWin, true);
@@ -452,7 +452,7 @@ void GameController::RestorePaths(const ReplayData& data) {
   const auto& paths = *GameValue::waypoints;
   // A snapshot from another level may hold fewer states; the paths without one keep theirs.
   for (size_t i = 0; i < paths.size() && i < data.waypointStates.size(); ++i)
-    if (Waypoint* w = paths[i].Get()) w->SetWaypontState(data.waypointStates[i]);
+    if (Waypoint* w = paths[i].Get()) w->SetWaypointState(data.waypointStates[i]);
   for (const Ref<Waypoint>& path : paths)
     if (Waypoint* w = path.Get()) w->StartTween(true);
 }
@@ -528,7 +528,7 @@ void GameController::RefreshCrystals() {
 void GameController::ReadFields(FieldReader& reader) {
   reader.Read("winObject", winObject);
   reader.Read("loseObject", loseObject);
-  reader.Read("fireWorkd", fireWorkd);
+  reader.Read("fireWorkd", fireworks);
   reader.Read("tutObj", tutObj);
   reader.Read("m_BounceLb", m_BounceLb);
   reader.Read("m_CrystalLb", m_CrystalLb);

@@ -29,7 +29,7 @@ std::string FloatText(float v) {
 }
 
 void Flash(const Ref<Wall>& wall) {
-  if (Wall* w = wall.Get()) w->OnColision();
+  if (Wall* w = wall.Get()) w->OnCollision();
 }
 
 // Only a controller that exists: asking the singleton for one would build a level from the ball.
