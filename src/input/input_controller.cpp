@@ -103,8 +103,8 @@ void InputController::OnPointerUp(const PointerEvent& event) {
   if (speed > MaxSpeed) speed = MaxSpeed;
   m_Velocity = m_Velocity.Normalized();
 
-  ball->Velocity = m_Velocity;
-  ball->Speed = speed;
+  ball->velocity = m_Velocity;
+  ball->speed = speed;
   controller->SaveReplay();
   controller->Begin();
 }

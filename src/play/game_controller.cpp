@@ -143,7 +143,7 @@ void GameController::Begin() {
   gameState = GameState::Running;
   if (BallController* ball = GameValue::Ball.Get()) {
     ball->isActivated = true;
-    ball->_slowmotionFlag = false;
+    ball->slowMotionFlag = false;
   }
 }
 
@@ -389,8 +389,8 @@ void GameController::SaveReplay() {
   Log::Debug("----- SaveReplay -------");
   auto data = std::make_shared<ReplayData>();
   if (BallController* ball = GameValue::Ball.Get()) {
-    data->velocity = ball->Velocity;
-    data->speed = ball->Speed;
+    data->velocity = ball->velocity;
+    data->speed = ball->speed;
     data->position = ball->BodyPosition();
   }
   data->hasLaunchState = true;
@@ -433,8 +433,8 @@ void GameController::Replay() {
   data->isPlayReplay = false;
   data->isReplaying = true;
   if (BallController* ball = GameValue::Ball.Get()) {
-    ball->Velocity = data->velocity;
-    ball->Speed = data->speed;
+    ball->velocity = data->velocity;
+    ball->speed = data->speed;
   }
   if (!data->hasLaunchState) {
     RestorePaths(*data);

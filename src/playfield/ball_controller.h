@@ -24,11 +24,12 @@ class BallController : public Component {
   static constexpr float kSlowSeconds = 0.1f;         // game time, two real seconds at the slow scale
   static constexpr float kSpecialSkinScale = 0.45f;
 
-  float m_Radius = 0.25f;        // world units, against the borders
-  Vec2 m_Border{2.8125f, 5.0f};  // half-width and half-height of the arena, world units
-  Vec2 Velocity;                 // direction of travel, unit length; (0, 0) until the first launch
-  float Speed = 0.0f;            // world units per second
-  Ref<TrailRenderer> Trail;
+  // Template fields keep their names there: "m_Radius", "m_Border", "Trail".
+  float radius = 0.25f;          // world units, against the borders
+  Vec2 border{2.8125f, 5.0f};    // half-width and half-height of the arena, world units
+  Vec2 velocity;                 // direction of travel, unit length; (0, 0) until the first launch
+  float speed = 0.0f;            // world units per second
+  Ref<TrailRenderer> trail;
   Ref<GameObject> bounder;       // the spinning visual
   float speedRotate = 0.0f;      // degrees of spin per world unit travelled
   Ref<SpriteRenderer> spriteBall;  // the look; its own transform carries the look's scale
@@ -37,7 +38,7 @@ class BallController : public Component {
 
   // The level controller's Begin writes these two itself.
   bool isActivated = false;      // the ball moves only while set
-  bool _slowmotionFlag = false;  // the slow-motion draw of this launch has been made
+  bool slowMotionFlag = false;   // the slow-motion draw of this launch has been made
 
   void Start() override;
   /// One motion step of `delta` seconds; the level controller calls it each physics step while running.
@@ -57,8 +58,8 @@ class BallController : public Component {
   void ResetTimeScale();
 
   /// The position most recently asked of the body, world units.
-  Vec2 PrePosition() const { return prePosition; }
-  Rigidbody2D* Rigid() const { return m_Rigid.Get(); }
+  Vec2 PrePosition() const { return prePosition_; }
+  Rigidbody2D* Rigid() const { return rigid_.Get(); }
   /// The body's position now (the object's when there is no body).
   Vec2 BodyPosition() const;
 
@@ -75,8 +76,8 @@ class BallController : public Component {
   /// The sprite of a special skin in the special-skin atlas.
   static std::string SpecialSkinSprite(const std::string& name);
 
-  Ref<Rigidbody2D> m_Rigid;
+  Ref<Rigidbody2D> rigid_;
   std::optional<Vec2> lookSize_;  // the look's size as the template set it, world units at scale 1
-  Vec2 prePosition;
-  RoutineId reEnable;
+  Vec2 prePosition_;
+  RoutineId reEnable_;
 };

@@ -178,7 +178,7 @@ bool Session::Shoot(Vec2 target) {
   backend_.Queue(Pointer(InputEventType::PointerUp, to));
   Frame();
   if (Phase() != GameState::Running) return false;
-  if (!r_.launch) r_.launch = HeadlessPlay::Launch{ball->Velocity, ball->Speed, ball->gameObject()->Position().xy()};
+  if (!r_.launch) r_.launch = HeadlessPlay::Launch{ball->velocity, ball->speed, ball->gameObject()->Position().xy()};
   return true;
 }
 
@@ -313,8 +313,8 @@ void Session::Run() {
   if (!world_.LoadSceneNow(kGameScene) || !EnterLevel())
     return Fail("level " + std::to_string(o_.level) + " could not be built");
   const BallController* ball = GameValue::Ball.Get();
-  r_.ballRadius = ball->m_Radius;
-  r_.border = ball->m_Border;
+  r_.ballRadius = ball->radius;
+  r_.border = ball->border;
 
   if (!RunUntil([this] { return Armed(); }, HeadlessPlay::kReadySeconds))
     return Fail("the level never became ready for a launch");

@@ -142,8 +142,8 @@ LevelSurvey SurveyLevel(std::int32_t level, int frames, int every) {
     } else {
       survey.ok = true;
       survey.ball = ball->gameObject()->Position().xy();
-      survey.ballRadius = ball->m_Radius;
-      survey.border = ball->m_Border;
+      survey.ballRadius = ball->radius;
+      survey.border = ball->border;
       for (const Ref<Entity>& ref : GameValue::Entities) {
         const Entity* e = ref.Get();
         if (e == nullptr) continue;

@@ -196,7 +196,7 @@ TEST(GameScene, TheControllerFindsEveryObjectItRefersTo) {
   EXPECT_EQ(c->CurrentState(), GameState::Loading);
   EXPECT_TRUE(c->tutObj->ActiveSelf()) << "level 1 shows the tutorial";
   ASSERT_TRUE(GameValue::Ball);
-  EXPECT_EQ(GameValue::Ball->m_Border, border);
+  EXPECT_EQ(GameValue::Ball->border, border);
   EXPECT_TRUE(collider->OverlapPoint(GameValue::Ball->gameObject()->Position().xy()));
 }
 
