@@ -1,6 +1,6 @@
 // One physics step of a busy level (a flying ball, 60 obstacles, 10 crystals, 4 moving paths), built by
 // the level builder from real templates and run headless, against raw Box2D stepping one circle among
-// 50 static boxes.
+// 50 static boxes, and among 60 boxes twelve of which move as the level's paths move theirs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -100,8 +100,8 @@ GameController* BuildBusyLevel(World& world) {
     if (Entity* e = entity.Get(); e != nullptr && e->gameObject()->Name() == "crystal") e->gameObject()->SetLayer(kCrystalLayer);
   world.System<PhysicsWorld>().SetLayerCollision(0, kCrystalLayer, false);
 
-  ball->Velocity = Vec2{0.37f, -0.93f}.Normalized();
-  ball->Speed = 12.0f;
+  ball->velocity = Vec2{0.37f, -0.93f}.Normalized();
+  ball->speed = 12.0f;
   controller->Begin();
   return controller;
 }
@@ -195,5 +195,65 @@ void BM_RawBox2dCircleAmong50Boxes(benchmark::State& state) {
   state.counters["inside"] = std::fabs(ball->GetPosition().x) < 2.8125f && std::fabs(ball->GetPosition().y) < 5.0f;
 }
 BENCHMARK(BM_RawBox2dCircleAmong50Boxes)->Arg(5)->Arg(25);
+
+// Raw Box2D with the busy level's own load: a circle at the level's speed (12) among 60 static boxes, 12
+// of them carried along two lines and two circles (three each) by SetTransform before every step, as
+// the level's paths carry their obstacles.
+void BM_RawBox2dCircleAmong60BoxesTwelveMoving(benchmark::State& state) {
+  b2World world(b2Vec2(0.0f, 0.0f));
+  world.SetAllowSleeping(false);
+  struct Carried {
+    b2Body* body;
+    b2Vec2 home;
+    int path;
+  };
+  std::vector<Carried> carried;
+  for (int i = 0; i < 60; ++i) {
+    b2BodyDef def;
+    def.position.Set(-2.2f + 0.88f * static_cast<float>(i % 6), -4.2f + 0.9f * static_cast<float>(i / 6));
+    def.angle = 0.3f * static_cast<float>(i);
+    b2PolygonShape box;
+    box.SetAsBox(0.19f, 0.15f);
+    b2Body* body = world.CreateBody(&def);
+    body->CreateFixture(&box, 0.0f);
+    if (i % 15 < 3) carried.push_back({body, def.position, i / 15});
+  }
+  const b2Vec2 corners[] = {{-2.8125f, -5}, {2.8125f, -5}, {2.8125f, 5}, {-2.8125f, 5}};
+  for (int i = 0; i < 4; ++i) {
+    b2BodyDef def;
+    b2EdgeShape edge;
+    edge.SetTwoSided(corners[i], corners[(i + 1) % 4]);
+    world.CreateBody(&def)->CreateFixture(&edge, 0.0f);
+  }
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.position.Set(0.1f, 4.4f);
+  def.linearVelocity.Set(0.37f * 12.0f, -0.93f * 12.0f);
+  b2Body* ball = world.CreateBody(&def);
+  b2CircleShape circle;
+  circle.m_radius = 0.25f;
+  b2FixtureDef fd;
+  fd.shape = &circle;
+  fd.density = 1.0f;
+  fd.friction = 0.0f;
+  fd.restitution = 1.0f;
+  ball->CreateFixture(&fd);
+  float t = 0.0f;
+  for (auto _ : state) {
+    t += 0.02f;
+    for (const Carried& c : carried) {
+      const float phase = t * (1.0f + 0.5f * static_cast<float>(c.path));
+      const b2Vec2 offset = c.path < 2 ? b2Vec2(0.6f * std::sin(phase), 0.0f)
+                                       : b2Vec2(0.8f * std::cos(phase), 0.8f * std::sin(phase));
+      c.body->SetTransform(c.home + offset, c.body->GetAngle() + 0.02f);
+    }
+    world.Step(0.02f, 8, 3);
+    b2Vec2 v = ball->GetLinearVelocity();
+    if (v.Normalize() < 1e-3f) v.Set(0.6f, 0.8f);
+    ball->SetLinearVelocity(12.0f * v);
+  }
+  state.counters["inside"] = std::fabs(ball->GetPosition().x) < 2.8125f && std::fabs(ball->GetPosition().y) < 5.0f;
+}
+BENCHMARK(BM_RawBox2dCircleAmong60BoxesTwelveMoving);
 
 }  // namespace

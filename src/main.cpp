@@ -21,12 +21,8 @@
 #include "play/game_controller.h"
 #include "scenes/game_scene.h"
 #include "round/game_value.h"
-#include "services/ad_manager.h"
-#include "services/fire_base_manager.h"
-#include "services/ranking_manager.h"
-#include "storage/data_manager.h"
+#include "services/service_start_up.h"
 #include "storage/player_prefs_x.h"
-#include "storage/store_keys.h"
 
 namespace {
 void PrintHelp() {
@@ -44,11 +40,7 @@ void PrintHelp() {
 // The developer's way in: what the loading screen sets up, then straight to the game screen as level
 // select would open it.
 void OpenLevel(World& world, std::int32_t level) {
-  Audio::SetMasterVolume(PlayerPrefsX::GetBool(store_keys::kMusic, true) ? 1.0f : 0.0f);
-  if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->InitFireBase();
-  if (AdManager* ads = AdManager::Instance()) ads->RequestAdsAtStartGame();
-  if (DataManager* data = DataManager::Instance()) data->LoadDataAtStartGame();
-  if (RankingManager* ranking = RankingManager::Instance()) ranking->InitGameService();
+  StartUpServices();
   GameValue::LevelOrder = level;
   GameController::isRestart = false;
   world.LoadSceneNow(kGameScene);

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr float kStep = 0.02f;  // the game's physics step, seconds
+constexpr float kStep = GameClock::kFixedStep;  // the game's physics step, seconds
 constexpr long long kMaxSteps = 1000000;  // 20000 s of motion
 
 using json_text::Float;

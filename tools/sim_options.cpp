@@ -171,7 +171,17 @@ SimOptions& SimOptions::Rest(const std::string& name, std::vector<std::string>& 
   return *this;
 }
 
+SimOptions& SimOptions::From(std::string where) {
+  where_ = std::move(where);
+  return *this;
+}
+
 int SimOptions::Fail(const std::string& problem) const {
+  problem_ = problem;
+  if (!where_.empty()) {
+    std::fprintf(stderr, "zorblux-sim %s: %s: %s\n", command_.c_str(), where_.c_str(), problem.c_str());
+    return kUsageError;
+  }
   // One line, even for a synopsis written over several.
   std::string synopsis;
   for (char c : synopsis_) {

@@ -53,6 +53,12 @@ class SimOptions {
   /// Writes one usage-error line naming `problem` and returns 2, for checks the declarations can't make.
   int Fail(const std::string& problem) const;
 
+  /// Options read from elsewhere than the command line (a line of a file): `where` ("shots.jsonl
+  /// line 3") leads each error line in place of the usage that follows it.
+  SimOptions& From(std::string where);
+  /// The problem of the last usage error, without the command and the usage around it.
+  const std::string& Problem() const { return problem_; }
+
   /// `text` quoted for an error line: control characters escaped so the line stays one line, long
   /// texts shortened.
   static std::string Quote(const std::string& text);
@@ -79,7 +85,8 @@ class SimOptions {
   static std::string ReadNumber(const std::string& name, const std::string& value, double min, double max,
                                 double& out);
 
-  std::string command_, synopsis_, help_;
+  std::string command_, synopsis_, help_, where_;
+  mutable std::string problem_;
   std::vector<Option> options_;
   std::vector<Slot> positionals_;
   std::vector<std::string>* rest_ = nullptr;

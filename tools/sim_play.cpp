@@ -1,11 +1,16 @@
 // zorblux-sim play: one attempt at a level headless, entered as from level select, at 60 frames a
-// second of virtual time; prints what happened as one JSON object.
+// second of virtual time; prints what happened as one JSON object. With --shots, one attempt for each
+// line of a file, one report line each.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <cstdio>
+#include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,9 +20,11 @@
 #include "platform/services/online_services.h"
 #include "sim/headless_play.h"
 #include "platform/store/json_text.h"
+#include "platform/store/prefs_store.h"
 #include "sim_args.h"
 #include "sim_commands.h"
 #include "sim_options.h"
+#include "storage/player_prefs_x.h"
 
 namespace {
 
@@ -39,7 +46,20 @@ constexpr const char* kUsage =
     "  steps from the launch, and goes on counting after a revive. The game runs on the 450x800 canvas\n"
     "  of its default window, which keeps the pointer on the canvas: a release (or revive) off it is\n"
     "  made on its edge, and the report's \"release\" and \"clamped\" say where. Without --data-dir the\n"
-    "  run keeps its store in a temporary directory that is removed afterwards.\n";
+    "  run keeps its store in a temporary directory that is removed afterwards.\n"
+    "\n"
+    "zorblux-sim play --shots FILE [--data-dir DIR]\n"
+    "  One attempt for each line of FILE, in order, each played and reported exactly as a `play` run of\n"
+    "  its own with those options would be. A line is one JSON object whose keys are the options above\n"
+    "  without their \"--\" and whose values are written as on the command line: a number, a text, true for\n"
+    "  a flag, [X, Y] or \"X,Y\" for a point, e.g. {\"level\": 2, \"release\": [1.5, -2], \"seed\": 4, \"replay\": true}.\n"
+    "  A line without \"data-dir\" uses DIR (the shots then share that store, as runs in a row would) or,\n"
+    "  without DIR, a temporary store of its own. Blank lines are skipped. Every other line prints exactly\n"
+    "  one line on stdout: its report, or {\"line\":N,\"error\":\"...\"} when the line is refused (not JSON,\n"
+    "  an unknown or malformed option, a refused level file) or its shot cannot be played; the error\n"
+    "  also goes to stderr, naming the line, and the run goes on with the next line. Exit status: 2 when\n"
+    "  some line was refused, else 1 when some shot could not be played, else 0.\n";
+constexpr const char* kShotsSynopsis = "zorblux-sim play --shots FILE [--data-dir DIR]";
 
 // ---- Output: floats with 9 significant digits, so runs compare byte for byte.
 
@@ -125,21 +145,27 @@ std::string Report(const HeadlessPlay::Result& r) {
   return out;
 }
 
-}  // namespace
-
-int RunPlayCommand(int argc, char** argv) {
+// One shot's options, from the command line or from a line of a --shots file.
+struct Shot {
   HeadlessPlay::Options options;
   std::optional<std::int32_t> level, number;
   std::optional<std::string> file, dataDir;
+};
+
+// Reads one shot; nothing when it can run, else the exit status after one error line (its problem
+// also in `problem`). `where` names the line of a --shots file, empty for the command line.
+std::optional<int> ReadShot(int argc, char** argv, const std::string& where, Shot& shot, std::string& problem) {
+  HeadlessPlay::Options& options = shot.options;
   std::optional<Vec2> release, revive;
   std::optional<std::uint64_t> seed;
   SimOptions parser("play", kSynopsis, kUsage);
-  parser.Integer("--level", level, 1, 1000000)
-      .Text("--file", file)
-      .Integer("--number", number, 1, 1000000)
+  if (!where.empty()) parser.From(where);
+  parser.Integer("--level", shot.level, 1, 1000000)
+      .Text("--file", shot.file)
+      .Integer("--number", shot.number, 1, 1000000)
       .Pair("--release", ',', release, -1e6, 1e6)
       .Pair("--revive", ',', revive, -1e6, 1e6)
-      .Text("--data-dir", dataDir)
+      .Text("--data-dir", shot.dataDir)
       .Number("--wait", options.waitSeconds, 0.0, 3600.0)
       .Integer("--wait-frames", options.waitFrames, 0, 216000)
       .Number("--max-seconds", options.maxSeconds, 0.0, 36000.0)
@@ -148,40 +174,51 @@ int RunPlayCommand(int argc, char** argv) {
       .Choice("--watch", options.watch, {{"full", HeadlessPlay::Watch::Full}, {"early", HeadlessPlay::Watch::Early}})
       .Flag("--replay", options.replay)
       .Integer("--seed", seed, 0, std::numeric_limits<std::int64_t>::max());
-  if (const auto exit = parser.Parse(argc, argv)) return *exit;
-  if (level.has_value() == file.has_value()) return parser.Fail("give either --level N or --file FILE");
-  if (number && !file) return parser.Fail("--number goes with --file");
-  if (!release) return parser.Fail("--release X,Y is required");
-  if (file && !number) number = LevelNumberOf(*file);
-  if (file && !number) return parser.Fail("the name of " + *file + " ends in no level number; give --number N");
+  std::optional<int> exit = parser.Parse(argc, argv);
+  if (!exit) {
+    if (shot.level.has_value() == shot.file.has_value()) exit = parser.Fail("give either --level N or --file FILE");
+    else if (shot.number && !shot.file) exit = parser.Fail("--number goes with --file");
+    else if (!release) exit = parser.Fail("--release X,Y is required");
+  }
+  if (!exit && shot.file && !shot.number) {
+    shot.number = LevelNumberOf(*shot.file);
+    if (!shot.number) exit = parser.Fail("the name of " + *shot.file + " ends in no level number; give --number N");
+  }
+  problem = parser.Problem();
+  if (exit) return exit;
   options.release = *release;
   options.revive = revive;
   if (seed) options.seed = *seed;
+  return std::nullopt;
+}
 
-  // Debug lines would drown the report; errors go to stderr at the end.
-  Log::SetEcho(false);
+// Plays one shot as a `play` run of its own would, and prints its report line; the exit status.
+int PlayShot(Shot shot, std::string& problem) {
   LogCapture log;
   // Never the player's own save: a store of its own when none is given.
   std::optional<ScratchDir> scratch;
-  if (!dataDir) {
+  if (!shot.dataDir) {
     scratch.emplace();
     if (scratch->Path().empty()) {
-      std::fprintf(stderr, "zorblux-sim play: no temporary directory for the store\n");
+      problem = "no temporary directory for the store";
+      std::fprintf(stderr, "zorblux-sim play: %s\n", problem.c_str());
       return 1;
     }
-    dataDir = scratch->Path();
+    shot.dataDir = scratch->Path();
   }
-  AppPaths::SetDataDir(*dataDir);
+  AppPaths::SetDataDir(*shot.dataDir);
+  // As in a new process: no level model from an earlier shot.
+  ModelLevel::CurrentLevel.reset();
   int status = 0;
-  if (file) {
-    if (!LoadLevelFile(*file, *number)) status = SimOptions::kUsageError;  // a refused file, named by its path
-    options.level = *number;
+  if (shot.file) {
+    if (!LoadLevelFile(*shot.file, *shot.number)) status = SimOptions::kUsageError;  // a refused file, named by its path
+    shot.options.level = *shot.number;
   } else {
-    options.level = *level;
+    shot.options.level = *shot.level;
   }
 
   if (status == 0) {
-    const HeadlessPlay::Result result = HeadlessPlay::Run(options);
+    const HeadlessPlay::Result result = HeadlessPlay::Run(shot.options);
     if (result.ok && result.clamped)
       std::fprintf(stderr, "zorblux-sim play: the release lay off the 450x800 canvas and was made at %.9g,%.9g\n",
                    static_cast<double>(result.release.x), static_cast<double>(result.release.y));
@@ -189,12 +226,130 @@ int RunPlayCommand(int argc, char** argv) {
       std::printf("%s\n", Report(result).c_str());
     } else {
       Log::Error("zorblux-sim play: " + result.error);
+      problem = result.error;
       status = 1;
     }
     for (const std::string& note : result.notes) std::fprintf(stderr, "zorblux-sim play: %s\n", note.c_str());
   }
+  // The next shot opens its own store and services, as a process of its own would.
   OnlineServices::Reset();
-  for (const LogLine& line : log.Lines())
-    if (line.level == LogLevel::Error) std::fprintf(stderr, "[error] %s\n", line.text.c_str());
+  PlayerPrefsX::UseStore(nullptr);
+  for (const LogLine& line : log.Lines()) {
+    if (line.level != LogLevel::Error) continue;
+    std::fprintf(stderr, "[error] %s\n", line.text.c_str());
+    if (problem.empty()) problem = line.text;
+  }
+  std::fflush(stdout);
   return status;
+}
+
+// A line of a --shots file as the command-line arguments of one shot: each key is an option without
+// its "--", each value as it would be written there (true for a flag, [X, Y] or "X,Y" for a pair).
+std::optional<std::vector<std::string>> ShotArguments(const nlohmann::json& line, std::string& problem) {
+  if (!line.is_object()) {
+    problem = "a shot is one JSON object, such as {\"level\": 1, \"release\": [0, 4]}";
+    return std::nullopt;
+  }
+  std::vector<std::string> args = {"play"};
+  for (const auto& [key, value] : line.items()) {
+    if (key == "help" || key == "shots") {
+      problem = "\"" + key + "\" is no option of a shot";
+      return std::nullopt;
+    }
+    const std::string option = "--" + key;
+    if (value.is_boolean()) {
+      if (value.get<bool>()) args.push_back(option);
+      continue;
+    }
+    args.push_back(option);
+    if (value.is_number_integer()) {
+      args.push_back(value.dump());
+    } else if (value.is_number()) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.17g", value.get<double>());  // reads back as the same double
+      args.push_back(text);
+    } else if (value.is_string()) {
+      args.push_back(value.get<std::string>());
+    } else if (value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number()) {
+      char text[80];
+      std::snprintf(text, sizeof text, "%.17g,%.17g", value[0].get<double>(), value[1].get<double>());
+      args.push_back(text);
+    } else {
+      problem = "\"" + key + "\" needs a number, a text, true or false, or [X, Y]";
+      return std::nullopt;
+    }
+  }
+  return args;
+}
+
+void ShotError(std::size_t lineNumber, const std::string& problem) {
+  std::string out = "{\"line\":" + std::to_string(lineNumber) + ",\"error\":";
+  String(out, problem);
+  std::printf("%s}\n", out.c_str());
+  std::fflush(stdout);
+}
+
+// zorblux-sim play --shots FILE: one shot a line, each as its own `play` run would play it.
+int PlayShots(const std::string& path, const std::optional<std::string>& dataDir) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "zorblux-sim play: cannot read the shots file %s\n", SimOptions::Quote(path).c_str());
+    return 1;
+  }
+  int worst = 0;
+  std::string text;
+  for (std::size_t lineNumber = 1; std::getline(in, text); ++lineNumber) {
+    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+    const std::string where = path + " line " + std::to_string(lineNumber);
+    std::string problem;
+    const nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
+    std::optional<std::vector<std::string>> args;
+    if (line.is_discarded())
+      problem = "not JSON";
+    else
+      args = ShotArguments(line, problem);
+    if (!args) {
+      std::fprintf(stderr, "zorblux-sim play: %s: %s\n", where.c_str(), problem.c_str());
+      ShotError(lineNumber, problem);
+      worst = SimOptions::kUsageError;
+      continue;
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : *args) argv.push_back(arg.data());
+    Shot shot;
+    if (const auto exit = ReadShot(static_cast<int>(argv.size()), argv.data(), where, shot, problem)) {
+      ShotError(lineNumber, problem);
+      worst = std::max(worst, *exit);
+      continue;
+    }
+    if (!shot.dataDir) shot.dataDir = dataDir;  // the line's own, else the command line's
+    const int status = PlayShot(std::move(shot), problem);
+    if (status != 0) {
+      if (problem.empty()) problem = "the shot could not be played";
+      std::fprintf(stderr, "zorblux-sim play: %s: %s\n", where.c_str(), problem.c_str());
+      ShotError(lineNumber, problem);
+      worst = std::max(worst, status);
+    }
+  }
+  return worst;
+}
+
+}  // namespace
+
+int RunPlayCommand(int argc, char** argv) {
+  // Debug lines would drown the report; errors go to stderr at the end.
+  Log::SetEcho(false);
+  bool shots = false;
+  for (int i = 1; i < argc; ++i) shots = shots || std::string_view(argv[i]) == "--shots";
+  if (shots) {
+    std::optional<std::string> file, dataDir;
+    SimOptions parser("play", kShotsSynopsis, kUsage);
+    parser.Text("--shots", file).Text("--data-dir", dataDir);
+    if (const auto exit = parser.Parse(argc, argv)) return *exit;
+    return PlayShots(*file, dataDir);
+  }
+  Shot shot;
+  std::string problem;
+  if (const auto exit = ReadShot(argc, argv, {}, shot, problem)) return *exit;
+  return PlayShot(std::move(shot), problem);
 }

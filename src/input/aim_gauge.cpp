@@ -17,7 +17,7 @@ void AimGauge::Show(Vec2 ball, Vec2 pointer, float maxSpeed) {
     return;
   }
   // Full power at the drag whose speed reaches the cap: speed = distance squared x multiplier.
-  const float capDistance = std::sqrt(maxSpeed / Constants::SPEED_MULTIPILER);
+  const float capDistance = std::sqrt(maxSpeed / Constants::SPEED_MULTIPLIER);
   const Vec2 direction = aim.Normalized();
   fraction_ = mathf::Clamp01(speed / maxSpeed);
   const bool full = fraction_ >= 1.0f;

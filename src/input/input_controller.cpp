@@ -94,7 +94,7 @@ void InputController::OnPointerUp(const PointerEvent& event) {
   m_EndPos = point;
   m_Velocity = m_EndPos - m_StartPos;
   distant = m_Velocity.SqrLength();
-  speed = distant * Constants::SPEED_MULTIPILER;
+  speed = distant * Constants::SPEED_MULTIPLIER;
   if (speed < kCancelBelow) {
     launch = InputState::Enable;  // too close to the ball: the player may press again
     return;
@@ -103,8 +103,8 @@ void InputController::OnPointerUp(const PointerEvent& event) {
   if (speed > MaxSpeed) speed = MaxSpeed;
   m_Velocity = m_Velocity.Normalized();
 
-  ball->Velocity = m_Velocity;
-  ball->Speed = speed;
+  ball->velocity = m_Velocity;
+  ball->speed = speed;
   controller->SaveReplay();
   controller->Begin();
 }
@@ -120,7 +120,7 @@ void InputController::ResetState() {
 }
 
 float InputController::LaunchSpeed(float distanceSquared, float maxSpeed) {
-  float s = distanceSquared * Constants::SPEED_MULTIPILER;
+  float s = distanceSquared * Constants::SPEED_MULTIPLIER;
   if (!(s >= kCancelBelow)) return 0.0f;
   if (s < kMinimumSpeed) s = kMinimumSpeed;
   if (s > maxSpeed) s = maxSpeed;

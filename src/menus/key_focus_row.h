@@ -1,22 +1,17 @@
 #pragma once
-// The keyboard's way along a row of buttons (a result screen's): Left and Right move the focus over
-// the row's shown buttons, in child order (the first key focuses the first or the last), Enter or
-// Space presses the focused one as a click would. The pointer takes over: hovering another button
-// of the row drops the focus.
+// A result screen's row of buttons as the keyboard's starting point: while the row is shown, the
+// first focus key lands on its first button (Tab, Right, Down) or its last (Shift+Tab, Left, Up);
+// from there the UI's focus moves along it (see KeyFocus), and Enter or Space presses the focused one
+// as a click would. The pointer takes over: hovering another button drops the focus.
 #include "platform/core/component.h"
-#include "platform/base/object_ref.h"
 
 class Button;
 
 class KeyFocusRow : public Component {
  public:
-  void Update() override;
+  void OnEnable() override;
   void OnDisable() override;
 
-  /// The focused button, or nullptr.
-  Button* Focused() const { return focused_.Get(); }
-
- private:
-  void Focus(Button* button);
-  Ref<Button> focused_;
+  /// The focused button, when it is one of the row's, or nullptr.
+  Button* Focused() const;
 };

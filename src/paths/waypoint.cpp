@@ -44,7 +44,7 @@ WaypointState Waypoint::GetWaypointState() const {
   return WaypointState(tweener->factor, tweener->Direction());
 }
 
-void Waypoint::SetWaypontState(const WaypointState& state) {
+void Waypoint::SetWaypointState(const WaypointState& state) {
   if (!tweener) return;
   tweener->factor = mathf::Clamp01(state.factor);
   tweener->SetDirection(state.direction);

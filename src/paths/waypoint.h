@@ -34,5 +34,5 @@ class Waypoint : public Component {
   /// The tween's factor and direction (0 and forward when the path has no tween).
   WaypointState GetWaypointState() const;
   /// Factor clamped to 0..1; direction reverse for -1, forward otherwise. Nothing without a tween.
-  void SetWaypontState(const WaypointState& state);
+  void SetWaypointState(const WaypointState& state);
 };

@@ -146,7 +146,7 @@ void GameController::Begin() {
   gameState = GameState::Running;
   if (BallController* ball = GameValue::Ball.Get()) {
     ball->isActivated = true;
-    ball->_slowmotionFlag = false;
+    ball->slowMotionFlag = false;
   }
 }
 
@@ -262,7 +262,7 @@ Routine GameController::WinRoutine() {
     GameValue::NewRecord = answer.newRecord;
   }
   Show(winObject, true);
-  Show(fireWorkd, true);
+  Show(fireworks, true);
 
   if (RewardReady() && !replaying && bonusMoney >= 1) {
     SetInteractable(watchAdWin, true);
@@ -386,8 +386,8 @@ void GameController::SaveReplay() {
   Log::Debug("----- SaveReplay -------");
   auto data = std::make_shared<ReplayData>();
   if (BallController* ball = GameValue::Ball.Get()) {
-    data->velocity = ball->Velocity;
-    data->speed = ball->Speed;
+    data->velocity = ball->velocity;
+    data->speed = ball->speed;
     data->position = ball->BodyPosition();
   }
   data->hasLaunchState = true;
@@ -430,8 +430,8 @@ void GameController::Replay() {
   data->isPlayReplay = false;
   data->isReplaying = true;
   if (BallController* ball = GameValue::Ball.Get()) {
-    ball->Velocity = data->velocity;
-    ball->Speed = data->speed;
+    ball->velocity = data->velocity;
+    ball->speed = data->speed;
   }
   if (!data->hasLaunchState) {
     RestorePaths(*data);
@@ -449,7 +449,7 @@ void GameController::RestorePaths(const ReplayData& data) {
   const auto& paths = *GameValue::waypoints;
   // A snapshot from another level may hold fewer states; the paths without one keep theirs.
   for (size_t i = 0; i < paths.size() && i < data.waypointStates.size(); ++i)
-    if (Waypoint* w = paths[i].Get()) w->SetWaypontState(data.waypointStates[i]);
+    if (Waypoint* w = paths[i].Get()) w->SetWaypointState(data.waypointStates[i]);
   for (const Ref<Waypoint>& path : paths)
     if (Waypoint* w = path.Get()) w->StartTween(true);
 }
@@ -525,7 +525,7 @@ void GameController::RefreshCrystals() {
 void GameController::ReadFields(FieldReader& reader) {
   reader.Read("winObject", winObject);
   reader.Read("loseObject", loseObject);
-  reader.Read("fireWorkd", fireWorkd);
+  reader.Read("fireWorkd", fireworks);
   reader.Read("tutObj", tutObj);
   reader.Read("m_BounceLb", m_BounceLb);
   reader.Read("m_CrystalLb", m_CrystalLb);

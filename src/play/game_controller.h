@@ -41,7 +41,7 @@ class GameController : public MonoSingleton<GameController>, public RoundState {
   // Set with the scene.
   Ref<GameObject> winObject;
   Ref<GameObject> loseObject;
-  Ref<GameObject> fireWorkd;
+  Ref<GameObject> fireworks;
   Ref<Text> m_BounceLb;  // the bounce counter; carries the tweener played at each counted bounce
   Ref<Text> m_CrystalLb;  // crystals still needed; its tweener plays at each one taken
   Ref<Text> lbMoney;

@@ -29,7 +29,7 @@ std::string FloatText(float v) {
 }
 
 void Flash(const Ref<Wall>& wall) {
-  if (Wall* w = wall.Get()) w->OnColision();
+  if (Wall* w = wall.Get()) w->OnCollision();
 }
 
 // Only a controller that exists: asking the singleton for one would build a level from the ball.
@@ -37,7 +37,7 @@ RoundState* Controller() { return RoundState::Live(); }
 
 void RestoreNormalTime() {
   Time::SetTimeScale(1.0f);
-  Time::SetFixedDeltaTime(BallController::kNormalFixedStep);
+  Time::SetFixedDeltaTime(GameClock::kFixedStep);
 }
 }  // namespace
 
@@ -45,15 +45,15 @@ void BallController::Start() {
   // Moved by fixed steps: drawn between them, the spinning look too.
   gameObject()->SetStepInterpolation(true);
   if (GameObject* visual = bounder.Get()) visual->SetStepInterpolation(true);
-  m_Rigid = GetComponent<Rigidbody2D>();
-  Velocity = {0, 0};
-  prePosition = BodyPosition();
+  rigid_ = GetComponent<Rigidbody2D>();
+  velocity = {0, 0};
+  prePosition_ = BodyPosition();
   isActivated = false;
   SetSkin();
 }
 
 Vec2 BallController::BodyPosition() const {
-  if (Rigidbody2D* body = m_Rigid.Get()) return body->Position();
+  if (Rigidbody2D* body = rigid_.Get()) return body->Position();
   return gameObject()->Position().xy();
 }
 
@@ -62,14 +62,14 @@ void BallController::UpdateMovement(float delta) {
   const Vec2 current = BodyPosition();
 
   // Direction repair: a displacement by the physics engine bends the direction.
-  Velocity = (Velocity + (current - prePosition)).Normalized();
+  velocity = (velocity + (current - prePosition_)).Normalized();
 
   CheckSlowMotion(current);
 
-  Vec2 p = current + Velocity * Speed * delta;
-  prePosition = p;
-  const float r = m_Radius;
-  const Vec2 b = m_Border;
+  Vec2 p = current + velocity * speed * delta;
+  prePosition_ = p;
+  const float r = radius;
+  const Vec2 b = border;
 
   // Pull the ball back along its path onto the border it would cross. A direction parallel to that
   // border (only possible when the ball already sits outside it) just clamps.
@@ -84,8 +84,8 @@ void BallController::UpdateMovement(float delta) {
   }
   if (correct) {
     p.x = p.x - c;
-    if (Velocity.x != 0.0f) p.y = p.y - Velocity.y * (c / Velocity.x);
-    prePosition = p;
+    if (velocity.x != 0.0f) p.y = p.y - velocity.y * (c / velocity.x);
+    prePosition_ = p;
   }
   correct = false;
   if (p.y + r > b.y) {
@@ -96,43 +96,43 @@ void BallController::UpdateMovement(float delta) {
     correct = true;
   }
   if (correct) {
-    if (Velocity.y != 0.0f) p.x = p.x - Velocity.x * (c / Velocity.y);
+    if (velocity.y != 0.0f) p.x = p.x - velocity.x * (c / velocity.y);
     p.y = p.y - c;
-    prePosition = p;
+    prePosition_ = p;
   }
 
-  if (GameObject* visual = bounder.Get()) visual->Rotate(-(Speed * speedRotate * Time::DeltaTime()));
+  if (GameObject* visual = bounder.Get()) visual->Rotate(-(speed * speedRotate * Time::DeltaTime()));
 
   BounceWithWall();
 
-  if (Rigidbody2D* body = m_Rigid.Get())
-    body->MovePosition(prePosition);
+  if (Rigidbody2D* body = rigid_.Get())
+    body->MovePosition(prePosition_);
   else
-    gameObject()->SetPosition({prePosition, gameObject()->Position().z});
+    gameObject()->SetPosition({prePosition_, gameObject()->Position().z});
 }
 
 void BallController::BounceWithWall() {
-  const float r = m_Radius;
-  const Vec2 b = m_Border;
+  const float r = radius;
+  const Vec2 b = border;
   float hx = 0.0f, hy = 0.0f;
   RoundState* controller = Controller();
 
-  const bool right = mathf::Approximately(prePosition.x + r, b.x);
-  const bool left = mathf::Approximately(prePosition.x - r, -b.x);
+  const bool right = mathf::Approximately(prePosition_.x + r, b.x);
+  const bool left = mathf::Approximately(prePosition_.x - r, -b.x);
   if (right || left) {
-    Velocity.x = -Velocity.x;
-    hx = (r + Constants::BOUNCE_POSITION_FACTOR) * (Velocity.x < 0.0f ? 1.0f : -1.0f);
+    velocity.x = -velocity.x;
+    hx = (r + Constants::BOUNCE_POSITION_FACTOR) * (velocity.x < 0.0f ? 1.0f : -1.0f);
     if (controller != nullptr) Flash(right ? controller->rightWall : controller->leftWall);
   }
-  const bool top = mathf::Approximately(prePosition.y + r, b.y);
-  const bool bottom = mathf::Approximately(prePosition.y - r, -b.y);
+  const bool top = mathf::Approximately(prePosition_.y + r, b.y);
+  const bool bottom = mathf::Approximately(prePosition_.y - r, -b.y);
   if (top || bottom) {
-    Velocity.y = -Velocity.y;
-    hy = (r + Constants::BOUNCE_POSITION_FACTOR) * (Velocity.y < 0.0f ? 1.0f : -1.0f);
+    velocity.y = -velocity.y;
+    hy = (r + Constants::BOUNCE_POSITION_FACTOR) * (velocity.y < 0.0f ? 1.0f : -1.0f);
     if (controller != nullptr) Flash(top ? controller->topWall : controller->botWall);
   }
   if ((hx != 0.0f || hy != 0.0f) && controller != nullptr)
-    controller->Bounce({prePosition.x + hx, prePosition.y + hy, 0.0f});
+    controller->Bounce({prePosition_.x + hx, prePosition_.y + hy, 0.0f});
 }
 
 void BallController::OnCollisionEnter2D(const Collision2D& collision) {
@@ -142,23 +142,23 @@ void BallController::OnCollisionEnter2D(const Collision2D& collision) {
   const ContactPoint2D& contact = collision.contacts.front();
   const Vec2 n = contact.normal;
   // Already moving away from the surface on both axes.
-  if (Velocity.x * n.x > 0.0f && Velocity.y * n.y > 0.0f) return;
-  const float twice = 2.0f * Vec2::Dot(Velocity, n);
-  Velocity = {Velocity.x - twice * n.x, Velocity.y - twice * n.y};
+  if (velocity.x * n.x > 0.0f && velocity.y * n.y > 0.0f) return;
+  const float twice = 2.0f * Vec2::Dot(velocity, n);
+  velocity = {velocity.x - twice * n.x, velocity.y - twice * n.y};
   controller->Bounce({contact.point.x, contact.point.y, 0.0f});
 }
 
 void BallController::CheckSlowMotion(Vec2 bodyPosition) {
   const std::vector<Crystal*>& crystals = GameValue::GetCrystals();
   const bool replaying = GameValue::replayData != nullptr && GameValue::replayData->isReplaying;
-  if (crystals.size() != 1 || !(Speed > GameValue::IGNORE_SPEED_UNDER) || replaying) return;
+  if (crystals.size() != 1 || !(speed > GameValue::IGNORE_SPEED_UNDER) || replaying) return;
   const Vec2 crystal = crystals.front()->gameObject()->Position().xy();
-  if (!(Vec2::Distance(bodyPosition, crystal) <= GameValue::SLOW_MOTION_DISTANCE) || _slowmotionFlag) return;
-  _slowmotionFlag = true;
+  if (!(Vec2::Distance(bodyPosition, crystal) <= GameValue::SLOW_MOTION_DISTANCE) || slowMotionFlag) return;
+  slowMotionFlag = true;
 
   const int draw = Random::Range(0, 100);
   if (draw < 100 - static_cast<int>(GameValue::SLOW_MOTION_CHANCE)) return;
-  Log::Debug(std::to_string(draw) + " - " + (replaying ? "True" : "False") + " - " + FloatText(Speed));
+  Log::Debug(std::to_string(draw) + " - " + (replaying ? "True" : "False") + " - " + FloatText(speed));
   // Only the clock slows down. A shorter physics step would move the ball through other positions
   // and could change the shot's outcome; the steps are drawn in between, so the slow flight is smooth.
   Time::SetTimeScale(kSlowTimeScale);
@@ -170,45 +170,45 @@ void BallController::ResetTimeScale() { RestoreNormalTime(); }
 
 void BallController::EnterPortal(Vec3 pos) {
   const Vec2 to{pos.x, pos.y};
-  if (Rigidbody2D* body = m_Rigid.Get())
+  if (Rigidbody2D* body = rigid_.Get())
     body->SetPosition(to);
   else
     gameObject()->SetPosition({to, gameObject()->Position().z});
-  prePosition = to;
+  prePosition_ = to;
   gameObject()->SnapDrawPose();  // a jump, not a slide
-  Velocity = -Velocity;
-  if (reEnable) StopRoutine(reEnable);
-  reEnable = StartRoutine(ReEnableTrail());
+  velocity = -velocity;
+  if (reEnable_) StopRoutine(reEnable_);
+  reEnable_ = StartRoutine(ReEnableTrail());
 }
 
 void BallController::PlaceAt(Vec2 position) {
   // Also before Start (the level was just built): the body must go along, or Start would take the
   // old place for the last requested one.
-  if (Rigidbody2D* body = m_Rigid ? m_Rigid.Get() : GetComponent<Rigidbody2D>())
+  if (Rigidbody2D* body = rigid_ ? rigid_.Get() : GetComponent<Rigidbody2D>())
     body->SetPosition(position);
   else
     gameObject()->SetPosition({position, gameObject()->Position().z});
-  prePosition = position;
+  prePosition_ = position;
   gameObject()->SnapDrawPose();
 }
 
 Routine BallController::ReEnableTrail() {
   co_await WaitForSeconds{kTrailHiddenSeconds};
-  if (TrailRenderer* trail = Trail.Get()) trail->SetEnabled(true);
+  if (TrailRenderer* renderer = trail.Get()) renderer->SetEnabled(true);
 }
 
 void BallController::Activate() {
   isActivated = true;
-  _slowmotionFlag = false;
+  slowMotionFlag = false;
 }
 
 void BallController::DeActive() { isActivated = false; }
 
 void BallController::SetSkin() {
-  if (TrailRenderer* trail = Trail.Get()) {
+  if (TrailRenderer* renderer = trail.Get()) {
     if (randomColorTrail.size() > static_cast<size_t>(kTrailColorIndex)) {
-      trail->startColor = randomColorTrail[kTrailColorIndex];
-      trail->endColor = randomColorTrail[kTrailColorIndex];
+      renderer->startColor = randomColorTrail[kTrailColorIndex];
+      renderer->endColor = randomColorTrail[kTrailColorIndex];
     } else {
       Log::Error("The ball needs four trail colours; the trail keeps its own");
     }
@@ -243,16 +243,16 @@ std::string BallController::SpecialSkinSprite(const std::string& name) {
 }
 
 void BallController::ReadFields(FieldReader& reader) {
-  reader.Read("m_Radius", m_Radius);
-  reader.Read("m_Border", m_Border);
-  reader.Read("Trail", Trail);
+  reader.Read("m_Radius", radius);
+  reader.Read("m_Border", border);
+  reader.Read("Trail", trail);
   reader.Read("bounder", bounder);
   reader.Read("speedRotate", speedRotate);
   reader.Read("spriteBall", spriteBall);
   reader.Read("spriteBallDefault", spriteBallDefault);
   reader.Read("randomColorTrail", randomColorTrail);
-  if (!(m_Radius > 0.0f)) reader.Fail("m_Radius", "must be positive");
-  if (!(m_Border.x > m_Radius && m_Border.y > m_Radius)) reader.Fail("m_Border", "must be larger than the radius");
+  if (!(radius > 0.0f)) reader.Fail("m_Radius", "must be positive");
+  if (!(border.x > radius && border.y > radius)) reader.Fail("m_Border", "must be larger than the radius");
   if (randomColorTrail.size() <= static_cast<size_t>(kTrailColorIndex))
     reader.Fail("randomColorTrail", "needs at least four colours");
 }

@@ -21,15 +21,15 @@ class BallController : public Component {
  public:
   static constexpr float kTrailHiddenSeconds = 0.2f;  // after a portal jump, game time
   static constexpr float kSlowTimeScale = 0.05f;     // the physics step keeps its length meanwhile
-  static constexpr float kNormalFixedStep = 0.02f;    // seconds
   static constexpr float kSlowSeconds = 0.1f;         // game time, two real seconds at the slow scale
   static constexpr float kSpecialSkinScale = 0.45f;
 
-  float m_Radius = 0.25f;        // world units, against the borders
-  Vec2 m_Border{2.8125f, 5.0f};  // half-width and half-height of the arena, world units
-  Vec2 Velocity;                 // direction of travel, unit length; (0, 0) until the first launch
-  float Speed = 0.0f;            // world units per second
-  Ref<TrailRenderer> Trail;
+  // Template fields keep their names there: "m_Radius", "m_Border", "Trail".
+  float radius = 0.25f;          // world units, against the borders
+  Vec2 border{2.8125f, 5.0f};    // half-width and half-height of the arena, world units
+  Vec2 velocity;                 // direction of travel, unit length; (0, 0) until the first launch
+  float speed = 0.0f;            // world units per second
+  Ref<TrailRenderer> trail;
   Ref<GameObject> bounder;       // the spinning visual
   float speedRotate = 0.0f;      // degrees of spin per world unit travelled
   Ref<SpriteRenderer> spriteBall;  // the look; its own transform carries the look's scale
@@ -38,7 +38,7 @@ class BallController : public Component {
 
   // The level controller's Begin writes these two itself.
   bool isActivated = false;      // the ball moves only while set
-  bool _slowmotionFlag = false;  // the slow-motion draw of this launch has been made
+  bool slowMotionFlag = false;   // the slow-motion draw of this launch has been made
 
   void Start() override;
   /// One motion step of `delta` seconds; the level controller calls it each physics step while running.
@@ -54,12 +54,12 @@ class BallController : public Component {
   /// Trail colour from entry 3 of randomColorTrail, and the look of the equipped skin: a special skin's
   /// art is drawn at the ball's size whatever its 0.45 scale.
   void SetSkin();
-  /// Time scale 1 and physics step 0.02 s.
+  /// Time scale 1 and the normal physics step, GameClock::kFixedStep (0.02 s).
   void ResetTimeScale();
 
   /// The position most recently asked of the body, world units.
-  Vec2 PrePosition() const { return prePosition; }
-  Rigidbody2D* Rigid() const { return m_Rigid.Get(); }
+  Vec2 PrePosition() const { return prePosition_; }
+  Rigidbody2D* Rigid() const { return rigid_.Get(); }
   /// The body's position now (the object's when there is no body).
   Vec2 BodyPosition() const;
 
@@ -76,8 +76,8 @@ class BallController : public Component {
   /// The sprite of a special skin in the special-skin atlas.
   static std::string SpecialSkinSprite(const std::string& name);
 
-  Ref<Rigidbody2D> m_Rigid;
+  Ref<Rigidbody2D> rigid_;
   std::optional<Vec2> lookSize_;  // the look's size as the template set it, world units at scale 1
-  Vec2 prePosition;
-  RoutineId reEnable;
+  Vec2 prePosition_;
+  RoutineId reEnable_;
 };

@@ -32,7 +32,7 @@ void Portal::OnTriggerEnter2D(Collider2D&) {
   if (partner == nullptr || ball == nullptr) return;
   state = PortalState::Close;
   partner->state = PortalState::Transfer;
-  if (TrailRenderer* trail = ball->Trail.Get()) trail->SetEnabled(false);
+  if (TrailRenderer* trail = ball->trail.Get()) trail->SetEnabled(false);
   ball->EnterPortal(partner->gameObject()->Position());
 }
 

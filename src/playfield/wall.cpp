@@ -6,7 +6,7 @@ void Wall::Awake() {
   if (!mSprite) mSprite = GetComponent<SpriteRenderer>();
 }
 
-void Wall::OnColision() {
+void Wall::OnCollision() {
   CancelInvoke(returnTimer_);
   Show(colisionSprite);
   returnTimer_ = Invoke(kHitSeconds, [this] { ReturnNormal(); });

@@ -16,7 +16,7 @@ class Wall : public Component {
 
   void Awake() override;
   /// Shows the hit look until 0.2 s after the last call.
-  void OnColision();
+  void OnCollision();
   bool IsShowingHit() const;
 
   /// "normalSprite", "colisionSprite", "mSprite" (child path).

@@ -21,7 +21,7 @@ class Constants {
   static constexpr std::string_view PATH_WAYPOINTS = "Prefabs/Waypoints/";
   static constexpr std::int32_t CHAPTER_DIVIDE_FACTOR = 12;  // levels per chapter
   static constexpr std::int32_t MAX_LEVEL = 72;
-  static constexpr float SPEED_MULTIPILER = 1.0f;         // squared drag length to launch speed
+  static constexpr float SPEED_MULTIPLIER = 1.0f;         // squared drag length to launch speed
   static constexpr float BOUNCE_POSITION_FACTOR = -0.05f;  // added to the ball radius for a wall-hit effect
   static constexpr std::string_view STRING_SHARING =
       "I got {0} star(s) with only {1:0.00}s to pass level {2} in #Zorblux. Download and beat me {3}";

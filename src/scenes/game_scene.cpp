@@ -546,7 +546,7 @@ void BuildGameScene(World& world) {
 
   controller->winObject = win.panel;
   controller->loseObject = lose.panel;
-  controller->fireWorkd = fireworks;
+  controller->fireworks = fireworks;
   controller->tutObj = tutorial;
   controller->m_BounceLb = hud.bounceLabel;
   controller->m_CrystalLb = hud.crystalLabel;

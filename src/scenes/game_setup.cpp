@@ -16,6 +16,7 @@
 #include "playfield/playfield_components.h"
 #include "scenes/level_scene.h"
 #include "scenes/rank_scene.h"
+#include "screens/scene_ui.h"
 #include "screens/screen_components.h"
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"
@@ -43,18 +44,10 @@ void RegisterGameComponents() {
 }
 
 namespace {
-GameObject* MakeCamera(World& world) {
-  GameObject* camera = world.CreateGameObject("Main Camera");
-  camera->SetTag("MainCamera");
-  camera->SetLocalPosition({0, 0, -10});
-  camera->AddComponent<Camera>();
-  return camera;
-}
-
 // The build's first scene: the persistent keeper, which also carries the services that the loading
 // screen sets up and every later scene reaches, and the hop to the splash.
 void BuildStartScene(World& world) {
-  MakeCamera(world);
+  scene_ui::MakeCamera(world);
   GameObject* keeper = world.CreateGameObject("DontDestroy");
   keeper->AddComponent<ObjectDontDestroy>();
   keeper->AddComponent<FireBaseManager>();

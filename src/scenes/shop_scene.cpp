@@ -91,7 +91,7 @@ void BuildShopScene(World& world) {
   shop->successPopup = success;
   shop->iconPopup = successIcon;
   shop->nameIconPopup = successName;
-  shop->fireWorkd = fireworks;
+  shop->fireworks = fireworks;
   shop->skinItemPrefab = tile;
   shop->specialGroup = group;
   shop->txtCurrentMoney = moneyText;

@@ -60,14 +60,14 @@ void ShopManager::ShowMoney() {
 void ShopManager::UnlockSkin(SkinData skin, SkinItem* item) {
   DataManager* data = DataManager::Instance();
   PlayerData& player = data->playerData;
-  SetShown(fireWorkd, false);
+  SetShown(fireworks, false);
   // Only a positive price is paid: a skin without one is a video's reward (as its tile shows).
   if (skin.Price > 0) {
     if (player.Money < skin.Price) {
       SetShown(failPopup, true);
       return;
     }
-    SetShown(fireWorkd, true);
+    SetShown(fireworks, true);
     player.UnlockSkin(skin);
     data->UseMoney(skin.Price);
     if (item != nullptr) {
@@ -79,7 +79,7 @@ void ShopManager::UnlockSkin(SkinData skin, SkinItem* item) {
     ShowPopupSucces(skin);
     return;
   }
-  SetShown(fireWorkd, true);
+  SetShown(fireworks, true);
   player.UnlockSkin(skin);
   data->SavePlayerData();
   ShowPopupSucces(skin);

@@ -24,7 +24,7 @@ class ShopManager : public MonoSingleton<ShopManager> {
   Ref<GameObject> successPopup;       // the unlocked skin
   Ref<Image> iconPopup;               // its picture
   Ref<Text> nameIconPopup;            // its name line
-  Ref<GameObject> fireWorkd;          // celebration shown on an unlock
+  Ref<GameObject> fireworks;          // celebration shown on an unlock
   std::shared_ptr<const Template> skinItemPrefab;  // the Special tiles' template
   Ref<GameObject> specialGroup;       // parent of the Special tiles, laid out in child order
   std::vector<Ref<SkinItem>> listSkinItem;  // the tiles made by LoadData, in catalogue order

@@ -4,6 +4,6 @@
 /// The skin catalogue's groups, as the shop's tabs name them.
 enum class Tab : std::int32_t {
   Country = 0,
-  Orgazination = 1,
+  Organization = 1,
   Special = 2,
 };

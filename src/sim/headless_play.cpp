@@ -27,6 +27,7 @@
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"
 #include "services/ranking_manager.h"
+#include "services/service_start_up.h"
 #include "sim/play_recorder.h"
 #include "sim/pointer_reach.h"
 #include "storage/data_manager.h"
@@ -133,14 +134,11 @@ void Session::MakeServices() {
   // What the start-up loading screen makes and initialises, kept across scene loads.
   GameObject* services = world_.CreateGameObject("Services");
   world_.DontDestroyOnLoad(services);
-  auto* data = services->AddComponent<DataManager>();
-  auto* analytics = services->AddComponent<FireBaseManager>();
-  auto* ads = services->AddComponent<AdManager>();
-  auto* ranking = services->AddComponent<RankingManager>();
-  analytics->InitFireBase();
-  ads->RequestAdsAtStartGame();
-  data->LoadDataAtStartGame();
-  ranking->InitGameService();
+  services->AddComponent<DataManager>();
+  services->AddComponent<FireBaseManager>();
+  services->AddComponent<AdManager>();
+  services->AddComponent<RankingManager>();
+  StartUpServices();
 }
 
 bool Session::EnterLevel() {
@@ -180,7 +178,7 @@ bool Session::Shoot(Vec2 target) {
   backend_.Queue(Pointer(InputEventType::PointerUp, to));
   Frame();
   if (Phase() != GameState::Running) return false;
-  if (!r_.launch) r_.launch = HeadlessPlay::Launch{ball->Velocity, ball->Speed, ball->gameObject()->Position().xy()};
+  if (!r_.launch) r_.launch = HeadlessPlay::Launch{ball->velocity, ball->speed, ball->gameObject()->Position().xy()};
   return true;
 }
 
@@ -315,8 +313,8 @@ void Session::Run() {
   if (!world_.LoadSceneNow(kGameScene) || !EnterLevel())
     return Fail("level " + std::to_string(o_.level) + " could not be built");
   const BallController* ball = GameValue::Ball.Get();
-  r_.ballRadius = ball->m_Radius;
-  r_.border = ball->m_Border;
+  r_.ballRadius = ball->radius;
+  r_.border = ball->border;
 
   if (!RunUntil([this] { return Armed(); }, HeadlessPlay::kReadySeconds))
     return Fail("the level never became ready for a launch");

@@ -29,6 +29,7 @@
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"
 #include "services/ranking_manager.h"
+#include "services/service_start_up.h"
 #include "sim/headless_play.h"
 #include "sim/memory_services.h"
 #include "storage/data_manager.h"
@@ -123,14 +124,11 @@ LevelSurvey SurveyLevel(std::int32_t level, int frames, int every) {
     HeadlessBackend backend(HeadlessPlay::kScreenWidth, HeadlessPlay::kScreenHeight);
     GameObject* keep = world.CreateGameObject("Services");
     world.DontDestroyOnLoad(keep);
-    auto* data = keep->AddComponent<DataManager>();
-    auto* analytics = keep->AddComponent<FireBaseManager>();
-    auto* ads = keep->AddComponent<AdManager>();
-    auto* ranking = keep->AddComponent<RankingManager>();
-    analytics->InitFireBase();
-    ads->RequestAdsAtStartGame();
-    data->LoadDataAtStartGame();
-    ranking->InitGameService();
+    keep->AddComponent<DataManager>();
+    keep->AddComponent<FireBaseManager>();
+    keep->AddComponent<AdManager>();
+    keep->AddComponent<RankingManager>();
+    StartUpServices();
 
     GameValue::LevelOrder = level;
     const BallController* ball = nullptr;
@@ -144,8 +142,8 @@ LevelSurvey SurveyLevel(std::int32_t level, int frames, int every) {
     } else {
       survey.ok = true;
       survey.ball = ball->gameObject()->Position().xy();
-      survey.ballRadius = ball->m_Radius;
-      survey.border = ball->m_Border;
+      survey.ballRadius = ball->radius;
+      survey.border = ball->border;
       for (const Ref<Entity>& ref : GameValue::Entities) {
         const Entity* e = ref.Get();
         if (e == nullptr) continue;

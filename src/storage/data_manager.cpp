@@ -79,7 +79,7 @@ void DataManager::LoadListSkin() {
 }
 
 void DataManager::CheckStateSkin() {
-  for (const ListSkinData* group : {&listCountry, &listOrgazination, &listSpecial})
+  for (const ListSkinData* group : {&listCountry, &listOrganization, &listSpecial})
     for (const SkinData& skin : group->listSkin)
       if (skin.Unlock && !playerData.HasSkin(skin)) playerData.UnlockSkin(skin);
 }
@@ -98,7 +98,7 @@ void DataManager::AddMoney(int32_t amount) {
 
 void DataManager::ReadFields(FieldReader& reader) {
   reader.Read("jsonSkinSpecial", jsonSkinSpecial);
-  for (auto [key, group] : {std::pair{"listCountry", &listCountry}, std::pair{"listOrgazination", &listOrgazination}}) {
+  for (auto [key, group] : {std::pair{"listCountry", &listCountry}, std::pair{"listOrgazination", &listOrganization}}) {
     const nlohmann::json* raw = reader.Raw(key);
     if (raw == nullptr) continue;
     std::string error;

@@ -12,7 +12,7 @@ class DataManager : public MonoSingleton<DataManager> {
  public:
   PlayerData playerData;
   ListSkinData listCountry;       // provided by the scene; never loaded from a file
-  ListSkinData listOrgazination;  // provided by the scene
+  ListSkinData listOrganization;  // provided by the scene
   ListSkinData listSpecial;       // loaded from jsonSkinSpecial
   std::string jsonSkinSpecial = "Data/SkinSpecial";  // resource path of the Special catalogue
 

@@ -102,7 +102,7 @@ TEST(AimGauge, TheBarShowsTheSpeedTheReleaseGivesUpToTheCap) {
     EXPECT_FALSE(bar->IsActiveAndEnabled()) << "gone with the release";
     EXPECT_FALSE(tick->IsActiveAndEnabled());
     if (c.speed > 0.0f) {
-      EXPECT_NEAR(ball->Speed, c.speed, 1e-3f) << "the release gives what the bar showed";
+      EXPECT_NEAR(ball->speed, c.speed, 1e-3f) << "the release gives what the bar showed";
     } else {
       EXPECT_EQ(input->launch, InputState::Enable) << "cancelled";
     }

@@ -166,8 +166,8 @@ TEST_F(InputControllerTest, ArmsAfterTheStartDelayAndLaunchesTowardTheRelease) {
   EXPECT_EQ(scene.input().launch, InputState::Disable);
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Running);
   EXPECT_TRUE(scene.ball->isActivated);
-  ExpectNear(scene.ball->Velocity, {0.6f, -0.8f}, "direction");
-  EXPECT_NEAR(scene.ball->Speed, 4.0f, 1e-3f);
+  ExpectNear(scene.ball->velocity, {0.6f, -0.8f}, "direction");
+  EXPECT_NEAR(scene.ball->speed, 4.0f, 1e-3f);
 }
 
 struct ReleaseCase {
@@ -195,13 +195,13 @@ TEST_F(InputControllerTest, ReleaseDistanceSetsTheSpeed) {
     if (c.launches) {
       EXPECT_EQ(scene.input().launch, InputState::Disable) << c.name;
       EXPECT_EQ(scene.controller->CurrentState(), GameState::Running) << c.name;
-      EXPECT_NEAR(scene.ball->Speed, c.speed, 1e-3f) << c.name;
-      ExpectNear(scene.ball->Velocity, c.offset.Normalized(), c.name);
+      EXPECT_NEAR(scene.ball->speed, c.speed, 1e-3f) << c.name;
+      ExpectNear(scene.ball->velocity, c.offset.Normalized(), c.name);
     } else {
       EXPECT_EQ(scene.input().launch, InputState::Enable) << c.name;
       EXPECT_EQ(scene.controller->CurrentState(), GameState::Begin) << c.name;
-      EXPECT_EQ(scene.ball->Speed, 0.0f) << c.name;
-      EXPECT_EQ(scene.ball->Velocity, Vec2{}) << c.name;
+      EXPECT_EQ(scene.ball->speed, 0.0f) << c.name;
+      EXPECT_EQ(scene.ball->velocity, Vec2{}) << c.name;
     }
     EXPECT_FALSE(scene.line().Enabled()) << c.name;
   }
@@ -216,8 +216,8 @@ TEST_F(InputControllerTest, CancelledPressLetsThePlayerPressAgain) {
 
   scene.Shoot({0, 3}, {0.0f, 2.0f});
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Running);
-  EXPECT_NEAR(scene.ball->Speed, 4.0f, 1e-3f);
-  ExpectNear(scene.ball->Velocity, {0, 1}, "direction");
+  EXPECT_NEAR(scene.ball->speed, 4.0f, 1e-3f);
+  ExpectNear(scene.ball->velocity, {0, 1}, "direction");
 }
 
 TEST_F(InputControllerTest, LaunchTakesTheReplaySnapshotOfTheShot) {
@@ -225,8 +225,8 @@ TEST_F(InputControllerTest, LaunchTakesTheReplaySnapshotOfTheShot) {
   scene.Arm();
   scene.Shoot({0, 0}, {2.0f, 0.0f});
   ASSERT_NE(GameValue::replayData, nullptr);
-  EXPECT_EQ(GameValue::replayData->velocity, scene.ball->Velocity);
-  EXPECT_EQ(GameValue::replayData->speed, scene.ball->Speed);
+  EXPECT_EQ(GameValue::replayData->velocity, scene.ball->velocity);
+  EXPECT_EQ(GameValue::replayData->speed, scene.ball->speed);
   EXPECT_FALSE(GameValue::replayData->isPlayReplay);
 }
 
@@ -234,16 +234,16 @@ TEST_F(InputControllerTest, PressWhileTheBallFliesIsRefused) {
   InputScene scene;
   scene.Arm();
   scene.Shoot({0, 0}, {0.0f, 2.0f});
-  const Vec2 velocity = scene.ball->Velocity;
-  const float speed = scene.ball->Speed;
+  const Vec2 velocity = scene.ball->velocity;
+  const float speed = scene.ball->speed;
   scene.tutorial->SetActive(true);
 
   scene.Shoot({0, 0}, {-2.0f, 0.0f});
   EXPECT_EQ(scene.input().launch, InputState::Disable);
   EXPECT_FALSE(scene.line().Enabled());
   EXPECT_TRUE(scene.tutorial->ActiveSelf());
-  EXPECT_EQ(scene.ball->Velocity, velocity);
-  EXPECT_EQ(scene.ball->Speed, speed);
+  EXPECT_EQ(scene.ball->velocity, velocity);
+  EXPECT_EQ(scene.ball->speed, speed);
 }
 
 TEST_F(InputControllerTest, PressInAFinishedAttemptIsRefused) {
@@ -275,7 +275,7 @@ TEST_F(InputControllerTest, PressWhilePausedIsRefused) {
   scene.controller->UnPause();
   scene.Shoot({0, 0}, {0.0f, -2.0f});
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Running);
-  ExpectNear(scene.ball->Velocity, {0, -1}, "direction");
+  ExpectNear(scene.ball->velocity, {0, -1}, "direction");
 }
 
 TEST_F(InputControllerTest, ReleaseWhilePausedLeavesThePressPendingFromItsStart) {
@@ -288,7 +288,7 @@ TEST_F(InputControllerTest, ReleaseWhilePausedLeavesThePressPendingFromItsStart)
   EXPECT_EQ(scene.input().launch, InputState::Press);
   EXPECT_FALSE(scene.line().Enabled());
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Begin);
-  EXPECT_EQ(scene.ball->Speed, 0.0f);
+  EXPECT_EQ(scene.ball->speed, 0.0f);
 
   // After resuming, the ball is elsewhere; the next press is refused (one is pending) and its release
   // launches, aimed from where the ball was when the pending press began.
@@ -299,8 +299,8 @@ TEST_F(InputControllerTest, ReleaseWhilePausedLeavesThePressPendingFromItsStart)
   scene.Release(startAt + Vec2{2.0f, 0.0f});
   EXPECT_EQ(scene.input().launch, InputState::Disable);
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Running);
-  ExpectNear(scene.ball->Velocity, {1, 0}, "direction from the recorded start");
-  EXPECT_NEAR(scene.ball->Speed, 4.0f, 1e-3f);
+  ExpectNear(scene.ball->velocity, {1, 0}, "direction from the recorded start");
+  EXPECT_NEAR(scene.ball->speed, 4.0f, 1e-3f);
 }
 
 TEST_F(InputControllerTest, PendingReplayRelaunchesTheShotAndRefusesPresses) {
@@ -315,15 +315,15 @@ TEST_F(InputControllerTest, PendingReplayRelaunchesTheShotAndRefusesPresses) {
   scene.Arm();
   EXPECT_EQ(scene.input().launch, InputState::Disable);
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Running);
-  EXPECT_EQ(scene.ball->Velocity, (Vec2{0.6f, 0.8f}));
-  EXPECT_EQ(scene.ball->Speed, 3.5f);
+  EXPECT_EQ(scene.ball->velocity, (Vec2{0.6f, 0.8f}));
+  EXPECT_EQ(scene.ball->speed, 3.5f);
   EXPECT_FALSE(snapshot->isPlayReplay);
   EXPECT_TRUE(snapshot->isReplaying);
 
   scene.Shoot({0, 0}, {-2.0f, 0.0f});  // the replayed attempt takes no aim
   EXPECT_EQ(scene.input().launch, InputState::Disable);
   EXPECT_FALSE(scene.line().Enabled());
-  EXPECT_EQ(scene.ball->Velocity, (Vec2{0.6f, 0.8f}));
+  EXPECT_EQ(scene.ball->velocity, (Vec2{0.6f, 0.8f}));
   EXPECT_EQ(GameValue::replayData, snapshot);
 }
 
@@ -354,7 +354,7 @@ TEST_F(InputControllerTest, ResetStateShowsAnInvisibleLineAndArmsAgain) {
   EXPECT_EQ(scene.input().launch, InputState::Enable);
   scene.Shoot({0, 0}, {-2.0f, 0.0f});
   EXPECT_EQ(scene.input().launch, InputState::Disable);
-  ExpectNear(scene.ball->Velocity, {-1, 0}, "second launch");
+  ExpectNear(scene.ball->velocity, {-1, 0}, "second launch");
 }
 
 // The level controller's own start: level 1 from the assets, its loading overlay filling for about two
@@ -401,8 +401,8 @@ TEST_F(InputControllerTest, TouchesDuringTheLoadingOverlayAreIgnored) {
   EXPECT_TRUE(area.line->Enabled());
   pointer(InputEventType::PointerUp, ballAt + Vec2{0, 2});
   EXPECT_EQ(controller->CurrentState(), GameState::Running);
-  EXPECT_NEAR(GameValue::Ball->Speed, 4.0f, 1e-3f);
-  ExpectNear(GameValue::Ball->Velocity, {0, 1}, "direction");
+  EXPECT_NEAR(GameValue::Ball->speed, 4.0f, 1e-3f);
+  ExpectNear(GameValue::Ball->velocity, {0, 1}, "direction");
 
   ModelLevel::CurrentLevel.reset();
   AppPaths::SetAssetDir("");

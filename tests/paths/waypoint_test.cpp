@@ -167,7 +167,7 @@ TEST_F(PathTest, FixedLineWithNothingLinkedDoesNothing) {
   auto* fixed = MakePath<LineFixedWaypoint>(world, 1);
   fixed->StartTween(false);
   StepAll({fixed}, 30);
-  fixed->SetWaypontState(WaypointState(0.5f, -1));
+  fixed->SetWaypointState(WaypointState(0.5f, -1));
   fixed->StartTween(true);
   EXPECT_FALSE(fixed->tweener.has_value());
   EXPECT_EQ(fixed->GetWaypointState(), WaypointState(0, 1));
@@ -184,7 +184,7 @@ TEST_F(PathTest, SetStateClampsAndReadsDirection) {
       {{0.3f, -1}, {0.3f, -1}}, {{0.6f, 7}, {0.6f, 1}},
   };
   for (const Case& c : cases) {
-    line->SetWaypontState(c.in);
+    line->SetWaypointState(c.in);
     EXPECT_EQ(line->GetWaypointState(), c.out) << c.in.factor << ", " << c.in.direction;
     EXPECT_FLOAT_EQ(std::fabs(line->tweener->rate), 0.5f) << "the rate keeps its size";
   }
@@ -194,7 +194,7 @@ TEST_F(PathTest, StartFromCurrentStateJumpsToTheSavedPoint) {
   UseModel({Path("line", 1, {0, 0}, {2, 0}, 2)});
   World world;
   auto* line = MakePath<LineWaypoint>(world, 1);
-  line->SetWaypontState(WaypointState(0.25f, -1));
+  line->SetWaypointState(WaypointState(0.25f, -1));
   line->StartTween(true);
   EXPECT_EQ(line->gameObject()->Position().x, 0.5f);
   EXPECT_EQ(line->GetWaypointState(), WaypointState(0.25f, -1));
@@ -202,7 +202,7 @@ TEST_F(PathTest, StartFromCurrentStateJumpsToTheSavedPoint) {
   EXPECT_LT(line->gameObject()->Position().x, 0.5f) << "it goes on in the saved direction";
 
   // A level start from a reversed tween puts it on the far end, playing forward.
-  line->SetWaypontState(WaypointState(0.4f, -1));
+  line->SetWaypointState(WaypointState(0.4f, -1));
   line->StartTween(false);
   EXPECT_EQ(line->gameObject()->Position().x, 2.0f);
   EXPECT_EQ(line->GetWaypointState(), WaypointState(1, 1));
@@ -238,7 +238,7 @@ TEST_F(PathTest, RestoredStatesReplayTheSameMotion) {
   GameObject* rider = nullptr;
   build(world, paths, rider);
   StepAll(paths, 13);  // steps before the replay begins are overwritten
-  for (size_t i = 0; i < paths.size(); ++i) paths[i]->SetWaypontState(saved[i]);
+  for (size_t i = 0; i < paths.size(); ++i) paths[i]->SetWaypointState(saved[i]);
   for (Waypoint* p : paths) p->StartTween(true);
   for (int i = 0; i < 90; ++i) {
     StepAll(paths, 1);

@@ -123,8 +123,8 @@ struct GameScene {
   }
   BallController* Ball() const { return GameValue::Ball.Get(); }
   void Launch(Vec2 direction, float speed) {
-    Ball()->Velocity = direction.Normalized();
-    Ball()->Speed = speed;
+    Ball()->velocity = direction.Normalized();
+    Ball()->speed = speed;
     controller->Begin();
   }
 };
@@ -301,12 +301,12 @@ TEST(GameController, BeginActivatesTheBall) {
   GameController::isRestart = true;
   GameScene scene(SmallLevel(3, 2));
   scene.Ready();
-  scene.Ball()->_slowmotionFlag = true;
+  scene.Ball()->slowMotionFlag = true;
   EXPECT_FALSE(scene.Ball()->isActivated);
   scene.controller->Begin();
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Running);
   EXPECT_TRUE(scene.Ball()->isActivated);
-  EXPECT_FALSE(scene.Ball()->_slowmotionFlag);
+  EXPECT_FALSE(scene.Ball()->slowMotionFlag);
 }
 
 TEST(GameController, ReplayRequestedWaitsInBeginWithThePathsUntouched) {
@@ -412,8 +412,8 @@ TEST(GameController, ReplayPutsTheLevelBackAsItWasAtTheLaunch) {
     GameValue::BounceRemain = 1;
     GameValue::GameTime = 1.5f;
     scene.Ball()->PlaceAt({1.0f, -3.0f});
-    scene.Ball()->Velocity = Vec2{0.6f, 0.8f};
-    scene.Ball()->Speed = 7.5f;
+    scene.Ball()->velocity = Vec2{0.6f, 0.8f};
+    scene.Ball()->speed = 7.5f;
     scene.controller->SaveReplay();
     saved = (*GameValue::waypoints)[0]->GetWaypointState();
     ASSERT_NE(GameValue::replayData, nullptr);
@@ -441,8 +441,8 @@ TEST(GameController, ReplayPutsTheLevelBackAsItWasAtTheLaunch) {
   EXPECT_TRUE(GameValue::replayData->isReplaying);
   EXPECT_EQ(scene.Ball()->BodyPosition(), (Vec2{1.0f, -3.0f}));
   EXPECT_EQ(scene.Ball()->gameObject()->DrawPose().position, (Vec2{1.0f, -3.0f}));
-  EXPECT_EQ(scene.Ball()->Velocity, (Vec2{0.6f, 0.8f}));
-  EXPECT_EQ(scene.Ball()->Speed, 7.5f);
+  EXPECT_EQ(scene.Ball()->velocity, (Vec2{0.6f, 0.8f}));
+  EXPECT_EQ(scene.Ball()->speed, 7.5f);
   EXPECT_EQ(path->GetWaypointState(), saved);
   EXPECT_EQ(GameValue::BounceRemain, 1);
   EXPECT_EQ(GameValue::CrystalRemain, 1);

@@ -82,8 +82,8 @@ TEST(GameHud, CrystalsNeededCountDownThroughAWin) {
   // Straight up through the column: two crystals are taken and the second wins.
   BallController* ball = GameValue::Ball.Get();
   ASSERT_NE(ball, nullptr);
-  ball->Velocity = {0, 1};
-  ball->Speed = 9;
+  ball->velocity = {0, 1};
+  ball->speed = 9;
   c->Begin();
   std::vector<std::string> shown{label->text};
   for (int frame = 0; frame < 120 && c->CurrentState() != GameState::Win; ++frame) {

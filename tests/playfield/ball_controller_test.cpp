@@ -36,7 +36,7 @@ Vec3 LastHitEffect(BallScene& s) {
 
 TEST(BallController, StartsAtRestWithTheTemplateLook) {
   BallScene s({1, 2});
-  EXPECT_EQ(s.ball->Velocity, (Vec2{0, 0}));
+  EXPECT_EQ(s.ball->velocity, (Vec2{0, 0}));
   EXPECT_FALSE(s.ball->isActivated);
   EXPECT_EQ(s.ball->PrePosition(), (Vec2{1, 2}));
   EXPECT_EQ(s.ball->Rigid(), s.body);
@@ -46,8 +46,8 @@ TEST(BallController, StartsAtRestWithTheTemplateLook) {
   EXPECT_EQ(s.look->gameObject()->LocalScale(), Vec3::One());
 
   // Not activated: a motion step does nothing.
-  s.ball->Velocity = {1, 0};
-  s.ball->Speed = 5;
+  s.ball->velocity = {1, 0};
+  s.ball->speed = 5;
   s.ball->UpdateMovement(0.02f);
   s.Step();
   EXPECT_EQ(s.body->Position(), (Vec2{1, 2}));
@@ -62,7 +62,7 @@ TEST(BallController, FliesInAStraightLineBetweenBorders) {
   EXPECT_NEAR(s.body->Position().y, 0.8f, 1e-5f);
   EXPECT_EQ(s.body->Position(), s.ball->PrePosition());
   EXPECT_EQ(s.ball->gameObject()->Position().xy(), s.ball->PrePosition());
-  EXPECT_NEAR(s.ball->Velocity.Length(), 1.0f, 1e-6f);
+  EXPECT_NEAR(s.ball->velocity.Length(), 1.0f, 1e-6f);
   EXPECT_EQ(GameValue::BounceRemain, 5);
   // The visual spins clockwise: speed x speedRotate x step, each step.
   EXPECT_NEAR(s.bounder->LocalRotation(), -(5.0f * 10.0f * 0.02f) * 10, 1e-3f);
@@ -80,8 +80,8 @@ TEST(BallController, RightBorderPullsTheBallBackAlongItsPath) {
   EXPECT_TRUE(mathf::Approximately(p.x + kR, kBorder.x));
   EXPECT_FLOAT_EQ(p.y, candidate.y - dir.y * (c / dir.x));
   EXPECT_EQ(s.body->Position(), p);
-  EXPECT_FLOAT_EQ(s.ball->Velocity.x, -dir.x);
-  EXPECT_FLOAT_EQ(s.ball->Velocity.y, dir.y);
+  EXPECT_FLOAT_EQ(s.ball->velocity.x, -dir.x);
+  EXPECT_FLOAT_EQ(s.ball->velocity.y, dir.y);
   EXPECT_TRUE(s.right->IsShowingHit());
   EXPECT_FALSE(s.left->IsShowingHit());
   EXPECT_FALSE(s.top->IsShowingHit());
@@ -131,8 +131,8 @@ TEST(BallController, CornerFlipsBothAndCountsOneBounce) {
   const Vec2 p = s.ball->PrePosition();
   EXPECT_TRUE(mathf::Approximately(p.x + kR, kBorder.x));
   EXPECT_TRUE(mathf::Approximately(p.y + kR, kBorder.y));
-  EXPECT_LT(s.ball->Velocity.x, 0.0f);
-  EXPECT_LT(s.ball->Velocity.y, 0.0f);
+  EXPECT_LT(s.ball->velocity.x, 0.0f);
+  EXPECT_LT(s.ball->velocity.y, 0.0f);
   EXPECT_TRUE(s.right->IsShowingHit());
   EXPECT_TRUE(s.top->IsShowingHit());
   EXPECT_EQ(GameValue::BounceRemain, 4);
@@ -159,8 +159,8 @@ TEST(BallController, ContactReflectsAboutTheNormal) {
   const Vec2 dir = Vec2{1, 0.3f}.Normalized();
   s.Launch(dir, 10.0f);
   s.Step(2);  // the second step ends overlapping the box's face
-  EXPECT_NEAR(s.ball->Velocity.x, -dir.x, 1e-6f);
-  EXPECT_NEAR(s.ball->Velocity.y, dir.y, 1e-6f);
+  EXPECT_NEAR(s.ball->velocity.x, -dir.x, 1e-6f);
+  EXPECT_NEAR(s.ball->velocity.y, dir.y, 1e-6f);
   EXPECT_EQ(GameValue::BounceRemain, 4);
   const Vec3 at = LastHitEffect(s);
   EXPECT_NEAR(at.x, 0.5f, 0.1f);  // at the contact
@@ -191,7 +191,7 @@ TEST(BallController, ContactRules) {
     const Vec2 v = c.velocity.Normalized();
     const float d = 2.0f * Vec2::Dot(v, c.normal);
     const Vec2 expected = c.reflects ? Vec2{v.x - d * c.normal.x, v.y - d * c.normal.y} : v;
-    EXPECT_EQ(s.ball->Velocity, expected);
+    EXPECT_EQ(s.ball->velocity, expected);
     EXPECT_EQ(GameValue::BounceRemain, c.reflects ? 4 : 5);
     if (c.reflects) {
       EXPECT_EQ(LastHitEffect(s), (Vec3{0.4f, -0.3f, 0}));
@@ -199,11 +199,11 @@ TEST(BallController, ContactRules) {
   }
   // Outside the running phase contacts are ignored.
   BallScene s;
-  s.ball->Velocity = {1, 0};
+  s.ball->velocity = {1, 0};
   Collision2D collision;
   collision.contacts.push_back({{0, 0}, {-1, 0}});
   s.ball->OnCollisionEnter2D(collision);
-  EXPECT_EQ(s.ball->Velocity, (Vec2{1, 0}));
+  EXPECT_EQ(s.ball->velocity, (Vec2{1, 0}));
 }
 
 TEST(BallController, MovingObstacleStillBouncesTheBall) {
@@ -214,12 +214,12 @@ TEST(BallController, MovingObstacleStillBouncesTheBall) {
   path->AddComponent<balltest::Mover>()->velocity = {6, 0};
   s.Launch({0, 1}, 1.0f);  // slowly up, into the rider's way
   int steps = 0;
-  while (s.ball->Velocity.y > 0 && steps < 100) {
+  while (s.ball->velocity.y > 0 && steps < 100) {
     s.Step();
     ++steps;
   }
   EXPECT_LT(steps, 100);
-  EXPECT_LT(s.ball->Velocity.y, 0.0f);
+  EXPECT_LT(s.ball->velocity.y, 0.0f);
   EXPECT_EQ(GameValue::BounceRemain, 4);
 }
 
@@ -255,7 +255,7 @@ TEST(BallController, SlowMotionDrawRules) {
     Random::Seed(7);
     if (c.draws) Random::Range(0, 100);
     EXPECT_EQ(next, Random::Range(0, 1 << 30));
-    EXPECT_EQ(s.ball->_slowmotionFlag, c.draws);
+    EXPECT_EQ(s.ball->slowMotionFlag, c.draws);
   }
 }
 
@@ -361,7 +361,7 @@ TEST(BallController, PortalJumpHidesTheTrailForAFifthOfASecond) {
   s.ball->EnterPortal({-1.5f, 2.0f, 7.0f});
   EXPECT_EQ(s.body->Position(), (Vec2{-1.5f, 2.0f}));
   EXPECT_EQ(s.ball->PrePosition(), (Vec2{-1.5f, 2.0f}));
-  EXPECT_EQ(s.ball->Velocity, (Vec2{-1, 0}));
+  EXPECT_EQ(s.ball->velocity, (Vec2{-1, 0}));
   EXPECT_EQ(s.ball->gameObject()->Position().z, 0.0f);
 
   // The next step moves on from the partner, not from the old place.

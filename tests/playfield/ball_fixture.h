@@ -22,7 +22,7 @@ struct TestBall {
     o->AddComponent<CircleCollider2D>()->radius = 0.25f;
     trail = o->AddComponent<TrailRenderer>();
     ball = o->AddComponent<BallController>();
-    ball->Trail = trail;
+    ball->trail = trail;
     ball->randomColorTrail = {Color::White(), Color::White(), Color::White(), Color::White()};
     GameValue::Ball = ball;
   }

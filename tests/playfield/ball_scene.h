@@ -98,15 +98,15 @@ struct BallScene {
     body->bodyType = BodyType::Kinematic;
     b->AddComponent<CircleCollider2D>()->radius = 0.25f;
     ball = b->AddComponent<BallController>();
-    ball->m_Radius = 0.25f;
-    ball->m_Border = {2.8125f, 5.0f};
+    ball->radius = 0.25f;
+    ball->border = {2.8125f, 5.0f};
     ball->speedRotate = 10.0f;
     ball->randomColorTrail = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {0.5f, 0.25f, 1, 1}};
     ball->spriteBallDefault = "ball-default";
     trail = world.CreateGameObject("trail", b)->AddComponent<TrailRenderer>();
     bounder = world.CreateGameObject("bounder", b);
     look = world.CreateGameObject("look", bounder)->AddComponent<SpriteRenderer>();
-    ball->Trail = trail;
+    ball->trail = trail;
     ball->bounder = bounder;
     ball->spriteBall = look;
     world.EndBatch();
@@ -126,8 +126,8 @@ struct BallScene {
 
   /// Launches the ball like the input does: direction, speed, then the controller's Begin.
   void Launch(Vec2 direction, float speed) {
-    ball->Velocity = direction.Normalized();
-    ball->Speed = speed;
+    ball->velocity = direction.Normalized();
+    ball->speed = speed;
     controller->Begin();
   }
 

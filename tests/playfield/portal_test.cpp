@@ -45,7 +45,7 @@ TEST_F(PortalTest, TheStateMachineFollowsItsTable) {
   Portal* a = MakePortal({-1, 2});
   Portal* partner = MakePortal({1, -2});
   world.RunFrame(kFrame);
-  b.ball->Velocity = {0.6f, 0.8f};
+  b.ball->velocity = {0.6f, 0.8f};
 
   // Open, something enters: Close, partner Transfer, trail hidden, ball at the partner, reversed.
   a->OnTriggerEnter2D(ColliderOf(b));
@@ -53,7 +53,7 @@ TEST_F(PortalTest, TheStateMachineFollowsItsTable) {
   EXPECT_EQ(partner->state, PortalState::Transfer);
   EXPECT_FALSE(b.trail->Enabled());
   EXPECT_EQ(b.Position(), Vec2(1, -2));
-  EXPECT_EQ(b.ball->Velocity, Vec2(-0.6f, -0.8f));
+  EXPECT_EQ(b.ball->velocity, Vec2(-0.6f, -0.8f));
 
   // Close and Transfer ignore entries.
   b.body->SetPosition({0, 0});
@@ -62,7 +62,7 @@ TEST_F(PortalTest, TheStateMachineFollowsItsTable) {
   EXPECT_EQ(a->state, PortalState::Close);
   EXPECT_EQ(partner->state, PortalState::Transfer);
   EXPECT_EQ(b.Position(), Vec2(0, 0));
-  EXPECT_EQ(b.ball->Velocity, Vec2(-0.6f, -0.8f));
+  EXPECT_EQ(b.ball->velocity, Vec2(-0.6f, -0.8f));
 
   // Any leave opens, whatever the state.
   a->OnTriggerExit2D(ColliderOf(b));
@@ -85,12 +85,12 @@ TEST_F(PortalTest, ALonePortalRefusesTheJump) {
   Portal* lone = MakePortal({0, 0.1f});
   world.RunFrame(kFrame);
   EXPECT_EQ(lone->Linked(), nullptr);
-  b.ball->Velocity = {0, 1};
+  b.ball->velocity = {0, 1};
   lone->OnTriggerEnter2D(ColliderOf(b));
   EXPECT_EQ(lone->state, PortalState::Open);
   EXPECT_TRUE(b.trail->Enabled());
   EXPECT_EQ(b.Position(), Vec2(0, 0));
-  EXPECT_EQ(b.ball->Velocity, Vec2(0, 1));
+  EXPECT_EQ(b.ball->velocity, Vec2(0, 1));
 
   // Through the physics too: the ball sits in it and nothing happens.
   for (int i = 0; i < 10; ++i) world.RunFrame(kFrame);
@@ -104,7 +104,7 @@ TEST_F(PortalTest, TheBallFliesThroughAPairAndBothOpenOnceItHasLeft) {
   Portal* a = MakePortal({-1, 2});
   Portal* partner = MakePortal({1, -2});
   world.RunFrame(kFrame);
-  b.ball->Velocity = {0, 1};
+  b.ball->velocity = {0, 1};
 
   // Move the body up until the jump takes it to the partner.
   bool jumped = false;
@@ -116,7 +116,7 @@ TEST_F(PortalTest, TheBallFliesThroughAPairAndBothOpenOnceItHasLeft) {
   ASSERT_TRUE(jumped);
   EXPECT_EQ(partner->state, PortalState::Transfer);
   EXPECT_FALSE(b.trail->Enabled());
-  EXPECT_EQ(b.ball->Velocity, Vec2(0, -1));
+  EXPECT_EQ(b.ball->velocity, Vec2(0, -1));
 
   // The ball has left the first portal: it opens; the partner ignores the arrival.
   for (int i = 0; i < 3; ++i) world.RunFrame(kFrame);

@@ -133,7 +133,7 @@ TEST_F(TemplatesTest, TheBallTemplateLinksItsTrailSpinAndLook) {
   ASSERT_NE(ball, nullptr);
   EXPECT_NE(o->GetComponent<Rigidbody2D>(), nullptr);
   EXPECT_NE(o->GetComponent<CircleCollider2D>(), nullptr);
-  EXPECT_TRUE(ball->Trail);
+  EXPECT_TRUE(ball->trail);
   EXPECT_EQ(ball->bounder.Get(), o->FindChild("Bounder"));
   ASSERT_TRUE(ball->spriteBall);
   EXPECT_EQ(ball->spriteBall->sprite, ball->spriteBallDefault);

@@ -16,10 +16,10 @@ TEST(WallTest, HitLookLastsUntilAFifthOfASecondAfterTheLastTouch) {
   wall->colisionSprite = "wall-v-hit";
   world.RunFrame(kFrame);
 
-  wall->OnColision();
+  wall->OnCollision();
   EXPECT_EQ(renderer->sprite, "wall-v-hit");
   RunSeconds(world, 0.1);
-  wall->OnColision();  // cancels the pending return
+  wall->OnCollision();  // cancels the pending return
   RunSeconds(world, 0.15);
   EXPECT_EQ(renderer->sprite, "wall-v-hit") << "0.25 s after the first, 0.15 s after the second";
   EXPECT_TRUE(wall->IsShowingHit());

@@ -143,7 +143,7 @@ TEST(GameScene, TheControllerFindsEveryObjectItRefersTo) {
   ASSERT_NE(c, nullptr);
 
   // Set before Awake, so the first frame already finds everything.
-  for (const Ref<GameObject>* ref : {&c->winObject, &c->loseObject, &c->fireWorkd, &c->tutObj, &c->groupButtonWin,
+  for (const Ref<GameObject>* ref : {&c->winObject, &c->loseObject, &c->fireworks, &c->tutObj, &c->groupButtonWin,
                                      &c->loadingObj})
     EXPECT_TRUE(*ref);
   EXPECT_TRUE(c->m_BounceLb && c->lbMoney && c->lblBonusMoney && c->watchAdLose && c->watchAdWin && c->fillImage);
@@ -157,10 +157,10 @@ TEST(GameScene, TheControllerFindsEveryObjectItRefersTo) {
   EXPECT_FALSE(c->winObject->ActiveSelf());
   EXPECT_FALSE(c->loseObject->ActiveSelf());
   EXPECT_FALSE(c->groupButtonWin->ActiveSelf());
-  EXPECT_FALSE(c->fireWorkd->ActiveSelf());
+  EXPECT_FALSE(c->fireworks->ActiveSelf());
   EXPECT_TRUE(c->loadingObj->ActiveSelf());
   EXPECT_EQ(c->fillImage->Value(), 0.0f);
-  EXPECT_NE(c->fireWorkd->GetComponent<ParticleEffect>(), nullptr);
+  EXPECT_NE(c->fireworks->GetComponent<ParticleEffect>(), nullptr);
   const auto* tutorial = c->tutObj->GetComponent<Tutorial>();
   ASSERT_NE(tutorial, nullptr);
   ASSERT_TRUE(tutorial->handObj);
@@ -196,7 +196,7 @@ TEST(GameScene, TheControllerFindsEveryObjectItRefersTo) {
   EXPECT_EQ(c->CurrentState(), GameState::Loading);
   EXPECT_TRUE(c->tutObj->ActiveSelf()) << "level 1 shows the tutorial";
   ASSERT_TRUE(GameValue::Ball);
-  EXPECT_EQ(GameValue::Ball->m_Border, border);
+  EXPECT_EQ(GameValue::Ball->border, border);
   EXPECT_TRUE(collider->OverlapPoint(GameValue::Ball->gameObject()->Position().xy()));
 }
 

@@ -224,4 +224,32 @@ TEST_F(LevelSelectTest, PagesOutsideTheScrollAreIgnoredAndTheAKeyShowsTheChapter
   EXPECT_EQ(Scroll()->CurrentPage(), 3);
 }
 
+TEST_F(LevelSelectTest, EachWheelNotchTurnsOnePageAndStopsAtTheEnds) {
+  Open();
+  Run(0.5);
+  const int last = Scroll()->PageCount() - 1;
+  ASSERT_GT(last, 1);
+  struct Turn {
+    Vec2 wheel;  // notches: y away from the user, x to the right
+    int page;
+  };
+  const Turn turns[] = {
+      {{0, 1}, 0},      // up on the first page: nowhere to go
+      {{0, -1}, 1},     // down: the next page
+      {{0, -1}, 2},
+      {{0, 1}, 1},      // up: back one
+      {{1, 0}, 2},      // a sideways wheel: right is the next
+      {{0, -40}, last}, // a long spin stops on the last page
+      {{0, -1}, last},
+      {{0, 40}, 0},
+  };
+  for (const Turn& t : turns) {
+    InputEvent e{InputEventType::Wheel};
+    e.wheel = t.wheel;
+    world.QueueEvent(e);
+    Run(0.5);
+    EXPECT_EQ(Scroll()->CurrentPage(), t.page) << "wheel " << t.wheel.x << ", " << t.wheel.y;
+  }
+}
+
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(ShopTest, FreshPlayerSeesDefaultEquippedFirstAndEverySkinOnOffer) {
   EXPECT_EQ(*comet.skinData.Name, " Comet ");
   EXPECT_EQ(IndexOf(comet), 4) << "tiles follow the catalogue, after Default";
   EXPECT_EQ(shop_->txtCurrentMoney->text, "0");
-  EXPECT_FALSE(Shown(shop_->successPopup) || Shown(shop_->failPopup) || Shown(shop_->fireWorkd));
+  EXPECT_FALSE(Shown(shop_->successPopup) || Shown(shop_->failPopup) || Shown(shop_->fireworks));
 }
 
 TEST_F(ShopTest, BuyingPaysEquipsAndCelebrates) {
@@ -126,7 +126,7 @@ TEST_F(ShopTest, BuyingPaysEquipsAndCelebrates) {
   EXPECT_EQ(IndexOf(lava), 0);
   EXPECT_EQ(StateOf(Tile("Default")), State::Equip);
   EXPECT_TRUE(Shown(shop_->successPopup));
-  EXPECT_TRUE(Shown(shop_->fireWorkd));
+  EXPECT_TRUE(Shown(shop_->fireworks));
   EXPECT_FALSE(Shown(shop_->failPopup));
   EXPECT_EQ(shop_->nameIconPopup->text, "Lava BALL");
   EXPECT_EQ(shop_->iconPopup->sprite, "SkinSpecial/Lava");
@@ -143,7 +143,7 @@ TEST_F(ShopTest, TooLittleMoneyShowsTheFailPopupOnly) {
   Open();
   Tile("Lava").buyButton->onClick.Invoke();
   EXPECT_TRUE(Shown(shop_->failPopup));
-  EXPECT_FALSE(Shown(shop_->successPopup) || Shown(shop_->fireWorkd));
+  EXPECT_FALSE(Shown(shop_->successPopup) || Shown(shop_->fireworks));
   EXPECT_EQ(data_->playerData.Money, 499);
   EXPECT_TRUE(data_->playerData.listSkinUnlocked.empty());
   EXPECT_EQ(StateOf(Tile("Lava")), State::Buy);

@@ -137,8 +137,8 @@ TEST(PointerReachTest, TheGameLaunchesADragOffTheWindowAsPlayDoes) {
     mouse(SDL_MOUSEMOTION, off);
     mouse(SDL_MOUSEBUTTONUP, off);
     ASSERT_TRUE(GameController::Instance()->CurrentState() == GameState::Running);
-    velocity = ball->Velocity;
-    speed = ball->Speed;
+    velocity = ball->velocity;
+    speed = ball->speed;
     OnlineServices::SetAds(nullptr);
     GameController::isRestart = false;
   }

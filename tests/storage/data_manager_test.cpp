@@ -185,7 +185,7 @@ TEST_F(DataManagerTest, TheSceneProvidesTheCatalogueGroupsAndPath) {
   EXPECT_EQ(dm.jsonSkinSpecial, "Data/Other");
   ASSERT_EQ(dm.listCountry.listSkin.size(), 1u);
   EXPECT_EQ(dm.listCountry.listSkin[0].Name, "Flag");
-  EXPECT_TRUE(dm.listOrgazination.listSkin.empty());
+  EXPECT_TRUE(dm.listOrganization.listSkin.empty());
 
   const nlohmann::json bad = nlohmann::json::parse(R"({"listCountry":{"listSkin":3}})");
   FieldReader badReader(bad, *dm.gameObject(), *dm.gameObject(), "test");

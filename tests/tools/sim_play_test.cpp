@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -302,6 +305,112 @@ TEST_F(SimPlayTest, BadRequestsAreRefused) {
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
     EXPECT_EQ(r.out.find('{'), std::string::npos) << c.args << ": no report";
   }
+}
+
+// ---- play --shots FILE: several shots in one process.
+
+std::string WriteShots(const fs::path& dir, const std::vector<std::string>& lines) {
+  fs::create_directories(dir);
+  const fs::path file = dir / "shots.jsonl";
+  std::ofstream out(file);
+  for (const std::string& line : lines) out << line << "\n";
+  return file.string();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Each line as a separate run would play it: a fresh store for each without a data directory, one
+// store filled in order with one. The values are written in every form a line may use.
+TEST_F(SimPlayTest, ShotsFromAFilePrintWhatSeparateRunsPrint) {
+  const std::string fixtures = ZORBLUX_TEST_FIXTURES "/play-levels/";
+  const struct {
+    std::string line, args;
+  } shots[] = {
+      {"{\"file\": \"" + fixtures + "level1.json\", \"release\": [0, -2], \"seed\": 3}", kWinLevel1},
+      {"{\"file\": \"" + fixtures + "level2.json\", \"release\": \"2,-2\", \"seed\": 0, \"revive\": [0, -3.0],"
+       " \"watch\": \"full\"}",
+       std::string(kLoseLevel2) + " --revive 0,-3 --watch full"},
+      {"  {\"file\": \"" + fixtures + "level3.json\", \"release\": [0.3, -2.5], \"max-seconds\": 30, \"replay\": true,"
+       " \"ads\": \"none\", \"replay\": true, \"wait\": 0.25, \"wait-frames\": 2}",
+       std::string(kLongFlyLevel3) + " --replay --ads none --wait 0.25 --wait-frames 2"},
+      {"{\"file\": \"" + fixtures + "level1.json\", \"release\": [0, -2], \"seed\": 3, \"replay\": false}", kWinLevel1},
+  };
+  std::vector<std::string> lines;
+  for (const auto& shot : shots) lines.push_back(shot.line);
+  lines.insert(lines.begin() + 2, "");  // blank lines are skipped
+  const std::string file = WriteShots(dir_, lines);
+
+  for (const bool shared : {false, true}) {
+    std::string expected;
+    const std::string separate = shared ? " --data-dir " + DataDir("separate") : "";
+    for (const auto& shot : shots) {
+      const SimResult one = RunSim("play " + shot.args + separate, false);
+      ASSERT_EQ(one.status, 0) << shot.args;
+      expected += one.out;
+    }
+    const SimResult all = RunSim("play --shots " + file + (shared ? " --data-dir " + DataDir("together") : ""), false);
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.out, expected) << (shared ? "one store" : "a store each");
+    // The second win of level 1 earns a bonus only when it has a store of its own.
+    const json last = json::parse(Lines(all.out).back(), nullptr, false);
+    EXPECT_EQ(last.value("bonus", -1), shared ? 0 : 150);
+  }
+}
+
+TEST_F(SimPlayTest, BadShotLinesAreNamedAndTheRunGoesOn) {
+  const std::string good = "{\"file\": \"" ZORBLUX_TEST_FIXTURES "/play-levels/level1.json\", \"release\": [0, -2], \"seed\": 3}";
+  const struct {
+    std::string line;
+    const char* error;  // a part of the line's error; empty for a good line
+  } cases[] = {
+      {good, ""},
+      {"{\"level\": 1, \"release\": [0, 0]", "not JSON"},
+      {"[1, 2]", "one JSON object"},
+      {"{\"level\": 1}", "--release X,Y is required"},
+      {"{\"level\": 1, \"release\": [0, 0], \"colour\": \"red\"}", "unknown option \\\"--colour\\\""},
+      {"{\"level\": 1, \"release\": [0, 0, 0]}", "\\\"release\\\" needs"},
+      {"{\"level\": 1, \"release\": [0, 0], \"ads\": \"sometimes\"}", "--ads is one of"},
+      {"{\"level\": 1, \"release\": [0, 0], \"help\": true}", "no option of a shot"},
+      {"{\"file\": \"/nonexistent/level5.json\", \"release\": [0, 0]}", "refused"},
+      {"{\"level\": 999, \"release\": [0, 0]}", "could not be built"},
+      {good, ""},
+  };
+  std::vector<std::string> lines;
+  for (const auto& c : cases) lines.push_back(c.line);
+  const std::string file = WriteShots(dir_, lines);
+  const SimResult r = RunSim("play --shots " + file + " --data-dir " + DataDir(), false);
+  EXPECT_EQ(r.status, 2) << "a refused line makes it a usage error";
+  const std::vector<std::string> out = Lines(r.out);
+  ASSERT_EQ(out.size(), std::size(cases)) << r.out;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const json line = json::parse(out[i], nullptr, false);
+    ASSERT_TRUE(line.is_object()) << out[i];
+    if (*cases[i].error == '\0') {
+      EXPECT_EQ(line.value("outcome", ""), "win") << out[i];
+      continue;
+    }
+    EXPECT_EQ(line.value("line", 0u), i + 1) << out[i];
+    EXPECT_NE(out[i].find(cases[i].error), std::string::npos) << out[i];
+  }
+  // Both good lines played in one store: the second win earns no bonus.
+  EXPECT_EQ(json::parse(out.back()).value("bonus", -1), 0);
+
+  const SimResult withErrors = RunSim("play --shots " + file + " --data-dir " + DataDir("again"));
+  for (int line : {2, 3, 4, 5, 6, 7, 8, 9, 10})
+    EXPECT_NE(withErrors.out.find("shots.jsonl line " + std::to_string(line) + ": "), std::string::npos) << line;
+
+  // Only a shot that cannot be played: status 1. No file, or options beside --shots: refused at once.
+  const std::string unplayable = WriteShots(dir_ / "unplayable", {"{\"level\": 999, \"release\": [0, 0]}"});
+  EXPECT_EQ(RunSim("play --shots " + unplayable).status, 1);
+  EXPECT_EQ(RunSim("play --shots " + (dir_ / "none.jsonl").string()).status, 1);
+  const SimResult mixed = RunSim("play --shots " + file + " --level 1");
+  EXPECT_EQ(mixed.status, 2);
+  EXPECT_EQ(mixed.out.find('{'), std::string::npos) << mixed.out;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // zorblux-sim never do), yet every one-shot is still counted, so headless runs can check what would
 // have played. Clips are assets/Sounds/<name>.wav, loaded on first use and kept until CloseDevice.
 // A missing device or a missing or broken clip gets one log line and then plays nothing.
+// OpenDevice lives with the SDL_mixer output (mixer_output.cpp), which only the window game and its
+// tests link; everything else here works without it.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/base/log.h"
 #include "platform/render/renderer.h"
 #include "platform/core/world.h"
+#include "platform/tween/tween.h"
 
 namespace {
 Key MapKey(SDL_Keycode k) {
@@ -33,6 +35,9 @@ Key MapKey(SDL_Keycode k) {
     case SDLK_F3: return Key::F3;
     case SDLK_F11: return Key::F11;
     case SDLK_F12: return Key::F12;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return Key::Shift;
     default: return Key::Unknown;
   }
 }
@@ -176,7 +181,12 @@ Vec2 SdlBackend::WindowToCanvas(float x, float y) const {
 
 double SdlBackend::NextFrame(int targetFps) {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  if (targetFps > 0) {
+  if (rest_ > 0) {
+    // Nothing moved: sleep until input comes (it is handled in this frame) or the rest is over.
+    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / freq;
+    const double left = rest_ - elapsed;
+    if (left > 0.001) SDL_WaitEventTimeout(nullptr, static_cast<int>(left * 1000.0));
+  } else if (targetFps > 0) {
     const double frame = 1.0 / targetFps;
     // Sleep most of the wait, then spin only the last fraction of a millisecond.
     for (;;) {
@@ -202,7 +212,10 @@ void SdlBackend::ToggleFullscreen() {
 void SdlBackend::PumpEvents(World& world) {
   // The world draws itself into the window.
   ::Renderer& drawing = world.System<::Renderer>();
-  if (drawing.Target() != renderer_) drawing.SetTarget(renderer_);
+  if (drawing.Target() != renderer_) {
+    drawing.SetTarget(renderer_);
+    drawing.SetDrawOnlyOnChange(true);  // the window keeps its picture until it is drawn again
+  }
   // Without a window manager a fullscreen switch may send no size event: follow the drawable itself.
   if (UpdateCanvas()) {
     InputEvent resized;
@@ -255,6 +268,13 @@ void SdlBackend::PumpEvents(World& world) {
                 WindowToCanvas(static_cast<float>(x), static_cast<float>(y)));
         break;
       }
+      case SDL_MOUSEWHEEL: {
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        ev.type = InputEventType::Wheel;
+        ev.wheel = {flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)};
+        if (ev.wheel.x != 0.0f || ev.wheel.y != 0.0f) world.QueueEvent(ev);
+        break;
+      }
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {
@@ -275,6 +295,9 @@ void SdlBackend::PumpEvents(World& world) {
         break;
       }
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          drawing.Invalidate();  // the window's picture is gone or stale
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           if (UpdateCanvas()) {
             ev.type = InputEventType::Resized;
@@ -296,9 +319,25 @@ void SdlBackend::PumpEvents(World& world) {
   }
 }
 
-void SdlBackend::Present(World&) {
-  // The world's Renderer has drawn the frame during its Render step.
-  SDL_RenderPresent(renderer_);
+void SdlBackend::Present(World& world) {
+  // The world's Renderer has drawn the frame during its Render step, unless nothing changed: the
+  // window then still shows it.
+  const ::Renderer* drawing = world.FindSystem<::Renderer>();
+  if (drawing == nullptr || drawing->DrewLastFrame()) {
+    SDL_RenderPresent(renderer_);
+    rest_ = 0;
+    return;
+  }
+  rest_ = RestSeconds(world);
+}
+
+double SdlBackend::RestSeconds(World& world) const {
+  // Tweens run on game time: while it moves, a live tween (perhaps still in its delay) is work.
+  if (world.Clock().timeScale > 0.0f) {
+    const TweenSystem* tweens = world.FindSystem<TweenSystem>();
+    if (tweens != nullptr && tweens->Count() > 0) return 0;
+  }
+  return std::min(kRestSeconds, world.SecondsToNextDue());
 }
 
 bool SdlBackend::OpenURL(const std::string& url) {

@@ -2,7 +2,9 @@
 // A resizable portrait window with SDL2: event pump (mouse and first touch as the pointer, keys, focus,
 // resize), frame pacing at the target rate without spinning, and link opening. The game's screen is
 // the canvas letterboxed into the window (FitCanvas); pointer positions arrive in canvas pixels, and
-// the world's Renderer draws into the window.
+// the world's Renderer draws into the window, only when the picture changes. A frame that changed
+// nothing lets the next one wait for input (up to the next routine or timer, at most kRestSeconds):
+// a still screen costs almost nothing, and the game answers input at once.
 //
 // Back end: ZORBLUX_RENDERER=software or accelerated forces one. Otherwise the window takes SDL's
 // accelerated renderer only on a real GPU, and SDL's software renderer (without a framebuffer texture)
@@ -27,6 +29,9 @@ struct WindowOptions {
 
 class SdlBackend : public Backend {
  public:
+  /// The longest wait for input at rest: anything polled in Update still runs ten times a second.
+  static constexpr double kRestSeconds = 0.1;
+
   SdlBackend();
   ~SdlBackend() override;
   /// Opens the window; false (with a log line) when there is no display.
@@ -44,6 +49,9 @@ class SdlBackend : public Backend {
   /// Where the canvas lies in the window's drawable pixels.
   CanvasViewport Canvas() const { return canvas_; }
   void ToggleFullscreen();
+  /// How long the next frame may wait for input: 0 after a frame that drew (paced at the target
+  /// rate), else up to the next routine or timer, at most kRestSeconds.
+  double Rest() const { return rest_; }
 
  private:
   bool MakeWindow(const WindowOptions& options);
@@ -54,6 +62,9 @@ class SdlBackend : public Backend {
   /// Window coordinates (points) to canvas pixels.
   Vec2 WindowToCanvas(float x, float y) const;
 
+  /// How long the next frame may wait for input after a frame that drew nothing (see Present).
+  double RestSeconds(World& world) const;
+
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   CanvasViewport canvas_;
@@ -61,4 +72,5 @@ class SdlBackend : public Backend {
   uint64_t lastCounter_ = 0;
   bool fullscreen_ = false;
   bool touchActive_ = false;
+  double rest_ = 0;  // seconds the next frame may wait for input; 0 paces at the target rate
 };

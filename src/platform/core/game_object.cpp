@@ -135,8 +135,7 @@ void GameObject::SetLocalScale(Vec3 s) {
   MarkTransformDirty();
 }
 
-void GameObject::UpdateWorldCache() const {
-  if (!worldDirty_) return;
+void GameObject::RecomputeWorldCache() const {
   float s, c;
   SinCos(localRotation_, s, c);
   // Local matrix: translate * rotate * scale.
@@ -162,23 +161,6 @@ void GameObject::UpdateWorldCache() const {
   }
   worldDirty_ = false;
 }
-
-Vec3 GameObject::Position() const {
-  UpdateWorldCache();
-  return {tx_, ty_, z_};
-}
-
-float GameObject::Rotation() const {
-  UpdateWorldCache();
-  return worldRotation_;
-}
-
-Vec3 GameObject::LossyScale() const {
-  UpdateWorldCache();
-  return lossyScale_;
-}
-
-uint64_t GameObject::TransformVersion() const { return transformVersion_; }
 
 Vec2 GameObject::TransformPoint(Vec2 local) const {
   UpdateWorldCache();

@@ -46,19 +46,28 @@ class GameObject final : public Object {
   Vec3 LocalScale() const { return localScale_; }
   void SetLocalScale(Vec3 s);
 
-  // World transform.
-  Vec3 Position() const;
+  // World transform (read every step by the physics bridge, so the cached case is inline).
+  Vec3 Position() const {
+    UpdateWorldCache();
+    return {tx_, ty_, z_};
+  }
   void SetPosition(Vec3 p);
-  float Rotation() const;  // degrees
+  float Rotation() const {  // degrees
+    UpdateWorldCache();
+    return worldRotation_;
+  }
   void SetRotation(float degrees);
   /// Product of the scales up the hierarchy.
-  Vec3 LossyScale() const;
+  Vec3 LossyScale() const {
+    UpdateWorldCache();
+    return lossyScale_;
+  }
   void Rotate(float degrees) { SetLocalRotation(localRotation_ + degrees); }
   void Translate(Vec3 delta) { SetPosition(Position() + delta); }
   Vec2 TransformPoint(Vec2 local) const;
   Vec2 InverseTransformPoint(Vec2 world) const;
   /// Changes whenever the world transform of this object may have changed.
-  uint64_t TransformVersion() const;
+  uint64_t TransformVersion() const { return transformVersion_; }
 
   // Drawing between fixed steps. An object moved inside fixed steps (the ball, a moving path) would
   // be drawn in jumps of one step. Marked as stepped, it is drawn between its local pose before the
@@ -153,7 +162,10 @@ class GameObject final : public Object {
   explicit GameObject(World& world, std::string name);
   void Attach(std::unique_ptr<Component> component, uint8_t hooks);
   void MarkTransformDirty();
-  void UpdateWorldCache() const;
+  void UpdateWorldCache() const {
+    if (worldDirty_) RecomputeWorldCache();
+  }
+  void RecomputeWorldCache() const;
   /// Before a change of the local position or rotation: keeps the pose the last step started from.
   void NoteStepMove();
   struct Affine {

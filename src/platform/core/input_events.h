@@ -5,11 +5,11 @@
 
 enum class Key : uint8_t {
   Unknown, Escape, Space, Enter, Left, Right, Up, Down,
-  W, A, S, D, R, P, F3, F11, F12, Back, N,
+  W, A, S, D, R, P, F3, F11, F12, Back, N, Tab, Shift,
   Count
 };
 
-enum class InputEventType : uint8_t { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, FocusLost, FocusGained, Quit, Resized };
+enum class InputEventType : uint8_t { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, FocusLost, FocusGained, Quit, Resized, Wheel };
 
 struct InputEvent {
   InputEvent() = default;
@@ -21,6 +21,7 @@ struct InputEvent {
   Key key = Key::Unknown;  // key events
   int width = 0;      // Resized: new screen size in pixels
   int height = 0;
+  Vec2 wheel;         // Wheel: notches turned, x to the right, y away from the user
 };
 
 /// What a component receives for a press, a drag (every frame while held) and a release.

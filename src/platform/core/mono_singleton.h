@@ -20,19 +20,9 @@ template <class T>
 class MonoSingleton : public Component {
  public:
   static T* Instance() {
+    // Asked several times a frame: the live slot is the inline case, the search the rare one.
     if (T* live = slot_.Get()) return live;
-    World& world = World::Current();
-    slot_ = world.FindObjectOfType<T>();
-    if (!slot_) {
-      const std::string name = ShortTypeName(typeid(T));
-      Log::Debug("No instance of " + name + ", a temporary one is created.");
-      GameObject* holder = world.CreateGameObject("Temp Instance of " + name);
-      slot_ = holder->AddComponent<T>();
-      if (!slot_) Log::Error("Problem during the creation of " + name);
-    }
-    T* instance = slot_.Get();
-    if (instance != nullptr) instance->Init();
-    return instance;
+    return FindOrCreate();
   }
   /// True when the slot holds a live instance (no lookup, no creation).
   static bool HasInstance() { return static_cast<bool>(slot_); }
@@ -51,4 +41,20 @@ class MonoSingleton : public Component {
 
  protected:
   static inline Ref<T> slot_;
+
+ private:
+  static T* FindOrCreate() {
+    World& world = World::Current();
+    slot_ = world.FindObjectOfType<T>();
+    if (!slot_) {
+      const std::string name = ShortTypeName(typeid(T));
+      Log::Debug("No instance of " + name + ", a temporary one is created.");
+      GameObject* holder = world.CreateGameObject("Temp Instance of " + name);
+      slot_ = holder->AddComponent<T>();
+      if (!slot_) Log::Error("Problem during the creation of " + name);
+    }
+    T* instance = slot_.Get();
+    if (instance != nullptr) instance->Init();
+    return instance;
+  }
 };

@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/base/log.h"
 
@@ -397,6 +398,7 @@ void SendPointer(GameObject* target, Fn&& fn) {
 
 void World::DispatchInput() {
   std::fill(keysDown_.begin(), keysDown_.end(), false);
+  wheel_ = {};
   std::vector<InputEvent> events;
   events.swap(pendingEvents_);
   bool releasedThisFrame = false;
@@ -432,6 +434,9 @@ void World::DispatchInput() {
         break;
       case InputEventType::Quit:
         Application::RequestQuit();
+        break;
+      case InputEventType::Wheel:
+        wheel_ = wheel_ + e.wheel;
         break;
       case InputEventType::FocusLost:
       case InputEventType::FocusGained: {
@@ -543,6 +548,20 @@ TimerId World::AddTimer(Component* owner, double first, double interval, std::fu
   TimerId id = t->id;
   timers_.push_back(std::move(t));
   return id;
+}
+
+double World::SecondsToNextDue() const {
+  double game = std::numeric_limits<double>::infinity();  // game seconds
+  for (const auto& r : routines_) {
+    if (r->finished) continue;
+    if (r->wait != RoutineWait::Seconds) return 0.0;  // runs every frame, paused or not
+    game = std::min(game, r->dueTime - clock_.time);
+  }
+  for (const auto& t : timers_)
+    if (!t->cancelled) game = std::min(game, t->due - clock_.time);
+  if (game == std::numeric_limits<double>::infinity()) return game;
+  if (!(clock_.timeScale > 0.0f)) return std::numeric_limits<double>::infinity();
+  return std::max(0.0, game / clock_.timeScale);
 }
 
 void World::CancelTimer(TimerId id) {

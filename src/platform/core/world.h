@@ -49,8 +49,10 @@ class PointerHitTester {
 };
 
 struct GameClock {
+  static constexpr float kFixedStep = 0.02f;  // the physics step, seconds, whenever nothing changes it
+
   float timeScale = 1.0f;
-  float fixedDeltaTime = 0.02f;      // changeable while running (slow motion)
+  float fixedDeltaTime = kFixedStep;  // changeable while running (slow motion)
   float maximumDeltaTime = 1.0f / 3; // cap on one frame's duration, seconds
   int targetFrameRate = 60;
   int maxFixedStepsPerFrame = 64;    // protects against a spiral when a frame is very long
@@ -153,6 +155,8 @@ class World {
   bool GetKey(Key key) const;
   bool PointerHeld() const { return pointerHeld_; }
   Vec2 PointerPosition() const { return pointerPosition_; }
+  /// Mouse-wheel notches turned this frame (x to the right, y away from the user).
+  Vec2 Wheel() const { return wheel_; }
 
   /// The world's instance of a system, created on first use, destroyed with the world.
   template <class S>
@@ -181,6 +185,9 @@ class World {
   TimerId AddTimer(Component* owner, double first, double interval, std::function<void()> fn);
   void CancelTimer(TimerId id);
   size_t RoutineCount() const { return routines_.size(); }
+  /// Real seconds, at the current time scale, until a routine or timer is next due: 0 when one waits
+  /// for the next frame, infinity when none will come due (none waits, or time stands still).
+  double SecondsToNextDue() const;
 
  private:
   friend class GameObject;
@@ -234,6 +241,7 @@ class World {
   std::vector<bool> keysDown_;
   bool pointerHeld_ = false;
   Vec2 pointerPosition_;
+  Vec2 wheel_;
   Ref<GameObject> pointerTarget_;
   std::vector<PointerHitTester*> hitTesters_;
 

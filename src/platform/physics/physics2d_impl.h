@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -106,6 +107,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
   b2World b2world;
   std::vector<std::unique_ptr<BodyState>> bodies;
   std::vector<std::unique_ptr<ColliderState>> colliders;
+  const std::vector<std::unique_ptr<BodyState>> noBodies;
+  int dynamicBodies = 0;
+  std::unordered_set<const Component*> tracked;  // bodies and colliders that have a state here
   std::vector<PhysicsEvent> events;
   std::vector<PhysicsEvent> dispatching;
   Collision2D collision;  // reused for every report

@@ -2,7 +2,6 @@
 // the recorded contact reports to the components after the step.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include "platform/core/camera.h"
@@ -83,15 +82,23 @@ ColliderParams ParamsOf(const Collider2D& c) {
   return p;
 }
 
-bool ParamsChanged(const ColliderParams& p, const Collider2D& c) {
-  if (p.isTrigger != c.isTrigger || !(p.offset == c.offset)) return true;
+// Runs for every collider before every step: kept small enough to inline, points compared in place.
+inline bool ParamsChanged(const ColliderParams& p, const Collider2D& c) {
+  if (p.isTrigger != c.isTrigger || p.offset.x != c.offset.x || p.offset.y != c.offset.y) return true;
   switch (p.kind) {  // a collider's kind never changes; the cached one saves a virtual call each step
-    case Collider2D::Shape::Box:
-      return !(p.size == static_cast<const BoxCollider2D&>(c).size);
+    case Collider2D::Shape::Box: {
+      const Vec2 size = static_cast<const BoxCollider2D&>(c).size;
+      return p.size.x != size.x || p.size.y != size.y;
+    }
     case Collider2D::Shape::Circle:
       return p.radius != static_cast<const CircleCollider2D&>(c).radius;
-    case Collider2D::Shape::Polygon:
-      return p.points != static_cast<const PolygonCollider2D&>(c).points;
+    case Collider2D::Shape::Polygon: {
+      const std::vector<Vec2>& points = static_cast<const PolygonCollider2D&>(c).points;
+      if (points.size() != p.points.size()) return true;
+      for (size_t i = 0; i < points.size(); ++i)
+        if (points[i].x != p.points[i].x || points[i].y != p.points[i].y) return true;
+      return false;
+    }
   }
   return true;
 }
@@ -149,9 +156,12 @@ ColliderGeometry ComputeGeometry(const ColliderState& cs) {
   return g;
 }
 
-void Send(GameObject* target, const std::function<void(Component&)>& fn) {
-  for (Component* c : target->AllComponents())
-    if (c->IsActiveAndEnabled()) fn(*c);
+// Components a handler adds are not told of this report; nothing is copied or allocated per report.
+template <class Fn>
+void Send(GameObject* target, Fn&& fn) {
+  target->ForEachComponent([&](Component& c) {
+    if (c.IsActiveAndEnabled()) fn(c);
+  });
 }
 
 /// Still taking part: alive, enabled, on an active object that is not being destroyed.
@@ -266,6 +276,8 @@ void PhysicsWorld::Impl::AddBody(Rigidbody2D& rb) {
   bs.version = bs.object->TransformVersion();
   bodies.push_back(std::move(owned));
   rb.state_ = &bs;
+  tracked.insert(&rb);
+  if (bs.type == BodyType::Dynamic) ++dynamicBodies;
   // Colliders below this body that belonged to an implicit body or a higher one now belong here.
   for (auto& cs : colliders)
     if (cs->body != &bs && FindBodyFor(*cs->object) == &bs) {
@@ -278,6 +290,8 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody2D& rb) {
   BodyState* bs = rb.state_;
   if (bs == nullptr) return;
   rb.state_ = nullptr;
+  tracked.erase(&rb);
+  if (bs->type == BodyType::Dynamic) --dynamicBodies;
   for (auto& cs : colliders)
     if (cs->body == bs) {
       Detach(*cs);
@@ -297,6 +311,7 @@ void PhysicsWorld::Impl::AddCollider(Collider2D& c) {
   cs.serial = nextSerial++;
   colliders.push_back(std::move(owned));
   c.state_ = &cs;
+  tracked.insert(&c);
   Attach(cs);
 }
 
@@ -305,6 +320,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider2D& c) {
   if (cs == nullptr) return;
   Detach(*cs);
   c.state_ = nullptr;
+  tracked.erase(&c);
   std::erase_if(colliders, [cs](const std::unique_ptr<ColliderState>& s) { return s.get() == cs; });
 }
 
@@ -448,7 +464,8 @@ void PhysicsWorld::Impl::Sync(bool applyMoves) {
 }
 
 void PhysicsWorld::Impl::AfterStep() {
-  for (auto& owned : bodies) {
+  // Only dynamic bodies are moved by the step; the game's are all kinematic or static.
+  for (auto& owned : dynamicBodies > 0 ? bodies : noBodies) {
     BodyState& bs = *owned;
     if (bs.type != BodyType::Dynamic) continue;
     if (bs.restoreVelocity) {
@@ -554,6 +571,8 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::ComponentGone(Component& c) {
+  // Told of every component that goes; only the few with a physics state need the type tests.
+  if (!impl_->tracked.contains(&c)) return;
   if (auto* collider = dynamic_cast<Collider2D*>(&c))
     impl_->RemoveCollider(*collider);
   else if (auto* rb = dynamic_cast<Rigidbody2D*>(&c))

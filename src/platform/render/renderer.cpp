@@ -12,6 +12,10 @@
 #include "platform/store/app_paths.h"
 #include "platform/core/camera.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "platform/core/game_object.h"
 #include "platform/render/line_renderer.h"
 #include "platform/base/log.h"
@@ -95,6 +99,9 @@ void Renderer::SetTarget(SDL_Renderer* target) {
   if (target == s.target) return;
   s.texts.reset();
   s.sprites.reset();
+  s.drawn.Clear();
+  s.invalid = true;
+  s.drewLastFrame = false;
   s.target = target;
   if (target == nullptr) return;
   SDL_RendererInfo info;
@@ -118,6 +125,15 @@ void Renderer::RequestScreenshot(std::string path) {
   state_->screenshotPath = std::move(path);
 }
 
+void Renderer::SetDrawOnlyOnChange(bool on) {
+  state_->onlyOnChange = on;
+  state_->invalid = true;
+}
+void Renderer::Invalidate() { state_->invalid = true; }
+bool Renderer::DrewLastFrame() const { return state_->drewLastFrame; }
+uint64_t Renderer::FramesDrawn() const { return state_->framesDrawn; }
+uint64_t Renderer::FramesUnchanged() const { return state_->framesUnchanged; }
+
 const std::string& Renderer::LastScreenshot() const { return state_->lastScreenshot; }
 CanvasViewport Renderer::Viewport() const { return state_->viewport; }
 const Renderer::FrameStats& Renderer::Stats() const { return state_->stats; }
@@ -128,6 +144,7 @@ std::string Renderer::FontFile() const { return state_->texts ? state_->texts->F
 void Renderer::Render() {
   State& s = *state_;
   if (s.world.GetKeyDown(Key::F12)) RequestScreenshot();
+  s.drewLastFrame = false;
   if (s.target == nullptr) return;
   s.DrawFrame();
 }
@@ -148,19 +165,20 @@ void Renderer::State::DrawFrame() {
   viewport = FitCanvas(outW, outH);
   outputScale = Screen::Width() > 0 ? static_cast<float>(viewport.width) / static_cast<float>(Screen::Width()) : 1.0f;
 
-  SDL_RenderSetViewport(target, nullptr);
-  SDL_RenderSetClipRect(target, nullptr);
-  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(target, kBars.r, kBars.g, kBars.b, kBars.a);
+  draws.Clear();
+  draws.SetViewport(nullptr);
+  draws.SetClipRect(nullptr);
+  draws.SetDrawBlendMode(SDL_BLENDMODE_NONE);
+  draws.SetDrawColor(kBars.r, kBars.g, kBars.b, kBars.a);
   // Only the bars: the canvas is filled with the camera's background below.
   const SDL_Rect bars[4] = {{0, 0, viewport.x, outH},
                             {viewport.x + viewport.width, 0, outW - viewport.x - viewport.width, outH},
                             {viewport.x, 0, viewport.width, viewport.y},
                             {viewport.x, viewport.y + viewport.height, viewport.width, outH - viewport.y - viewport.height}};
   for (const SDL_Rect& bar : bars)
-    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(target, &bar);
+    if (bar.w > 0 && bar.h > 0) draws.FillRect(&bar);
   const SDL_Rect view{viewport.x, viewport.y, viewport.width, viewport.height};
-  SDL_RenderSetViewport(target, &view);
+  draws.SetViewport(&view);
 
   // Everything in the scene, in hierarchy order; UI trees are drawn by their canvases.
   items.clear();
@@ -171,32 +189,67 @@ void Renderer::State::DrawFrame() {
 
   const Color background = camera != nullptr ? camera->backgroundColor : Color{0.04f, 0.05f, 0.12f, 1.0f};
   const SDL_Color bg = ToSdl(background);
-  SDL_SetRenderDrawColor(target, bg.r, bg.g, bg.b, 255);
-  SDL_RenderFillRect(target, nullptr);  // the whole viewport
-  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+  draws.SetDrawColor(bg.r, bg.g, bg.b, 255);
+  draws.FillRect(nullptr);  // the whole viewport
+  draws.SetDrawBlendMode(SDL_BLENDMODE_BLEND);
 
   DrawWorld();
   DrawCanvases();
   DrawGuiLabels();
-  SDL_RenderSetClipRect(target, nullptr);
+  draws.SetClipRect(nullptr);
+  // A texture made this frame may sit where a released one was: draw, do not compare.
+  const bool made = sprites->RastersMadeThisFrame() > 0 || texts->MadeThisFrame() > 0;
+  if (!onlyOnChange || invalid || made || screenshotRequested || !(draws == drawn)) {
+    draws.Replay(target);
+    std::swap(draws, drawn);
+    invalid = false;
+    drewLastFrame = true;
+    ++framesDrawn;
+    framesUnchanged = 0;
+  } else {
+    drewLastFrame = false;
+    ++framesUnchanged;
+  }
   if (screenshotRequested) SaveScreenshot();
   sprites->EndFrame();
   texts->EndFrame();
 }
 
+const RenderParts& Renderer::State::PartsOf(const GameObject& object) {
+  const ObjectId id = object.Id();
+  if (id.index >= parts.size()) parts.resize(std::max<size_t>(id.index + 1, parts.size() * 2));
+  RenderParts& p = parts[id.index];
+  if (p.id == id && p.version == world.ComponentsVersion()) return p;
+  p.id = id;
+  p.version = world.ComponentsVersion();
+  p.canvas = object.GetComponent<Canvas>();
+  p.camera = object.GetComponent<Camera>();
+  p.animator = object.GetComponent<Animator>();
+  p.sprite = object.GetComponent<SpriteRenderer>();
+  p.trail = object.GetComponent<TrailRenderer>();
+  p.line = object.GetComponent<LineRenderer>();
+  p.effect = object.GetComponent<ParticleEffect>();
+  p.control = object.GetComponent<Selectable>();
+  p.image = object.GetComponent<Image>();
+  p.text = object.GetComponent<Text>();
+  p.slider = object.GetComponent<Slider>();
+  return p;
+}
+
 void Renderer::State::Collect(GameObject& object, const RenderXf& parentXf, uint32_t& sequence) {
   if (!object.ActiveInHierarchy()) return;
-  if (Canvas* canvas = object.GetComponent<Canvas>()) {
+  const RenderParts& parts = PartsOf(object);
+  if (Canvas* canvas = parts.canvas) {
     if (canvas->Enabled()) canvases.push_back(canvas);
     return;
   }
-  if (Camera* c = object.GetComponent<Camera>(); c != nullptr && c->Enabled()) {
+  if (Camera* c = parts.camera; c != nullptr && c->Enabled()) {
     // The camera tagged "MainCamera" wins; otherwise the first one met.
     if (camera == nullptr || (object.CompareTag("MainCamera") && !camera->gameObject()->CompareTag("MainCamera")))
       camera = c;
   }
   RenderXf xf = parentXf;
-  if (const Animator* animator = object.GetComponent<Animator>(); animator != nullptr && animator->Enabled()) {
+  if (const Animator* animator = parts.animator; animator != nullptr && animator->Enabled()) {
     ClipPose pose;
     if (AnimatorPose(*animator, pose))
       xf = parentXf.Then(RenderXf::About(object.DrawPose().position, pose.scale, pose.rotation, pose.alpha));
@@ -204,17 +257,17 @@ void Renderer::State::Collect(GameObject& object, const RenderXf& parentXf, uint
   auto add = [&](DrawKind kind, Component* c, int order) {
     items.push_back({order, sequence++, kind, c, xf});
   };
-  if (auto* sprite = object.GetComponent<SpriteRenderer>(); sprite != nullptr && sprite->Enabled())
+  if (auto* sprite = parts.sprite; sprite != nullptr && sprite->Enabled())
     add(DrawKind::Sprite, sprite, sprite->sortingOrder);
-  if (auto* trail = object.GetComponent<TrailRenderer>(); trail != nullptr) {
+  if (auto* trail = parts.trail; trail != nullptr) {
     if (trail->Enabled())
       add(DrawKind::Trail, trail, trail->sortingOrder);
     else if (auto it = trails.find(trail); it != trails.end())
       it->second.Clear();  // a trail switched off starts afresh when it comes back
   }
-  if (auto* line = object.GetComponent<LineRenderer>(); line != nullptr && line->Enabled())
+  if (auto* line = parts.line; line != nullptr && line->Enabled())
     add(DrawKind::Line, line, line->sortingOrder);
-  if (auto* effect = object.GetComponent<ParticleEffect>(); effect != nullptr && effect->Enabled())
+  if (auto* effect = parts.effect; effect != nullptr && effect->Enabled())
     add(DrawKind::Particles, effect, effect->sortingOrder);
   for (GameObject* child : object.Children()) Collect(*child, xf, sequence);
 }
@@ -294,9 +347,9 @@ void Renderer::State::SaveScreenshot() {
 
 void Renderer::State::Tint(SDL_Texture* texture, Color color, bool opaque) {
   const SDL_Color c = ToSdl(color);
-  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(texture, c.a);
-  SDL_SetTextureBlendMode(texture, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  draws.SetTextureColorMod(texture, c.r, c.g, c.b);
+  draws.SetTextureAlphaMod(texture, c.a);
+  draws.SetTextureBlendMode(texture, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::State::AppendQuad(Vec2 centre, Vec2 size, float degrees, SDL_Color color, bool flipX, bool flipY) {
@@ -324,12 +377,12 @@ void Renderer::State::AppendQuad(Vec2 centre, Vec2 size, float degrees, SDL_Colo
 void Renderer::State::FlushGeometry(SDL_Texture* texture) {
   if (!indices.empty()) {
     if (texture != nullptr) {
-      SDL_SetTextureColorMod(texture, 255, 255, 255);
-      SDL_SetTextureAlphaMod(texture, 255);
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      draws.SetTextureColorMod(texture, 255, 255, 255);
+      draws.SetTextureAlphaMod(texture, 255);
+      draws.SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
-    SDL_RenderGeometry(target, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    draws.Geometry(texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                   static_cast<int>(indices.size()));
   }
   vertices.clear();
   indices.clear();
@@ -350,7 +403,7 @@ void Renderer::State::QuadGeometry(SDL_Texture* texture, Vec2 centre, Vec2 size,
       Tint(texture, color, false);
       const SDL_FRect dst{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
       const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-      SDL_RenderCopyExF(target, texture, nullptr, &dst, -degrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+      draws.CopyExF(texture, nullptr, &dst, -degrees, static_cast<SDL_RendererFlip>(flip));
       return;
     }
   }
@@ -378,7 +431,7 @@ void Renderer::State::CopyUpright(SDL_Texture* texture, const SDL_FRect& dst, Co
   const SDL_Rect snapped{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
                          static_cast<int>(std::lround(dst.y + dst.h)) - y0};
   Tint(texture, color, opaque);
-  SDL_RenderCopy(target, texture, nullptr, &snapped);
+  draws.Copy(texture, nullptr, &snapped);
 }
 
 namespace {

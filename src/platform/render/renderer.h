@@ -61,6 +61,19 @@ class Renderer : public WorldSystem {
   /// Font file the texts are drawn with ("" when none was found or nothing is drawn yet).
   std::string FontFile() const;
 
+  /// With `on`, a frame whose drawing calls are those of the frame last drawn (same textures, same
+  /// places, same tints) leaves the target as it is: a window need not be presented again. Off by
+  /// default: every frame is drawn.
+  void SetDrawOnlyOnChange(bool on);
+  /// The target lost its picture (a window exposed or resized): the next frame is drawn.
+  void Invalidate();
+  /// Whether the last frame was drawn into the target (always, unless drawing only on change).
+  bool DrewLastFrame() const;
+  /// Frames drawn into the target so far.
+  uint64_t FramesDrawn() const;
+  /// Frames in a row, up to the last one, that were not drawn because nothing changed.
+  uint64_t FramesUnchanged() const;
+
   /// Draws the frame (nothing without a target).
   void Render() override;
   void ComponentGone(Component& component) override;

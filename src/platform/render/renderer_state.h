@@ -14,6 +14,7 @@
 #include "platform/tween/animation_clip.h"
 #include "platform/base/math.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_cache.h"
 #include "platform/render/text_cache.h"
@@ -23,6 +24,7 @@ class Canvas;
 class Component;
 class GameObject;
 class Image;
+class Selectable;
 class LineRenderer;
 class Slider;
 class Text;
@@ -96,6 +98,24 @@ struct TurnState {
   int heldFrames = 0;
 };
 
+/// The components of one object that the renderer draws or reads, found again only after some
+/// component of the world was added or removed.
+struct RenderParts {
+  ObjectId id;
+  uint64_t version = 0;  // World::ComponentsVersion when found
+  Canvas* canvas = nullptr;
+  Camera* camera = nullptr;
+  const class Animator* animator = nullptr;
+  SpriteRenderer* sprite = nullptr;
+  TrailRenderer* trail = nullptr;
+  LineRenderer* line = nullptr;
+  ParticleEffect* effect = nullptr;
+  const Selectable* control = nullptr;
+  const Image* image = nullptr;
+  const Text* text = nullptr;
+  const Slider* slider = nullptr;
+};
+
 struct Renderer::State {
   /// SDL 2.26's software triangles overflow their texture sums (and read past the texture) when a
   /// triangle's pixel area times the texture's longer side passes about 5e8; stay well under.
@@ -123,6 +143,15 @@ struct Renderer::State {
   std::vector<int> indices;
   FrameStats stats;
 
+  // The frame's calls, and those of the frame last drawn into the target.
+  DrawList draws;
+  DrawList drawn;
+  bool onlyOnChange = false;
+  bool invalid = true;  // the target's picture is not the last drawn list's
+  bool drewLastFrame = false;
+  uint64_t framesDrawn = 0;
+  uint64_t framesUnchanged = 0;  // in a row
+
   std::unordered_map<const Component*, TrailState> trails;
   std::unordered_map<const Component*, AnimState> anims;
   std::unordered_map<const Component*, TurnState> turns;
@@ -136,8 +165,12 @@ struct Renderer::State {
   bool screenshotRequested = false;
   std::string lastScreenshot;
 
+  // By object slot (ObjectId::index).
+  std::vector<RenderParts> parts;
+
   // Frame steps (renderer.cpp).
   void DrawFrame();
+  const RenderParts& PartsOf(const GameObject& object);
   void Collect(GameObject& object, const RenderXf& xf, uint32_t& sequence);
   /// The clip pose of an enabled animator at this frame; false when it moves nothing.
   bool AnimatorPose(const class Animator& animator, ClipPose& pose);
@@ -184,7 +217,7 @@ struct Renderer::State {
   void DrawClippedQuad(SDL_Texture* texture, Vec2 centre, Vec2 size, float degrees, bool flipX, bool flipY,
                        Color color);
   void FlushGeometry(SDL_Texture* texture);
-  static void Tint(SDL_Texture* texture, Color color, bool opaque);
+  void Tint(SDL_Texture* texture, Color color, bool opaque);
 };
 
 SDL_Color ToSdl(Color c);

@@ -15,12 +15,6 @@
 #include "platform/ui/ui_system.h"
 
 namespace {
-// Looks of the controls: a pressed control darkens and sinks a little, a disabled one greys out,
-// a toggle that is off dims.
-constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
-constexpr float kPressedScale = 0.95f;
-constexpr Color kDisabledTint{0.55f, 0.55f, 0.6f, 0.6f};
-constexpr Color kToggleOffTint{0.45f, 0.45f, 0.5f, 1.0f};
 constexpr float kHandleSize = 1.6f;  // slider handle, in bar heights
 constexpr const char* kHandleSprite = "slider-handle";
 
@@ -46,12 +40,12 @@ SDL_Rect Snap(const SDL_FRect& r) {
 }
 
 // Draws a raster of text into `out`; copied 1:1 when the sizes agree.
-void CopyText(SDL_Renderer* target, const TextRaster& raster, const SDL_FRect& out) {
+void CopyText(DrawList& draws, const TextRaster& raster, const SDL_FRect& out) {
   if (std::fabs(out.w - static_cast<float>(raster.width)) < 0.5f && std::fabs(out.h - static_cast<float>(raster.height)) < 0.5f) {
     const SDL_Rect dst{static_cast<int>(std::lround(out.x)), static_cast<int>(std::lround(out.y)), raster.width, raster.height};
-    SDL_RenderCopy(target, raster.texture, nullptr, &dst);
+    draws.Copy(raster.texture, nullptr, &dst);
   } else {
-    SDL_RenderCopyF(target, raster.texture, nullptr, &out);
+    draws.CopyF(raster.texture, nullptr, &out);
   }
 }
 }  // namespace
@@ -71,27 +65,24 @@ void Renderer::State::DrawCanvases() {
 
 void Renderer::State::DrawUiNode(GameObject& node, UiFrame frame, Color tint, float scale) {
   if (!node.ActiveInHierarchy()) return;
-  if (const Animator* animator = node.GetComponent<Animator>(); animator != nullptr && animator->Enabled()) {
+  const RenderParts& parts = PartsOf(node);
+  if (const Animator* animator = parts.animator; animator != nullptr && animator->Enabled()) {
     ClipPose pose;
     if (AnimatorPose(*animator, pose)) {
       frame = ScaledAbout(frame, pose.scale);
       tint.a *= pose.alpha;
     }
   }
-  if (const Selectable* control = node.GetComponent<Selectable>(); control != nullptr && control->Enabled()) {
-    if (!control->interactable) {
-      tint = Multiply(tint, kDisabledTint);
-    } else if (control->IsPressed()) {
-      tint = Multiply(tint, kPressedTint);
-      frame = ScaledAbout(frame, kPressedScale);
-    }
-    if (const auto* toggle = dynamic_cast<const Toggle*>(control); toggle != nullptr && !toggle->IsOn())
-      tint = Multiply(tint, kToggleOffTint);
+  if (const Selectable* control = parts.control; control != nullptr && control->Enabled()) {
+    // The control's own look (hover, press, disabled, a toggle's off) comes from the UI.
+    const ControlLook look = control->Look();
+    tint = Multiply(tint, look.tint);
+    if (look.scale != 1.0f) frame = ScaledAbout(frame, look.scale);
   }
-  if (const Image* image = node.GetComponent<Image>(); image != nullptr && image->Enabled())
+  if (const Image* image = parts.image; image != nullptr && image->Enabled())
     DrawImage(*image, frame, tint, scale);
-  if (const Text* text = node.GetComponent<Text>(); text != nullptr && text->Enabled()) DrawText(*text, frame, tint, scale);
-  if (const Slider* slider = node.GetComponent<Slider>(); slider != nullptr && slider->Enabled() && slider->interactable)
+  if (const Text* text = parts.text; text != nullptr && text->Enabled()) DrawText(*text, frame, tint, scale);
+  if (const Slider* slider = parts.slider; slider != nullptr && slider->Enabled() && slider->interactable)
     DrawSliderHandle(*slider, frame, tint, scale);
   for (GameObject* child : node.Children()) DrawUiNode(*child, frame.Child(*child), tint, scale);
 }
@@ -105,16 +96,16 @@ SDL_FRect ToOutput(const Rect& r, float scale, float height) {
 
 void Renderer::State::FillRect(const SDL_FRect& out, Color color) {
   const SDL_Color c = ToSdl(color);
-  SDL_SetRenderDrawBlendMode(target, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
+  draws.SetDrawBlendMode(c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  draws.SetDrawColor(c.r, c.g, c.b, c.a);
   // Cut to the picture (with a pixel to spare, so snapping stays as it was) before SDL sees it.
   const float w = static_cast<float>(viewport.width) + 1.0f, h = static_cast<float>(viewport.height) + 1.0f;
   const float x0 = std::max(out.x, -1.0f), y0 = std::max(out.y, -1.0f);
   const float x1 = std::min(out.x + out.w, w), y1 = std::min(out.y + out.h, h);
   if (!(x1 > x0 && y1 > y0)) return;
   const SDL_Rect snapped = Snap({x0, y0, x1 - x0, y1 - y0});
-  SDL_RenderFillRect(target, &snapped);
-  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+  draws.FillRect(&snapped);
+  draws.SetDrawBlendMode(SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::State::DrawImage(const Image& image, const UiFrame& frame, Color tint, float scale) {
@@ -156,7 +147,7 @@ void Renderer::State::DrawImage(const Image& image, const UiFrame& frame, Color 
     const SDL_Rect whole = Snap(out);
     const SDL_Rect shown{whole.x, whole.y, static_cast<int>(std::lround(out.w * amount)), whole.h};
     if (shown.w <= 0) return;
-    SDL_RenderSetClipRect(target, &shown);
+    draws.SetClipRect(&shown);
   }
   if (info == nullptr) {
     FillRect(out, color);
@@ -165,9 +156,9 @@ void Renderer::State::DrawImage(const Image& image, const UiFrame& frame, Color 
   } else if (const SpriteRaster* raster = sprites->Raster(*info, out.w, out.h)) {
     Tint(raster->texture, color, raster->opaque);
     const SDL_Rect dst = Snap(out);
-    SDL_RenderCopy(target, raster->texture, nullptr, &dst);
+    draws.Copy(raster->texture, nullptr, &dst);
   }
-  if (clipped) SDL_RenderSetClipRect(target, nullptr);
+  if (clipped) draws.SetClipRect(nullptr);
 }
 
 void Renderer::State::DrawRadial(SDL_Texture* texture, const SDL_FRect& out, float amount, Color color) {
@@ -222,7 +213,7 @@ void Renderer::State::DrawNineSlice(const SpriteInfo& sprite, const SDL_FRect& o
       const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
       const SDL_Rect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
       if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
-      SDL_RenderCopy(target, raster->texture, &src, &dst);
+      draws.Copy(raster->texture, &src, &dst);
     }
 }
 
@@ -257,7 +248,7 @@ void Renderer::State::DrawText(const Text& text, const UiFrame& frame, Color tin
     Color shade = text.effectColor;
     shade.a *= color.a;
     Tint(raster->texture, shade, false);
-    CopyText(target, *raster, {out.x + drop, out.y + drop, out.w, out.h});
+    CopyText(draws, *raster, {out.x + drop, out.y + drop, out.w, out.h});
   } else if (text.effect == TextEffect::Outline && text.effectSize > 0.0f) {
     const int thickness = std::max(1, static_cast<int>(std::lround(text.effectSize * scale)));
     if (const TextRaster* ring = texts->Get(text.text, px, wrap, column, thickness)) {
@@ -265,12 +256,12 @@ void Renderer::State::DrawText(const Text& text, const UiFrame& frame, Color tin
       shade.a *= color.a;
       Tint(ring->texture, shade, false);
       const float o = static_cast<float>(thickness) * stretch;
-      CopyText(target, *ring,
+      CopyText(draws, *ring,
                {out.x - o, out.y - o, static_cast<float>(ring->width) * stretch, static_cast<float>(ring->height) * stretch});
     }
   }
   Tint(raster->texture, color, false);
-  CopyText(target, *raster, out);
+  CopyText(draws, *raster, out);
 }
 
 void Renderer::State::DrawSliderHandle(const Slider& slider, const UiFrame& frame, Color tint, float scale) {
@@ -286,7 +277,7 @@ void Renderer::State::DrawSliderHandle(const Slider& slider, const UiFrame& fram
   }
   Tint(raster->texture, tint, raster->opaque);
   const SDL_Rect dst = Snap({centre.x - size * 0.5f, centre.y - size * 0.5f, size, size});
-  SDL_RenderCopy(target, raster->texture, nullptr, &dst);
+  draws.Copy(raster->texture, nullptr, &dst);
 }
 
 void Renderer::State::DrawGuiLabels() {
@@ -305,6 +296,6 @@ void Renderer::State::DrawGuiLabels() {
     const int row = RowOf(label.alignment);
     const float y = row == 0 ? box.y : row == 1 ? box.y + (box.h - h) * 0.5f : box.y + box.h - h;
     Tint(raster->texture, label.color, false);
-    CopyText(target, *raster, {x, y, w, h});
+    CopyText(draws, *raster, {x, y, w, h});
   }
 }

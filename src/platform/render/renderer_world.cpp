@@ -31,7 +31,7 @@ Color Neutral(Color tint) { return {tint.r * 0.8f, tint.g * 0.8f, tint.b * 0.8f,
 
 // Draws `raster` into `dst` with its texture scrolled by `offset` (texture widths and heights),
 // wrapping around: up to four pieces.
-void DrawTiled(SDL_Renderer* target, const SpriteRaster& raster, const SDL_Rect& dst, Vec2 offset) {
+void DrawTiled(DrawList& draws, const SpriteRaster& raster, const SDL_Rect& dst, Vec2 offset) {
   const int rw = raster.width, rh = raster.height;
   const float fx = offset.x - std::floor(offset.x);
   const float fy = -offset.y - std::floor(-offset.y);  // texture rows run downwards
@@ -48,7 +48,7 @@ void DrawTiled(SDL_Renderer* target, const SpriteRaster& raster, const SDL_Rect&
       const SDL_Rect src{srcCols[col].x, srcRows[row].y, srcCols[col].w, srcRows[row].h};
       const SDL_Rect to{dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};
       if (src.w <= 0 || src.h <= 0 || to.w <= 0 || to.h <= 0) continue;
-      SDL_RenderCopy(target, raster.texture, &src, &to);
+      draws.Copy(raster.texture, &src, &to);
     }
 }
 }  // namespace
@@ -112,7 +112,7 @@ void Renderer::State::DrawSprite(const SpriteRenderer& sprite, const RenderXf& x
       const SDL_Rect dst{x0, y0, static_cast<int>(std::lround(out.x + out.w)) - x0,
                          static_cast<int>(std::lround(out.y + out.h)) - y0};
       Tint(raster->texture, color, raster->opaque);
-      DrawTiled(target, *raster, dst, sprite.textureOffset);
+      DrawTiled(draws, *raster, dst, sprite.textureOffset);
       return;
     }
   }
@@ -144,7 +144,7 @@ void Renderer::State::DrawSprite(const SpriteRenderer& sprite, const RenderXf& x
   // A turned copy costs about twice a plain one in the software renderer, triangles four times that.
   Tint(raster->texture, color, false);
   const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-  SDL_RenderCopyExF(target, raster->texture, nullptr, &out, -degrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+  draws.CopyExF(raster->texture, nullptr, &out, -degrees, static_cast<SDL_RendererFlip>(flip));
 }
 
 bool Renderer::State::SteadyTurn(const SpriteRenderer& sprite, int turn, uint8_t flips) {

@@ -1,5 +1,5 @@
 #pragma once
-// Digests and encodings through OpenSSL's libcrypto.
+// MD5 and Base64, for the store's integrity hashes and array entries.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,7 +9,7 @@
 
 class Crypto {
  public:
-  /// MD5 of the bytes of `data` as 32 lowercase hexadecimal digits; "" only if libcrypto fails (logged).
+  /// MD5 (RFC 1321) of the bytes of `data` as 32 lowercase hexadecimal digits.
   static std::string Md5Hex(std::string_view data);
 
   /// Standard Base64 (RFC 4648, with '=' padding, no line breaks).

@@ -59,6 +59,12 @@ void PagedScroll::Update() {
     if (w.GetKeyDown(Key::Left)) GoToPage(page_ - 1);
     if (w.GetKeyDown(Key::Right)) GoToPage(page_ + 1);
   }
+  if (const Vec2 wheel = w.Wheel(); mouseWheel && (wheel.x != 0.0f || wheel.y != 0.0f)) {
+    // Notches beyond the first or last page are dropped, so the wheel never turns past the ends.
+    const int notches = static_cast<int>(std::lround(wheel.x - wheel.y));
+    const int last = PageCount() - 1;
+    if (notches != 0 && last >= 0) GoToPage(std::clamp(page_ + notches, 0, last));
+  }
 
   const bool held = w.PointerHeld();
   if (held && !wasHeld_) {

@@ -27,6 +27,7 @@ class PagedScroll : public Component {
   float swipeSpeed = 900.0f;    // canvas units per second at the release that turn the page
   float snapDuration = 0.25f;   // seconds (unscaled) of the ease onto a page
   bool arrowKeys = true;        // the Left and Right keys change the page
+  bool mouseWheel = true;       // each wheel notch turns one page (down or right: the next)
   UiEvent<int> onPageChanged;   // raised with the new current page
 
   /// Active children of `content`.

@@ -12,6 +12,19 @@ void Selectable::OnPointerUp(const PointerEvent& e) {
   if (wasPressed && interactable && IsOverSelf(e.screen)) OnClicked();
 }
 
+ControlLook Selectable::Look() const {
+  if (!interactable) return {kDisabledTint, 1.0f};
+  if (pressed_) return {kPressedTint, kPressedScale};
+  if (hovered_ || focused_) return {Color::White(), kHoverScale};
+  return {};
+}
+
+bool Selectable::Press() {
+  if (!IsActiveAndEnabled() || !interactable) return false;
+  OnClicked();
+  return true;
+}
+
 bool Selectable::IsOverSelf(Vec2 screen) const {
   auto* ui = world().FindSystem<UiSystem>();
   return ui != nullptr && ui->HitTest(screen) == gameObject();

@@ -8,8 +8,22 @@
 #include "platform/core/component.h"
 #include "platform/base/math.h"
 
+/// How a control is drawn for its state: a tint multiplied into it and its children, and a scale
+/// about its centre.
+struct ControlLook {
+  Color tint = Color::White();
+  float scale = 1.0f;
+};
+
 class Selectable : public Component {
  public:
+  // Every control shares these looks: a hovered or focused one grows a little, a pressed one darkens
+  // and sinks, a disabled one greys out.
+  static constexpr float kHoverScale = 1.06f;
+  static constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
+  static constexpr float kPressedScale = 0.95f;
+  static constexpr Color kDisabledTint{0.55f, 0.55f, 0.6f, 0.6f};
+
   bool interactable = true;
 
   /// Pressed and not yet released.
@@ -18,11 +32,15 @@ class Selectable : public Component {
   void CancelPress() { pressed_ = false; }
   /// The pointer rests over it (nothing else on top), pressed or not.
   bool IsHovered() const { return hovered_; }
-  /// Chosen with the keyboard (the game moves the focus; nothing sets it by itself).
+  /// Chosen with the keyboard (see KeyFocus).
   bool IsFocused() const { return focused_; }
-  void SetFocused(bool focused) { focused_ = focused; }
   /// Hovered, focused or pressed: the moments to say what the control does.
   bool IsHighlighted() const { return hovered_ || focused_ || pressed_; }
+  /// The look of the control's state now.
+  virtual ControlLook Look() const;
+  /// Presses it as a click would (the keyboard's Enter). False, and nothing done, while it is hidden,
+  /// disabled or not interactable.
+  bool Press();
 
   bool WantsPointer() const override { return true; }
   void OnPointerDown(const PointerEvent& e) override;
@@ -41,6 +59,7 @@ class Selectable : public Component {
 
  private:
   friend class UiSystem;  // sets the hover
+  friend class KeyFocus;  // marks the focus
   bool pressed_ = false;
   bool hovered_ = false;
   bool focused_ = false;

@@ -12,3 +12,9 @@ void Toggle::ReadFields(FieldReader& reader) {
   reader.Read("isOn", isOn_);
   reader.Read("interactable", interactable);
 }
+
+ControlLook Toggle::Look() const {
+  ControlLook look = Selectable::Look();
+  if (!isOn_) look.tint = {look.tint.r * kOffTint.r, look.tint.g * kOffTint.g, look.tint.b * kOffTint.b, look.tint.a * kOffTint.a};
+  return look;
+}

@@ -15,6 +15,10 @@ class Toggle : public Selectable {
 
   /// "isOn", "interactable".
   void ReadFields(FieldReader& reader) override;
+  /// As any control's, dimmed while off.
+  ControlLook Look() const override;
+
+  static constexpr Color kOffTint{0.45f, 0.45f, 0.5f, 1.0f};
 
  protected:
   void OnClicked() override { SetIsOn(!isOn_); }

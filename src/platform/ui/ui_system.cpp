@@ -1,6 +1,7 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/ui/canvas.h"
 #include "platform/core/game_object.h"
@@ -39,7 +40,26 @@ GameObject* HitNode(GameObject& node, const UiFrame& frame, Vec2 p) {
 }
 }  // namespace
 
-UiSystem::UiSystem(World& world) : world_(world) { world_.AddPointerHitTester(this); }
+namespace {
+// A running 64-bit mix of the values one node's hit test depends on.
+struct Mix {
+  uint64_t h = 0x9e3779b97f4a7c15ull;
+  void Add(uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  }
+  void Add(float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    Add(static_cast<uint64_t>(bits));
+  }
+  void Add(Vec2 v) {
+    Add(v.x);
+    Add(v.y);
+  }
+};
+}  // namespace
+
+UiSystem::UiSystem(World& world) : world_(world), focus_(world, *this) { world_.AddPointerHitTester(this); }
 
 UiSystem::~UiSystem() { world_.RemovePointerHitTester(this); }
 
@@ -85,19 +105,103 @@ GameObject* UiSystem::HitTest(Vec2 screen) {
   return nullptr;
 }
 
+void UiSystem::MarkNode(const GameObject& node, uint64_t extra) {
+  if (&node == focus_.Ring()) return;  // drawn over the focus, never hit
+  if (markAt_ >= marks_.size() || marks_[markAt_].node != &node) {
+    // A node the last walk did not meet here: the trees changed from this point on.
+    marksDiffer_ = true;
+    const uint32_t begin = markAt_ < marks_.size() ? marks_[markAt_].graphicsBegin : static_cast<uint32_t>(graphics_.size());
+    marks_.resize(markAt_);
+    graphics_.resize(begin);
+    NodeMark mark;
+    mark.node = &node;
+    mark.rect = node.GetComponent<RectTransform>();
+    mark.control = node.GetComponent<Selectable>();
+    mark.graphicsBegin = begin;
+    node.ForEachComponent([&](Component& c) {
+      if (auto* g = dynamic_cast<Graphic*>(&c)) graphics_.push_back(g);
+    });
+    mark.graphicsCount = static_cast<uint32_t>(graphics_.size()) - begin;
+    marks_.push_back(mark);
+  }
+  NodeMark& mark = marks_[markAt_++];
+  Mix m;
+  m.Add(extra);
+  const Vec3 lp = node.LocalPosition(), ls = node.LocalScale();
+  m.Add(Vec2{lp.x, lp.y});
+  m.Add(Vec2{ls.x, ls.y});
+  if (const RectTransform* rt = mark.rect) {
+    m.Add(rt->anchorMin);
+    m.Add(rt->anchorMax);
+    m.Add(rt->pivot);
+    m.Add(rt->offsetMin);
+    m.Add(rt->offsetMax);
+  }
+  uint64_t bits = 0;
+  int bit = 0;
+  node.ForEachComponent([&](Component& c) { bits |= static_cast<uint64_t>(c.Enabled()) << (bit++ & 63); });
+  for (uint32_t i = 0; i < mark.graphicsCount; ++i) {
+    const Graphic* g = graphics_[mark.graphicsBegin + i];
+    bits |= static_cast<uint64_t>(g->raycastTarget) << (bit++ & 63);
+  }
+  if (mark.control != nullptr) bits |= static_cast<uint64_t>(mark.control->interactable) << (bit++ & 63);
+  m.Add(bits);
+  m.Add(static_cast<uint64_t>(node.Children().size()));
+  for (const GameObject* child : node.Children()) m.Add(static_cast<uint64_t>(child->ActiveInHierarchy()));
+  if (mark.hash != m.h) marksDiffer_ = true;
+  mark.hash = m.h;
+  for (const GameObject* child : node.Children())
+    if (child->ActiveInHierarchy()) MarkNode(*child, 0);
+}
+
+bool UiSystem::UiChanged() {
+  if (marksVersion_ != world_.ComponentsVersion()) {
+    marks_.clear();  // a component came or went: what the marks point at may be gone
+    graphics_.clear();
+    marksVersion_ = world_.ComponentsVersion();
+  }
+  marksDiffer_ = false;
+  markAt_ = 0;
+  OrderCanvases(hitCanvases_);
+  for (const Canvas* canvas : hitCanvases_) {
+    Mix m;
+    m.Add(canvas->Size());
+    m.Add(canvas->ScaleFactor());
+    m.Add(static_cast<uint64_t>(static_cast<uint32_t>(canvas->sortingOrder)));
+    m.Add(static_cast<float>(Screen::Height()));
+    MarkNode(*canvas->gameObject(), m.h);
+  }
+  if (markAt_ != marks_.size()) {
+    marksDiffer_ = true;
+    marks_.resize(markAt_);
+  }
+  return marksDiffer_;
+}
+
 void UiSystem::Update() {
   const Vec2 at = world_.PointerPosition();
-  if (!pointerSeen_) {
-    if (!world_.PointerHeld() && at.x == 0.0f && at.y == 0.0f) return;
-    pointerSeen_ = true;
+  const bool held = world_.PointerHeld();
+  if (!pointerSeen_ && (held || at.x != 0.0f || at.y != 0.0f)) pointerSeen_ = true;
+  // The walk is only needed by the hover and a shown focus; without them the next walk starts afresh.
+  const bool walk = pointerSeen_ || focus_.Shown();
+  const bool changed = walk ? UiChanged() : (marks_.clear(), true);
+  if (pointerSeen_ && (changed || !hoverKnown_ || at.x != lastPointer_.x || at.y != lastPointer_.y)) {
+    ++hoverTests_;
+    GameObject* hit = HitTest(at);
+    Selectable* now = hit != nullptr ? hit->GetComponent<Selectable>() : nullptr;
+    if (now != nullptr && !now->IsActiveAndEnabled()) now = nullptr;
+    Selectable* before = hovered_.Get();
+    if (before != nullptr && before != now) before->hovered_ = false;
+    if (now != nullptr) now->hovered_ = true;
+    hovered_ = now;
+    lastPointer_ = at;
+    hoverKnown_ = true;
+    if (now != before) focus_.PointerUsed(now, false);
   }
-  GameObject* hit = HitTest(at);
-  Selectable* now = hit != nullptr ? hit->GetComponent<Selectable>() : nullptr;
-  if (now != nullptr && !now->IsActiveAndEnabled()) now = nullptr;
-  Selectable* before = hovered_.Get();
-  if (before != nullptr && before != now) before->hovered_ = false;
-  if (now != nullptr) now->hovered_ = true;
-  hovered_ = now;
+  if (held && !wasHeld_) focus_.PointerUsed(nullptr, true);
+  wasHeld_ = held;
+  focus_.HandleKeys();
+  if (changed) focus_.UiChanged();
 }
 
 Selectable* UiSystem::Hovered() const { return hovered_.Get(); }

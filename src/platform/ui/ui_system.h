@@ -10,17 +10,25 @@
 // object from there up to the canvas that has a part wanting the pointer (a Button under its label),
 // or, when there is none, to the target itself, where it ends unused.
 //
-// Once a frame it marks the Selectable under the pointer as hovered (Selectable::IsHovered), from the
-// first pointer event on; a run without a pointer never hit-tests for it.
+// It marks the Selectable under the pointer as hovered (Selectable::IsHovered), from the first
+// pointer event on; a run without a pointer never hit-tests for it. The hover is tested again only
+// when the pointer moved or something the test reads changed (a node shown, hidden, moved, resized,
+// reordered or enabled; a component added or removed; the canvases' scale or order), which a cheap
+// walk over the UI trees finds without computing any rectangle. It also runs the keyboard's focus
+// (see KeyFocus).
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/base/math.h"
 #include "platform/base/object_ref.h"
+#include "platform/ui/key_focus.h"
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
 
 class Canvas;
+class Graphic;
+class RectTransform;
 class Selectable;
 
 /// One label of the immediate-mode GUI, in screen pixels from the top-left corner (y down).
@@ -48,10 +56,15 @@ class UiSystem : public WorldSystem, public PointerHitTester {
   int Priority() const override { return kHitPriority; }
   GameObject* HitTest(Vec2 screen) override;
 
-  /// Moves the hover to the control under the pointer.
+  /// Moves the hover to the control under the pointer, then reads the focus keys.
   void Update() override;
   /// The control the pointer rests over, or nullptr.
   Selectable* Hovered() const;
+  /// Hit tests made for the hover so far.
+  uint64_t HoverTests() const { return hoverTests_; }
+  /// The keyboard's focus.
+  KeyFocus& Focus() { return focus_; }
+  const KeyFocus& Focus() const { return focus_; }
 
   /// Adds a label to this frame's immediate-mode GUI.
   void AddGuiLabel(GuiLabel label);
@@ -59,8 +72,31 @@ class UiSystem : public WorldSystem, public PointerHitTester {
   const std::vector<GuiLabel>& GuiLabels() const;
 
  private:
+  // What the hit test reads of one node, in the walk's order; `hash` sums the node's values.
+  struct NodeMark {
+    const GameObject* node = nullptr;
+    const RectTransform* rect = nullptr;
+    const Selectable* control = nullptr;
+    uint32_t graphicsBegin = 0;  // into graphics_
+    uint32_t graphicsCount = 0;
+    uint64_t hash = 0;
+  };
+  /// Walks the UI trees; true when anything the hit test reads differs from the last walk.
+  bool UiChanged();
+  void MarkNode(const GameObject& node, uint64_t extra);
+
   World& world_;
+  KeyFocus focus_;
   bool pointerSeen_ = false;
+  bool wasHeld_ = false;
+  bool hoverKnown_ = false;  // the hover matches lastPointer_ and the UI as last walked
+  Vec2 lastPointer_;
+  uint64_t hoverTests_ = 0;
+  std::vector<NodeMark> marks_;
+  std::vector<const Graphic*> graphics_;
+  size_t markAt_ = 0;
+  bool marksDiffer_ = false;
+  uint64_t marksVersion_ = ~uint64_t{0};
   Ref<Selectable> hovered_;
   std::vector<Canvas*> hitCanvases_;
   mutable std::vector<Canvas*> allCanvases_;

@@ -12,6 +12,7 @@
 #include "platform/base/log.h"
 #include "platform/render/renderer.h"
 #include "platform/core/world.h"
+#include "platform/tween/tween.h"
 
 namespace {
 
@@ -116,6 +117,36 @@ TEST_F(SdlBackendTest, PointerArrivesInCanvasPixelsAtSeveralWindowSizes) {
   Frame(world);
   EXPECT_EQ(world.PointerPosition(), (Vec2{450, 800}));
   EXPECT_EQ(world.FindSystem<Renderer>()->Viewport(), backend_.Canvas());
+}
+
+TEST_F(SdlBackendTest, AStillWindowWaitsForInputUntilTheNextThingIsDue) {
+  World world;
+  Frame(world);
+  EXPECT_EQ(backend_.Rest(), 0.0);  // the first frame draws
+  Frame(world);
+  EXPECT_EQ(backend_.Rest(), SdlBackend::kRestSeconds);
+  // A timer due sooner shortens the wait; at half speed its game time lasts twice as long.
+  world.AddTimer(nullptr, 0.03, -1.0, [] {});
+  world.Clock().timeScale = 0.5f;
+  Frame(world);
+  EXPECT_NEAR(backend_.Rest(), 0.06, 0.02);
+  // A live tween is work each frame, unless time stands still.
+  world.Clock().timeScale = 1.0f;
+  GameObject* node = world.CreateGameObject("Node");
+  Tween::MoveLocal(node, {1, 0, 0}, 5.0f);
+  Frame(world);
+  EXPECT_EQ(backend_.Rest(), 0.0);
+  world.Clock().timeScale = 0.0f;
+  Frame(world);
+  EXPECT_EQ(backend_.Rest(), SdlBackend::kRestSeconds);
+  // A window exposed again is drawn (and presented) at once.
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  e.window.windowID = SDL_GetWindowID(backend_.Window());
+  SDL_PushEvent(&e);
+  Frame(world);
+  EXPECT_EQ(backend_.Rest(), 0.0);
 }
 
 }  // namespace

@@ -289,6 +289,23 @@ TEST(Physics2D, DynamicBodiesAreSimulatedAndWriteBack) {
   EXPECT_GT(p.x, 0.0f);
 }
 
+// The step writes positions back only while dynamic bodies exist: the count must follow bodies made
+// after kinematic ones, destroyed ones and bodies made again.
+TEST(Physics2D, DynamicWriteBackFollowsBodiesComingAndGoing) {
+  World world;
+  MakeBall(world, {-2, 0});  // kinematic only, at first
+  world.RunFrame(kStep);
+  for (int round = 0; round < 2; ++round) {
+    Ball ball = MakeBall(world, {0, 0}, 0.25f, BodyType::Dynamic);
+    ball.body->MovePosition({0.3f, 0.1f});
+    world.RunFrame(kStep);
+    EXPECT_NEAR(ball.object->Position().x, 0.3f, 1e-4f) << "round " << round;
+    EXPECT_EQ(ball.object->Position().xy(), ball.body->Position()) << "round " << round;
+    world.Destroy(ball.object);
+    world.RunFrame(kStep);
+  }
+}
+
 TEST(Physics2D, LayerMatrix) {
   World world;
   auto& physics = world.System<PhysicsWorld>();
