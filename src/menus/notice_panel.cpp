@@ -155,6 +155,7 @@ void NoticePanel::Update() {
   int lines = 0;
   if (w.GetKeyDown(Key::Down)) ++lines;
   if (w.GetKeyDown(Key::Up)) --lines;
+  lines -= static_cast<int>(std::lround(w.Wheel().y)) * kWheelLines;  // turned away: back up the text
   if (lines != 0) Scroll(lines);
 }
 

@@ -144,7 +144,8 @@ TEST_F(NoticePanelTest, LicensesOpensTheNoticeWhichScrollsWithinItsTextAndCloses
   ASSERT_GT(panel->LastFirstLine(), 0) << "the notice is longer than one view";
   EXPECT_EQ(Row(0), "Third-party software in Zorblux");
 
-  // Keys move a line, the arrows a view less two lines, a drag follows the pointer; all stop at the ends.
+  // Keys move a line, the arrows a view less two lines, the wheel three lines a notch, a drag follows
+  // the pointer; all stop at the ends.
   PressKey(Key::Down);
   PressKey(Key::Down);
   EXPECT_EQ(panel->FirstLine(), 2);
@@ -157,6 +158,17 @@ TEST_F(NoticePanelTest, LicensesOpensTheNoticeWhichScrollsWithinItsTextAndCloses
   EXPECT_EQ(panel->FirstLine(), panel->LastFirstLine());
   EXPECT_EQ(Row(rows - 1), panel->Lines().back().text) << "the last line shows at the bottom";
   for (int i = 0; i < 20; ++i) Tap(notice->FindChild("Box/BtnUp"));
+  EXPECT_EQ(panel->FirstLine(), 0);
+
+  // Each wheel notch is three lines; turned away from the user it goes back up.
+  InputEvent wheel(InputEventType::Wheel);
+  wheel.wheel = {0.0f, -2.0f};
+  backend.Queue(wheel);
+  RunFrames(1);
+  EXPECT_EQ(panel->FirstLine(), 2 * NoticePanel::kWheelLines);
+  wheel.wheel = {0.0f, 5.0f};
+  backend.Queue(wheel);
+  RunFrames(1);
   EXPECT_EQ(panel->FirstLine(), 0);
 
   const Vec2 at = ScreenCentre(*notice->FindChild("Box/Text"));
