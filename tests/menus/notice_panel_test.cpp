@@ -1,5 +1,5 @@
 // The third-party notice of the credits: its lines, the shipped file's contents and fit, and the
-// panel that shows it (open, scroll, close, a missing file).
+// panel that shows it (open, scroll, close, a missing file); the metainfo's links.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -108,6 +108,17 @@ TEST(NoticeTextTest, ShippedNoticeLinesFitThePanelInTheGamesFont) {
   EXPECT_GT(widest, room / 2) << "lines far shorter than the panel: the width is wasted";
   TTF_CloseFont(font);
   TTF_Quit();
+}
+
+TEST(NoticeTextTest, TheSoftwareCentresEntryLinksNoPlaceholderHost) {
+  // appstreamcli checks the file's form (CTest metainfo_validates); a made-up host passes it.
+  std::ifstream in(std::string(ZORBLUX_SOURCE_ASSETS) + "/../packaging/io.github.zorblux.Zorblux.metainfo.xml");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string metainfo = Lower(text.str());
+  ASSERT_NE(metainfo.find("<component"), std::string::npos);
+  for (const char* placeholder : {"example.", "localhost", "http://"})
+    EXPECT_EQ(metainfo.find(placeholder), std::string::npos) << placeholder;
 }
 
 class NoticePanelTest : public menu_test::MenuScreenTest {
