@@ -212,6 +212,7 @@ TEST_F(NoticePanelTest, AMissingNoticeFileLogsOnceAndTellsWhereTheLicencesAre) {
   LogCapture log;
   Tap(Node("CreditsPanel/Box/BtnLicenses"));
   AppPaths::SetAssetDir(assets);
+  std::filesystem::remove_all(empty);
   ASSERT_TRUE(notice->ActiveSelf());
   EXPECT_EQ(log.ErrorCount(), 1);
   EXPECT_TRUE(log.Contains("THIRD_PARTY_NOTICES.md"));
