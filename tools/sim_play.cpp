@@ -17,6 +17,7 @@
 #include "levels/model_level.h"
 #include "platform/store/app_paths.h"
 #include "platform/base/log.h"
+#include "platform/services/local_games_service.h"
 #include "platform/services/online_services.h"
 #include "sim/headless_play.h"
 #include "platform/store/json_text.h"
@@ -46,7 +47,8 @@ constexpr const char* kUsage =
     "  steps from the launch, and goes on counting after a revive. The game runs on the 450x800 canvas\n"
     "  of its default window, which keeps the pointer on the canvas: a release (or revive) off it is\n"
     "  made on its edge, and the report's \"release\" and \"clamped\" say where. Without --data-dir the\n"
-    "  run keeps its store in a temporary directory that is removed afterwards.\n"
+    "  run keeps its store and leaderboard in memory and the rest in a temporary directory that is\n"
+    "  removed afterwards.\n"
     "\n"
     "zorblux-sim play --shots FILE [--data-dir DIR]\n"
     "  One attempt for each line of FILE, in order, each played and reported exactly as a `play` run of\n"
@@ -207,6 +209,11 @@ int PlayShot(Shot shot, std::string& problem) {
     shot.dataDir = scratch->Path();
   }
   AppPaths::SetDataDir(*shot.dataDir);
+  if (scratch) {
+    // Nothing of a scratch run outlives it, so its store and leaderboard need no disk syncs.
+    PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
+    OnlineServices::SetGames(LocalGamesService::OpenInMemory());
+  }
   // As in a new process: no level model from an earlier shot.
   ModelLevel::CurrentLevel.reset();
   int status = 0;

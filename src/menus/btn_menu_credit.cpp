@@ -1,8 +1,19 @@
 #include "menus/btn_menu_credit.h"
 
+#include <utility>
+
 #include "platform/core/component_registry.h"
 #include "platform/base/log.h"
 #include "platform/core/world.h"
+
+void BtnMenuCredit::Awake() { ShowLinkButtons(); }
+
+void BtnMenuCredit::ShowLinkButtons() {
+  const std::pair<Ref<GameObject>*, const std::string*> links[] = {
+      {&rateButton, &rateUrl}, {&facebookButton, &facebookUrl}, {&twitterButton, &twitterUrl}, {&webButton, &webUrl}};
+  for (const auto& [button, url] : links)
+    if (GameObject* b = button->Get()) b->SetActive(!url->empty());
+}
 
 void BtnMenuCredit::ExitCredit() {
   for (Ref<GameObject>& object : relatedObjects)

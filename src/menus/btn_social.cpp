@@ -70,13 +70,16 @@ void BtnSocial::OnClick() {
 std::string BtnSocial::ShareMessage(std::int32_t star, float time, std::int32_t level, std::string_view downloadUrl) {
   if (star <= 0) {
     const std::string args[] = {std::to_string(level), std::string(downloadUrl)};
-    return FillTemplate(Constants::STRING_LOSE_SHARING, args);
+    std::string message = FillTemplate(Constants::STRING_LOSE_SHARING, args);
+    // The link is the template's last hole: without one, no dangling space.
+    while (!message.empty() && message.back() == ' ') message.pop_back();
+    return message;
   }
   // Single-precision sum: the shared time is never shorter than the measured one.
   const float shown = time + TimeText::kShownTimeBias;
   const std::string args[] = {std::to_string(star), FormatTwoDecimals(shown), std::to_string(level),
                               std::string(downloadUrl)};
-  return FillTemplate(Constants::STRING_SHARING, args);
+  return FillTemplate(downloadUrl.empty() ? kSharingWithoutLink : Constants::STRING_SHARING, args);
 }
 
 std::string BtnSocial::ShareLink(std::int32_t star, float time, std::int32_t level, std::string_view composeUrl,

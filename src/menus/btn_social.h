@@ -21,8 +21,13 @@ class BtnSocial : public Component {
   /// The button's click: for "twitter", opens ShareLink() of the current result.
   void OnClick();
 
+  /// The win text for a game with no download link: the challenge without "Download ... {3}".
+  static constexpr std::string_view kSharingWithoutLink =
+      "I got {0} star(s) with only {1:0.00}s to pass level {2} in #Zorblux. Can you beat me?";
+
   /// The share text: the loss template for `star` <= 0 (level, link), else the win template (stars,
-  /// `time` seconds + 0.009 with two decimals, level, link).
+  /// `time` seconds + 0.009 with two decimals, level, link). With an empty `downloadUrl` the win
+  /// reads kSharingWithoutLink and the loss ends at its question.
   static std::string ShareMessage(std::int32_t star, float time, std::int32_t level, std::string_view downloadUrl);
   /// The link to open: `composeUrl` + "?text=" + the escaped message. "" when `composeUrl` is empty.
   static std::string ShareLink(std::int32_t star, float time, std::int32_t level, std::string_view composeUrl,

@@ -27,6 +27,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/ui/button.h"
 #include "platform/core/camera.h"
+#include "platform/render/backdrop.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/core/game_object.h"
@@ -472,6 +473,7 @@ void BuildGameScene(World& world) {
       look->size = {kBackdropTile, kBackdropTile};
       look->sortingOrder = -100;
       tile->AddComponent<GroundScroll>()->Speed = kBackdropSpeed;
+      tile->AddComponent<Backdrop>();  // reaches under the letterbox bars too
     }
   const Walls walls = MakeWalls(world, ArenaBorder());
 

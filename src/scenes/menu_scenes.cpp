@@ -10,6 +10,7 @@
 #include "menus/btn_social.h"
 #include "menus/click_sounds.h"
 #include "menus/immersive_mode_enabler.h"
+#include "menus/notice_panel.h"
 #include "menus/setting_ui.h"
 #include "menus/sound_icon_look.h"
 #include "menus/splash_screen.h"
@@ -87,6 +88,9 @@ GameObject* MakeCreditsPanel(World& world, GameObject* canvas) {
   Label(Node(world, "Game", box, kTop, {0, -260}, {760, 80}), "ZORBLUX", 60);
   Label(Node(world, "Made", box, kTop, {0, -350}, {760, 70}), "Design, code and art: the Zorblux team", 36, kSoft);
   Label(Node(world, "Thanks", box, kTop, {0, -420}, {760, 70}), "Thank you for playing!", 36, kSoft);
+  Label(Node(world, "BuiltWith", box, kTop, {0, -540}, {800, 130}),
+        "Built with SDL2, Box2D, nlohmann-json,\nSQLite and OpenSSL\nFonts: Comfortaa or DejaVu Sans", 30, kSoft);
+  NoticePanel::MakeOpenButton(world, box, kCentre, {0, -100}, NoticePanel::Create(world, canvas));
 
   auto* credit = panel->AddComponent<BtnMenuCredit>();
   credit->rateUrl = Constants::Setting("CREDIT_RATE_URL");
@@ -94,14 +98,20 @@ GameObject* MakeCreditsPanel(World& world, GameObject* canvas) {
   credit->twitterUrl = Constants::Setting("CREDIT_TWITTER_URL");
   credit->webUrl = Constants::Setting("CREDIT_WEB_URL");
 
-  OnClick(RoundButton(world, "BtnRate", box, kCentre, {-170, -30}, 220, "", "RATE", ""), credit,
-          &BtnMenuCredit::RateClicked);
-  OnClick(RoundButton(world, "BtnFacebook", box, kCentre, {170, -30}, 220, "", "SOCIAL", ""), credit,
-          &BtnMenuCredit::FacebookClicked);
-  OnClick(RoundButton(world, "BtnTwitter", box, kCentre, {-170, -310}, 220, "", "NEWS", ""), credit,
-          &BtnMenuCredit::TwitterClicked);
-  OnClick(RoundButton(world, "BtnWeb", box, kCentre, {170, -310}, 220, "", "WEB", ""), credit,
-          &BtnMenuCredit::WebClicked);
+  // One row of links; a link the settings leave empty has no button.
+  GameObject* rate = RoundButton(world, "BtnRate", box, kCentre, {-300, -280}, 170, "", "RATE", "");
+  GameObject* social = RoundButton(world, "BtnFacebook", box, kCentre, {-100, -280}, 170, "", "SOCIAL", "");
+  GameObject* news = RoundButton(world, "BtnTwitter", box, kCentre, {100, -280}, 170, "", "NEWS", "");
+  GameObject* web = RoundButton(world, "BtnWeb", box, kCentre, {300, -280}, 170, "", "WEB", "");
+  OnClick(rate, credit, &BtnMenuCredit::RateClicked);
+  OnClick(social, credit, &BtnMenuCredit::FacebookClicked);
+  OnClick(news, credit, &BtnMenuCredit::TwitterClicked);
+  OnClick(web, credit, &BtnMenuCredit::WebClicked);
+  credit->rateButton = rate;
+  credit->facebookButton = social;
+  credit->twitterButton = news;
+  credit->webButton = web;
+  credit->ShowLinkButtons();
   OnClick(RoundButton(world, "BtnClose", box, kTopRight, {-90, -90}, 140, "", "X", ""), credit,
           &BtnMenuCredit::ExitCredit);
 
@@ -223,7 +233,8 @@ void BuildMenuScene(World& world) {
 
   // Esc closes what is open, else asks before quitting.
   GameObject* quit = MakeQuitPanel(world, canvas);
-  BackKey::Create(world, {quit->FindChild("Box/BtnNo"), credits->FindChild("Box/BtnClose"),
+  BackKey::Create(world, {quit->FindChild("Box/BtnNo"), canvas->FindChild("NoticePanel/Box/BtnClose"),
+                          credits->FindChild("Box/BtnClose"),
                           settings->FindChild("Box/BtnClose")}, quit);
 
   world.CreateGameObject("ImmersiveMode")->AddComponent<ImmersiveModeEnabler>();

@@ -6,6 +6,7 @@
 #include "menus/btn_back_to_main.h"
 #include "platform/ui/button.h"
 #include "platform/core/camera.h"
+#include "platform/render/backdrop.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/core/game_object.h"
@@ -31,7 +32,9 @@ GameObject* MakeCanvas(World& world) {
   auto* scaler = canvas->AddComponent<CanvasScaler>();
   scaler->referenceResolution = {1080, 1920};
   scaler->matchWidthOrHeight = 1.0f;
-  Picture(FullNode(world, "Background", canvas), "background");
+  GameObject* backdrop = FullNode(world, "Background", canvas);
+  Picture(backdrop, "background");
+  backdrop->AddComponent<Backdrop>();  // the tile repeats under the letterbox bars
   return canvas;
 }
 

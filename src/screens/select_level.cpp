@@ -3,8 +3,12 @@
 #include <string>
 
 #include "platform/base/log.h"
-#include "platform/ui/paged_scroll.h"
+#include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/paged_scroll.h"
+#include "platform/ui/ui_system.h"
+#include "screens/btn_level.h"
 #include "storage/player_prefs_x.h"
 #include "storage/store_keys.h"
 
@@ -25,4 +29,8 @@ void SelectLevel::Update() {
 void SelectLevel::SetScrollDot() {
   Log::Debug(std::to_string(maxChapter));
   if (PagedScroll* scroll = m_ScrollObj.Get()) scroll->GoToPage(maxChapter - 1);
+  // A keyboard player starts on the next level to play, on the page just asked for.
+  for (BtnLevel* level : world().FindObjectsOfType<BtnLevel>())
+    if (level->order == maxLevel + 1)
+      if (Button* button = level->gameObject()->GetComponent<Button>()) world().System<UiSystem>().Focus().Prefer(button);
 }

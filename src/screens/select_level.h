@@ -24,6 +24,7 @@ class SelectLevel : public MonoSingleton<SelectLevel> {
   void Start() override;
   void Update() override;
 
-  /// Logs maxChapter and moves the scroll to page maxChapter - 1 (the control ignores a page it lacks).
+  /// Logs maxChapter and moves the scroll to page maxChapter - 1 (the control ignores a page it lacks);
+  /// the next level's button becomes where the keyboard's focus starts.
   void SetScrollDot();
 };

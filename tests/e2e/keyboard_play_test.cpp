@@ -65,14 +65,22 @@ TEST_F(KeyboardPlay, MenuToLevelOneAndBackWithoutTheMouse) {
   Frames(2);
   ASSERT_EQ(world.ActiveScene(), kLevelScene);
 
-  // Level select: the focus is still shown; Down and Tab reach level 1.
+  // Level select: the focus is still shown and starts on the next level to play.
   Frames(30);
-  Press(Key::Down);
-  ASSERT_TRUE(FocusWith(Key::Tab, [](const Selectable& s) {
-    const BtnLevel* level = s.gameObject()->GetComponent<BtnLevel>();
-    return level != nullptr && level->order == 1;
-  })) << "focused: " << FocusedName();
+  const auto isLevel = [](int order) {
+    return [order](const Selectable& s) {
+      const BtnLevel* level = s.gameObject()->GetComponent<BtnLevel>();
+      return level != nullptr && level->order == order;
+    };
+  };
+  ASSERT_NE(Focused(), nullptr);
+  EXPECT_TRUE(isLevel(1)(*Focused())) << "focused: " << FocusedName();
   EXPECT_TRUE(RingShown());
+  ASSERT_TRUE(FocusWith(Key::Down, isLevel(4))) << "a locked level can be focused, not entered";
+  Press(Key::Enter);
+  Frames(2);
+  EXPECT_EQ(world.ActiveScene(), kLevelScene);
+  ASSERT_TRUE(FocusWith(Key::Up, isLevel(1))) << "focused: " << FocusedName();
   Press(Key::Enter);
   Frames(2);
   ASSERT_EQ(world.ActiveScene(), kGameScene);

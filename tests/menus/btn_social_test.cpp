@@ -59,6 +59,21 @@ TEST(BtnSocialTest, LinksOfResults) {
   }
 }
 
+TEST(BtnSocialTest, WithoutADownloadLinkTheTextsEndCleanly) {
+  const struct {
+    int star;
+    const char* message;
+  } cases[] = {
+      {3, "I got 3 star(s) with only 12.35s to pass level 5 in #Zorblux. Can you beat me?"},
+      {0, "I can't beat level 5 in #Zorblux. Anyone know how to beat this?"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BtnSocial::ShareMessage(c.star, 12.341f, 5, ""), c.message);
+    EXPECT_EQ(BtnSocial::ShareLink(c.star, 12.341f, 5, kCompose, ""),
+              std::string(kCompose) + "?text=" + BtnSocial::EscapeURL(c.message));
+  }
+}
+
 TEST(BtnSocialTest, EscapesEveryReservedByte) {
   struct Case {
     std::string text;
@@ -96,9 +111,12 @@ TEST(BtnSocialTest, SettingsSupplyTheAddressAndTheDownloadLink) {
   const std::string compose = Constants::Setting(BtnSocial::kComposeUrlSetting);
   ASSERT_FALSE(compose.empty());
   EXPECT_NE(compose.find("/intent/tweet"), std::string::npos);
-  ASSERT_FALSE(Constants::DOWNLOAD_URL().empty());
   EXPECT_EQ(BtnSocial::ShareLink(3, 12.341f, 5),
             BtnSocial::ShareLink(3, 12.341f, 5, compose, Constants::DOWNLOAD_URL()));
+  // The game has no download page yet: the link is absent rather than a placeholder.
+  const std::string& download = Constants::DOWNLOAD_URL();
+  EXPECT_TRUE(download.empty() || download.rfind("https://", 0) == 0) << download;
+  EXPECT_EQ(download.find("example."), std::string::npos) << download;
 }
 
 TEST(BtnSocialTest, OnlyTheTwitterButtonSharesTheCurrentResult) {

@@ -164,17 +164,31 @@ TEST_F(MainMenuTest, PlayComesBackFullyLitAfterCreditsOpenedDuringItsFadeOrPulse
   }
 }
 
-TEST_F(MainMenuTest, CreditsLinksOpenTheSettingsLinks) {
+TEST_F(MainMenuTest, CreditsLinksOpenTheSettingsLinksAndAnEmptyOneHasNoButton) {
+  const char* buttons[] = {"Box/BtnRate", "Box/BtnFacebook", "Box/BtnTwitter", "Box/BtnWeb"};
+  const char* settings[] = {"CREDIT_RATE_URL", "CREDIT_FACEBOOK_URL", "CREDIT_TWITTER_URL", "CREDIT_WEB_URL"};
   menu_test::OpenedLinks links;
   Tap(Node("Buttons/BtnCredit"));
-  for (const char* button : {"Box/BtnRate", "Box/BtnFacebook", "Box/BtnTwitter", "Box/BtnWeb"})
-    Tap(credits->FindChild(button));
-  const std::vector<std::string> expected = {
-      Constants::Setting("CREDIT_RATE_URL"), Constants::Setting("CREDIT_FACEBOOK_URL"),
-      Constants::Setting("CREDIT_TWITTER_URL"), Constants::Setting("CREDIT_WEB_URL")};
-  EXPECT_EQ(links.urls, expected);
-  for (const std::string& url : links.urls) EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
+  // The shipped settings: a real link or none, never a placeholder host.
+  for (int i = 0; i < 4; ++i) {
+    const std::string url = Constants::Setting(settings[i]);
+    EXPECT_EQ(url.find("example."), std::string::npos) << settings[i];
+    EXPECT_EQ(credits->FindChild(buttons[i])->ActiveSelf(), !url.empty()) << buttons[i];
+  }
+
+  // Links set: each button shows and opens its own; then emptied, only the rest remain.
+  auto* credit = credits->GetComponent<BtnMenuCredit>();
+  std::string* urls[] = {&credit->rateUrl, &credit->facebookUrl, &credit->twitterUrl, &credit->webUrl};
+  for (int i = 0; i < 4; ++i) *urls[i] = "https://zorblux.test/" + std::to_string(i);
+  credit->ShowLinkButtons();
+  for (const char* button : buttons) Tap(credits->FindChild(button));
+  EXPECT_EQ(links.urls, (std::vector<std::string>{"https://zorblux.test/0", "https://zorblux.test/1",
+                                                  "https://zorblux.test/2", "https://zorblux.test/3"}));
   EXPECT_TRUE(credits->ActiveSelf()) << "the game goes on behind the browser";
+  credit->facebookUrl.clear();
+  credit->webUrl.clear();
+  credit->ShowLinkButtons();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(credits->FindChild(buttons[i])->ActiveSelf(), i % 2 == 0) << buttons[i];
 }
 
 TEST_F(MainMenuTest, CreditsShowTheSaveFolderAndOpenItAsAFileLink) {

@@ -1,14 +1,19 @@
 // A brick's points left must read without colour: under simulated protanopia, deuteranopia and
 // tritanopia, any two looks that stand for different points left still differ in a good share of
-// their pixels (the pips), not just in hue.
+// their pixels (the pips), not just in hue. Portal variants, told apart by colour too, each carry a
+// symbol of their own shape.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -93,4 +98,59 @@ TEST(BrickLookTest, PointsLeftReadUnderColourBlindness) {
       }
     }
   }
+}
+
+namespace {
+// Which pixels of a sprite are drawn (alpha over one half), at the sprite's own size.
+std::vector<bool> Mask(const std::string& sprite) {
+  const std::string path = std::string(ZORBLUX_SOURCE_ASSETS) + "/Sprites/" + sprite + ".svg";
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (loaded == nullptr) return {};
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (rgba == nullptr) return {};
+  std::vector<bool> mask;
+  for (int y = 0; y < rgba->h; ++y)
+    for (int x = 0; x < rgba->w; ++x) mask.push_back((static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch)[4 * x + 3] > 127);
+  SDL_FreeSurface(rgba);
+  return mask;
+}
+
+// The sprite of a template's child named `child`, "" if there is none.
+std::string ChildSprite(const std::string& templateName, const std::string& child) {
+  std::ifstream in(std::string(ZORBLUX_SOURCE_ASSETS) + "/Prefabs/Objects/" + templateName + ".json");
+  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (!doc.is_object()) return {};
+  for (const nlohmann::json& c : doc.value("children", nlohmann::json::array()))
+    if (c.value("name", "") == child)
+      for (const nlohmann::json& component : c.value("components", nlohmann::json::array()))
+        if (component.value("type", "") == "SpriteRenderer") return component["fields"].value("sprite", "");
+  return {};
+}
+}  // namespace
+
+TEST(BrickLookTest, PortalVariantsDifferBySymbolShape) {
+  const char* variants[] = {"portal-blue", "portal-pink", "portal-gold", "portal-green"};
+  std::vector<std::vector<bool>> masks;
+  for (const char* variant : variants) {
+    const std::string symbol = ChildSprite(variant, "Symbol");
+    ASSERT_FALSE(symbol.empty()) << variant << " has no Symbol child with a sprite";
+    masks.push_back(Mask(symbol));
+    ASSERT_FALSE(masks.back().empty()) << symbol << ": " << IMG_GetError();
+    ASSERT_EQ(masks.back().size(), masks.front().size()) << symbol;
+    // Big enough to read on a portal, not a speck.
+    const auto covered = std::count(masks.back().begin(), masks.back().end(), true);
+    EXPECT_GT(static_cast<float>(covered) / static_cast<float>(masks.back().size()), 0.08f) << symbol;
+  }
+  // Shapes apart: a good share of the pixels either symbol covers is covered by only one of them.
+  for (std::size_t i = 0; i < masks.size(); ++i)
+    for (std::size_t j = i + 1; j < masks.size(); ++j) {
+      int either = 0, one = 0;
+      for (std::size_t p = 0; p < masks[i].size(); ++p) {
+        either += masks[i][p] || masks[j][p];
+        one += masks[i][p] != masks[j][p];
+      }
+      ASSERT_GT(either, 0);
+      EXPECT_GT(static_cast<float>(one) / static_cast<float>(either), 0.3f) << variants[i] << " and " << variants[j] << ": " << one << " of " << either;
+    }
 }

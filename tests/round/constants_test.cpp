@@ -56,7 +56,10 @@ TEST(ConstantsTest, ShippedSettingsFileHasTheThreeSettings) {
   EXPECT_EQ(log.ErrorCount(), 0);
   for (const char* key : {"DOWNLOAD_URL", "ADMOB_REWARD_ID", "ID_LEADERBOARD"}) {
     ASSERT_TRUE(settings.count(key)) << key;
-    EXPECT_FALSE(settings.at(key).empty()) << key;
+    // The download link may be empty: the game has no download page to name.
+    if (std::string_view(key) != "DOWNLOAD_URL") {
+      EXPECT_FALSE(settings.at(key).empty()) << key;
+    }
   }
 
   // Read through the resources at first use, then fixed.

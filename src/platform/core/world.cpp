@@ -369,9 +369,6 @@ void World::FixedStep() {
   c.inFixedStep = false;
 }
 
-bool World::GetKeyDown(Key key) const { return keysDown_[static_cast<size_t>(key)]; }
-bool World::GetKey(Key key) const { return keysHeld_[static_cast<size_t>(key)]; }
-
 void World::AddPointerHitTester(PointerHitTester* tester) {
   hitTesters_.push_back(tester);
   std::stable_sort(hitTesters_.begin(), hitTesters_.end(),
@@ -399,8 +396,9 @@ void SendPointer(GameObject* target, Fn&& fn) {
 void World::DispatchInput() {
   std::fill(keysDown_.begin(), keysDown_.end(), false);
   wheel_ = {};
-  std::vector<InputEvent> events;
-  events.swap(pendingEvents_);
+  std::vector<InputEvent>& events = dispatching_;
+  events.clear();
+  events.swap(pendingEvents_);  // a handler may queue more: they wait for the next frame
   bool releasedThisFrame = false;
   for (const InputEvent& e : events) {
     switch (e.type) {

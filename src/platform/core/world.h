@@ -151,8 +151,8 @@ class World {
   const GameClock& Clock() const { return clock_; }
 
   // Input state of this frame.
-  bool GetKeyDown(Key key) const;
-  bool GetKey(Key key) const;
+  bool GetKeyDown(Key key) const { return keysDown_[static_cast<size_t>(key)]; }
+  bool GetKey(Key key) const { return keysHeld_[static_cast<size_t>(key)]; }
   bool PointerHeld() const { return pointerHeld_; }
   Vec2 PointerPosition() const { return pointerPosition_; }
   /// Mouse-wheel notches turned this frame (x to the right, y away from the user).
@@ -237,6 +237,7 @@ class World {
   std::optional<std::string> requestedScene_;
 
   std::vector<InputEvent> pendingEvents_;
+  std::vector<InputEvent> dispatching_;  // this frame's events; kept so a frame with input allocates nothing
   std::vector<bool> keysHeld_;
   std::vector<bool> keysDown_;
   bool pointerHeld_ = false;

@@ -11,6 +11,7 @@
 #include "platform/tween/animator.h"
 #include "platform/store/app_paths.h"
 #include "platform/core/camera.h"
+#include "platform/render/backdrop.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/selectable.h"
@@ -28,7 +29,7 @@
 namespace {
 constexpr size_t kReservedItems = 1024;
 constexpr size_t kReservedVertices = 16384;
-constexpr SDL_Color kBars{0, 0, 0, 255};
+constexpr Color kNoCamera{0.04f, 0.05f, 0.12f, 1.0f};
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(mathf::Clamp01(v) * 255.0f)); }
 }  // namespace
@@ -165,20 +166,9 @@ void Renderer::State::DrawFrame() {
   viewport = FitCanvas(outW, outH);
   outputScale = Screen::Width() > 0 ? static_cast<float>(viewport.width) / static_cast<float>(Screen::Width()) : 1.0f;
 
-  draws.Clear();
-  draws.SetViewport(nullptr);
-  draws.SetClipRect(nullptr);
-  draws.SetDrawBlendMode(SDL_BLENDMODE_NONE);
-  draws.SetDrawColor(kBars.r, kBars.g, kBars.b, kBars.a);
-  // Only the bars: the canvas is filled with the camera's background below.
-  const SDL_Rect bars[4] = {{0, 0, viewport.x, outH},
-                            {viewport.x + viewport.width, 0, outW - viewport.x - viewport.width, outH},
-                            {viewport.x, 0, viewport.width, viewport.y},
-                            {viewport.x, viewport.y + viewport.height, viewport.width, outH - viewport.y - viewport.height}};
-  for (const SDL_Rect& bar : bars)
-    if (bar.w > 0 && bar.h > 0) draws.FillRect(&bar);
-  const SDL_Rect view{viewport.x, viewport.y, viewport.width, viewport.height};
-  draws.SetViewport(&view);
+  outputWidth = outW;
+  outputHeight = outH;
+  origin = {static_cast<float>(viewport.width) * 0.5f, static_cast<float>(viewport.height) * 0.5f};
 
   // Everything in the scene, in hierarchy order; UI trees are drawn by their canvases.
   items.clear();
@@ -187,9 +177,25 @@ void Renderer::State::DrawFrame() {
   uint32_t sequence = 0;
   for (GameObject* root : world.RootObjects()) Collect(*root, RenderXf{}, sequence);
 
-  const Color background = camera != nullptr ? camera->backgroundColor : Color{0.04f, 0.05f, 0.12f, 1.0f};
+  // The bars (left and right, or above and below) in the scene's background colour, under the
+  // backdrops drawn into them later; then the canvas in the same colour.
+  const Color background = camera != nullptr ? camera->backgroundColor : kNoCamera;
   const SDL_Color bg = ToSdl(background);
+  draws.Clear();
+  draws.SetViewport(nullptr);
+  draws.SetClipRect(nullptr);
+  draws.SetDrawBlendMode(SDL_BLENDMODE_NONE);
   draws.SetDrawColor(bg.r, bg.g, bg.b, 255);
+  const bool sideBars = viewport.width < outW;
+  bars[0] = sideBars ? SDL_Rect{0, 0, viewport.x, outH} : SDL_Rect{0, 0, outW, viewport.y};
+  bars[1] = sideBars ? SDL_Rect{viewport.x + viewport.width, 0, outW - viewport.x - viewport.width, outH}
+                     : SDL_Rect{0, viewport.y + viewport.height, outW, outH - viewport.y - viewport.height};
+  barCount = 0;
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) bars[static_cast<size_t>(barCount++)] = bar;
+  for (int i = 0; i < barCount; ++i) draws.FillRect(&bars[static_cast<size_t>(i)]);
+  const SDL_Rect view{viewport.x, viewport.y, viewport.width, viewport.height};
+  draws.SetViewport(&view);
   draws.FillRect(nullptr);  // the whole viewport
   draws.SetDrawBlendMode(SDL_BLENDMODE_BLEND);
 
@@ -233,6 +239,7 @@ const RenderParts& Renderer::State::PartsOf(const GameObject& object) {
   p.image = object.GetComponent<Image>();
   p.text = object.GetComponent<Text>();
   p.slider = object.GetComponent<Slider>();
+  p.backdrop = object.GetComponent<Backdrop>() != nullptr;
   return p;
 }
 

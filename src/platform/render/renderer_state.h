@@ -114,6 +114,7 @@ struct RenderParts {
   const Image* image = nullptr;
   const Text* text = nullptr;
   const Slider* slider = nullptr;
+  bool backdrop = false;
 };
 
 struct Renderer::State {
@@ -133,6 +134,10 @@ struct Renderer::State {
   // This frame.
   uint64_t frame = 0;
   CanvasViewport viewport;
+  int outputWidth = 0, outputHeight = 0;
+  std::array<SDL_Rect, 2> bars{};  // the letterbox bars in output pixels
+  int barCount = 0;
+  Vec2 origin;            // where the camera's centre lands, in pixels of the SDL viewport in use
   float outputScale = 1;  // output pixels per Screen pixel
   Camera* camera = nullptr;
   Vec2 cameraCentre;
@@ -181,6 +186,10 @@ struct Renderer::State {
   // World pass (renderer_world.cpp).
   void DrawWorld();
   void DrawSprite(const SpriteRenderer& sprite, const RenderXf& xf);
+  /// Runs `draw` once for each letterbox bar, in output pixels clipped to the bar, with the world
+  /// placed as it is in the canvas (a backdrop extended to the window's edges).
+  template <class Draw>
+  void InBars(Draw&& draw);
   /// Whether the sprite has been drawn at this turn and mirroring for TurnState::kSteadyFrames frames.
   bool SteadyTurn(const SpriteRenderer& sprite, int turn, uint8_t flips);
   void DrawTrail(const TrailRenderer& trail);
@@ -192,6 +201,8 @@ struct Renderer::State {
   void DrawCanvases();
   void DrawUiNode(GameObject& node, UiFrame frame, Color tint, float scale);
   void DrawImage(const Image& image, const UiFrame& frame, Color tint, float scale);
+  /// A backdrop image repeated side by side (it is meant to tile) across the letterbox bars.
+  void DrawImageInBars(const Image& image, const UiFrame& frame, Color tint, float scale);
   void DrawText(const Text& text, const UiFrame& frame, Color tint, float scale);
   void DrawSliderHandle(const Slider& slider, const UiFrame& frame, Color tint, float scale);
   void DrawRadial(SDL_Texture* texture, const SDL_FRect& out, float amount, Color color);
@@ -219,6 +230,25 @@ struct Renderer::State {
   void FlushGeometry(SDL_Texture* texture);
   void Tint(SDL_Texture* texture, Color color, bool opaque);
 };
+
+template <class Draw>
+void Renderer::State::InBars(Draw&& draw) {
+  if (barCount == 0) return;
+  const CanvasViewport canvas = viewport;
+  const Vec2 inside = origin;
+  viewport = {0, 0, outputWidth, outputHeight};
+  origin = {static_cast<float>(canvas.x) + inside.x, static_cast<float>(canvas.y) + inside.y};
+  draws.SetViewport(nullptr);
+  for (int i = 0; i < barCount; ++i) {
+    draws.SetClipRect(&bars[static_cast<size_t>(i)]);
+    draw(Vec2{static_cast<float>(canvas.x), static_cast<float>(canvas.y)});
+  }
+  draws.SetClipRect(nullptr);
+  viewport = canvas;
+  origin = inside;
+  const SDL_Rect view{canvas.x, canvas.y, canvas.width, canvas.height};
+  draws.SetViewport(&view);
+}
 
 SDL_Color ToSdl(Color c);
 Color Multiply(Color a, Color b);

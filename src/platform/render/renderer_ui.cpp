@@ -79,8 +79,10 @@ void Renderer::State::DrawUiNode(GameObject& node, UiFrame frame, Color tint, fl
     tint = Multiply(tint, look.tint);
     if (look.scale != 1.0f) frame = ScaledAbout(frame, look.scale);
   }
-  if (const Image* image = parts.image; image != nullptr && image->Enabled())
+  if (const Image* image = parts.image; image != nullptr && image->Enabled()) {
     DrawImage(*image, frame, tint, scale);
+    if (parts.backdrop && barCount > 0) DrawImageInBars(*image, frame, tint, scale);
+  }
   if (const Text* text = parts.text; text != nullptr && text->Enabled()) DrawText(*text, frame, tint, scale);
   if (const Slider* slider = parts.slider; slider != nullptr && slider->Enabled() && slider->interactable)
     DrawSliderHandle(*slider, frame, tint, scale);
@@ -159,6 +161,28 @@ void Renderer::State::DrawImage(const Image& image, const UiFrame& frame, Color 
     draws.Copy(raster->texture, nullptr, &dst);
   }
   if (clipped) draws.SetClipRect(nullptr);
+}
+
+void Renderer::State::DrawImageInBars(const Image& image, const UiFrame& frame, Color tint, float scale) {
+  const Color color = Multiply(image.color, tint);
+  const SDL_FRect out = ToOutput(frame.CanvasRect(), scale, static_cast<float>(viewport.height));
+  if (color.a <= 0.002f || out.w < 8.0f || out.h < 8.0f || image.sprite.empty()) return;
+  const SpriteInfo* info = sprites->Find(image.sprite);
+  const SpriteRaster* raster = info != nullptr ? sprites->Raster(*info, out.w, out.h) : nullptr;
+  if (raster == nullptr) return;
+  InBars([&](Vec2 canvasAt) {
+    Tint(raster->texture, color, raster->opaque);
+    // Copies side by side from the canvas's own, as far as the window reaches.
+    const float x0 = canvasAt.x + out.x, y0 = canvasAt.y + out.y;
+    const int left = static_cast<int>(std::floor(-x0 / out.w)), right = static_cast<int>(std::ceil((static_cast<float>(outputWidth) - x0) / out.w));
+    const int up = static_cast<int>(std::floor(-y0 / out.h)), down = static_cast<int>(std::ceil((static_cast<float>(outputHeight) - y0) / out.h));
+    for (int j = up; j < down; ++j)
+      for (int i = left; i < right; ++i) {
+        if (i == 0 && j == 0) continue;
+        const SDL_Rect dst = Snap({x0 + static_cast<float>(i) * out.w, y0 + static_cast<float>(j) * out.h, out.w, out.h});
+        draws.Copy(raster->texture, nullptr, &dst);
+      }
+  });
 }
 
 void Renderer::State::DrawRadial(SDL_Texture* texture, const SDL_FRect& out, float amount, Color color) {

@@ -54,8 +54,7 @@ void DrawTiled(DrawList& draws, const SpriteRaster& raster, const SDL_Rect& dst,
 }  // namespace
 
 Vec2 Renderer::State::WorldToOutput(Vec2 world) const {
-  return {static_cast<float>(viewport.width) * 0.5f + (world.x - cameraCentre.x) * pixelsPerUnit,
-          static_cast<float>(viewport.height) * 0.5f - (world.y - cameraCentre.y) * pixelsPerUnit};
+  return {origin.x + (world.x - cameraCentre.x) * pixelsPerUnit, origin.y - (world.y - cameraCentre.y) * pixelsPerUnit};
 }
 
 void Renderer::State::DrawWorld() {
@@ -67,7 +66,12 @@ void Renderer::State::DrawWorld() {
   });
   for (const DrawItem& item : items) {
     switch (item.kind) {
-      case DrawKind::Sprite: DrawSprite(*static_cast<const SpriteRenderer*>(item.component), item.xf); break;
+      case DrawKind::Sprite: {
+        const auto& sprite = *static_cast<const SpriteRenderer*>(item.component);
+        DrawSprite(sprite, item.xf);
+        if (barCount > 0 && PartsOf(*sprite.gameObject()).backdrop) InBars([&](Vec2) { DrawSprite(sprite, item.xf); });
+        break;
+      }
       case DrawKind::Trail: DrawTrail(*static_cast<const TrailRenderer*>(item.component)); break;
       case DrawKind::Line: DrawLine(*static_cast<const LineRenderer*>(item.component)); break;
       case DrawKind::Particles: DrawParticles(*static_cast<const ParticleEffect*>(item.component), item.xf); break;

@@ -80,6 +80,11 @@ OpenResult Damaged(sqlite3* db, std::string reason) {
   return {nullptr, OpenProblem::Damaged, std::move(reason)};
 }
 
+std::string CreateTableSql() {
+  return "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT);"
+         "PRAGMA user_version=" + std::to_string(PrefsStore::kFormatVersion) + ";";
+}
+
 // Opens `path` (":memory:" for a store in memory), checks what is in it and readies it for use.
 OpenResult TryOpen(const std::string& path) {
   sqlite3* db = nullptr;
@@ -87,6 +92,12 @@ OpenResult TryOpen(const std::string& path) {
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return Fail(db, rc, "cannot open");
   const bool inMemory = path == ":memory:";
+  if (inMemory) {
+    // A database just made in memory holds nothing to check: only the table is needed.
+    rc = sqlite3_exec(db, CreateTableSql().c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Fail(db, rc, "cannot create the table");
+    return {db, OpenProblem::None, {}};
+  }
 
   // Another copy of the game (or the sqlite3 shell) may briefly hold the lock.
   rc = sqlite3_busy_timeout(db, 2000);
@@ -118,14 +129,12 @@ OpenResult TryOpen(const std::string& path) {
     return Damaged(db, "integrity check failed: " + check);
   }
 
-  if (!inMemory) {
-    std::string mode;
-    rc = RunSql(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt*, const std::string& text) { mode = text; });
-    if (rc != SQLITE_OK) return Fail(db, rc, "cannot switch to the WAL journal");
-    if (mode != "wal") {
-      sqlite3_close(db);
-      return {nullptr, OpenProblem::Unavailable, "the WAL journal is not available (journal mode " + mode + ")"};
-    }
+  std::string mode;
+  rc = RunSql(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt*, const std::string& text) { mode = text; });
+  if (rc != SQLITE_OK) return Fail(db, rc, "cannot switch to the WAL journal");
+  if (mode != "wal") {
+    sqlite3_close(db);
+    return {nullptr, OpenProblem::Unavailable, "the WAL journal is not available (journal mode " + mode + ")"};
   }
   rc = RunSql(db, "PRAGMA synchronous=FULL");
   if (rc != SQLITE_OK) return Fail(db, rc, "cannot set synchronous=FULL");
@@ -140,11 +149,7 @@ OpenResult TryOpen(const std::string& path) {
   });
   if (rc != SQLITE_OK) return Fail(db, rc, "cannot read the table layout");
   if (columns.empty()) {
-    const std::string create =
-        "BEGIN IMMEDIATE;"
-        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT);"
-        "PRAGMA user_version=" + std::to_string(PrefsStore::kFormatVersion) + ";"
-        "COMMIT;";
+    const std::string create = "BEGIN IMMEDIATE;" + CreateTableSql() + "COMMIT;";
     rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
       if (sqlite3_get_autocommit(db) == 0) RunSql(db, "ROLLBACK");

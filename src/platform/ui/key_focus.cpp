@@ -70,6 +70,12 @@ void KeyFocus::SetFocus(Selectable* control) {
   PlaceRing();
 }
 
+void KeyFocus::Prefer(Selectable* control) {
+  preferred_ = control;
+  if (shown_ && autoPicked_ && control != nullptr && control != focused_.Get() && Reachable(*control, nullptr))
+    SetFocus(control);
+}
+
 void KeyFocus::AddStartScope(GameObject* scope) {
   RemoveStartScope(scope);
   if (scope != nullptr) startScopes_.emplace_back(scope);
@@ -123,6 +129,8 @@ void KeyFocus::Candidates(std::vector<Selectable*>& out) {
 }
 
 void KeyFocus::Pick(bool last) {
+  if (Selectable* preferred = preferred_.Get(); preferred != nullptr && Reachable(*preferred, nullptr))
+    return SetFocus(preferred);
   for (size_t i = startScopes_.size(); i-- > 0;) {
     GameObject* scope = startScopes_[i].Get();
     if (scope == nullptr || !scope->ActiveInHierarchy()) continue;
@@ -162,6 +170,11 @@ void KeyFocus::Move(Vec2 direction) {
 
 void KeyFocus::Repick() {
   const GameObject* old = focused_.Get() != nullptr ? focused_.Get()->gameObject() : nullptr;
+  if (old == nullptr) {
+    // A new screen: its own start, not the spot where the last screen's control was.
+    autoPicked_ = true;
+    return Pick(false);
+  }
   Collect(nullptr);
   const Spot* best = nullptr;
   int bestShared = -1;
@@ -194,6 +207,7 @@ void KeyFocus::HandleKeys() {
   const bool sideways = (left || right) && !ArrowsBelongToScroll();
   if (!tab && !up && !down && !sideways) return;
   shown_ = true;
+  autoPicked_ = false;
   if (tab) return Step(w.GetKey(Key::Shift) ? -1 : 1);
   if (up || down) return Move({0, up ? -1.0f : 1.0f});
   Move({right ? 1.0f : -1.0f, 0});
@@ -202,6 +216,9 @@ void KeyFocus::HandleKeys() {
 void KeyFocus::UiChanged() {
   if (!shown_) return;
   Selectable* focused = focused_.Get();
+  if (Selectable* preferred = preferred_.Get();
+      autoPicked_ && preferred != nullptr && preferred != focused && Reachable(*preferred, nullptr))
+    return SetFocus(preferred);  // the screen's start came into view (a page scrolled to it)
   Spot spot{};
   if (focused != nullptr && Reachable(*focused, &spot)) {
     lastCentre_ = spot.centre;

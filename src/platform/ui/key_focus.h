@@ -11,7 +11,9 @@
 // not covered by anything over them, so a panel on top takes the keys from the screen below it and a
 // paging scroll's other pages are out of reach. Left and Right stay with a paging scroll that turns
 // its pages by them. A focused control that goes away (hidden, disabled, covered, scrolled out of
-// view) hands the focus to the nearest control beside it, preferring those in the same group.
+// view) hands the focus to the nearest control beside it, preferring those in the same group; one
+// whose screen is gone (a scene was loaded) hands it to the new screen's start: its preferred control
+// (Prefer), else where the first key would start.
 //
 // Nothing shows until a key is used: the focus is drawn as a ring over the control (the sprite
 // `kRingSprite`, last on the control's canvas), and hovering another control with the pointer, or a
@@ -40,6 +42,9 @@ class KeyFocus {
   /// Focuses `control` and shows the ring over it; nullptr hides the focus.
   void SetFocus(Selectable* control);
 
+  /// The control a screen's focus starts on once it can be reached: the first key's pick, and where
+  /// a focus carried over from the screen before moves to (until a key moves it).
+  void Prefer(Selectable* control);
   /// Controls under `scope` are where the first key starts while it is shown (later scopes first).
   void AddStartScope(GameObject* scope);
   void RemoveStartScope(GameObject* scope);
@@ -74,7 +79,9 @@ class KeyFocus {
   World& world_;
   UiSystem& ui_;
   bool shown_ = false;  // a key was used since the pointer last was
+  bool autoPicked_ = false;  // the focus was placed for the player, not moved by a key
   Ref<Selectable> focused_;
+  Ref<Selectable> preferred_;
   Vec2 lastCentre_;  // where the focused control was last seen, screen pixels
   Ref<GameObject> ring_;
   std::vector<Ref<GameObject>> startScopes_;

@@ -1,7 +1,7 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 
 #include "platform/ui/canvas.h"
 #include "platform/core/game_object.h"
@@ -38,25 +38,6 @@ GameObject* HitNode(GameObject& node, const UiFrame& frame, Vec2 p) {
   // The rectangle first: it is cheap, and most nodes are not under the pointer.
   return RectContains(frame.CanvasRect(), p) && IsRaycastTarget(node) ? &node : nullptr;
 }
-}  // namespace
-
-namespace {
-// A running 64-bit mix of the values one node's hit test depends on.
-struct Mix {
-  uint64_t h = 0x9e3779b97f4a7c15ull;
-  void Add(uint64_t v) {
-    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  }
-  void Add(float f) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    Add(static_cast<uint64_t>(bits));
-  }
-  void Add(Vec2 v) {
-    Add(v.x);
-    Add(v.y);
-  }
-};
 }  // namespace
 
 UiSystem::UiSystem(World& world) : world_(world), focus_(world, *this) { world_.AddPointerHitTester(this); }
@@ -105,8 +86,8 @@ GameObject* UiSystem::HitTest(Vec2 screen) {
   return nullptr;
 }
 
-void UiSystem::MarkNode(const GameObject& node, uint64_t extra) {
-  if (&node == focus_.Ring()) return;  // drawn over the focus, never hit
+void UiSystem::MarkNode(const GameObject& node, const Canvas* root) {
+  if (&node == walkRing_) return;  // drawn over the focus, never hit
   if (markAt_ >= marks_.size() || marks_[markAt_].node != &node) {
     // A node the last walk did not meet here: the trees changed from this point on.
     marksDiffer_ = true;
@@ -124,34 +105,44 @@ void UiSystem::MarkNode(const GameObject& node, uint64_t extra) {
     mark.graphicsCount = static_cast<uint32_t>(graphics_.size()) - begin;
     marks_.push_back(mark);
   }
-  NodeMark& mark = marks_[markAt_++];
-  Mix m;
-  m.Add(extra);
-  const Vec3 lp = node.LocalPosition(), ls = node.LocalScale();
-  m.Add(Vec2{lp.x, lp.y});
-  m.Add(Vec2{ls.x, ls.y});
+  const size_t at = markAt_++;
+  const NodeMark& mark = marks_[at];
+  // Each step of the fold is a bijection of the word so far, so a change in any one value changes it.
+  uint64_t h = 0x9e3779b97f4a7c15ull;
+  auto fold = [&h](uint64_t word) { h = (h ^ word) * 0x100000001b3ull; };
+  auto pair = [](Vec2 v) {
+    return static_cast<uint64_t>(std::bit_cast<uint32_t>(v.x)) << 32 | std::bit_cast<uint32_t>(v.y);
+  };
+  fold(node.TransformVersion());
   if (const RectTransform* rt = mark.rect) {
-    m.Add(rt->anchorMin);
-    m.Add(rt->anchorMax);
-    m.Add(rt->pivot);
-    m.Add(rt->offsetMin);
-    m.Add(rt->offsetMax);
+    fold(pair(rt->anchorMin));
+    fold(pair(rt->anchorMax));
+    fold(pair(rt->pivot));
+    fold(pair(rt->offsetMin));
+    fold(pair(rt->offsetMax));
   }
-  uint64_t bits = 0;
-  int bit = 0;
-  node.ForEachComponent([&](Component& c) { bits |= static_cast<uint64_t>(c.Enabled()) << (bit++ & 63); });
-  for (uint32_t i = 0; i < mark.graphicsCount; ++i) {
-    const Graphic* g = graphics_[mark.graphicsBegin + i];
-    bits |= static_cast<uint64_t>(g->raycastTarget) << (bit++ & 63);
+  if (root != nullptr) {
+    fold(static_cast<uint64_t>(Screen::Width()) << 32 | static_cast<uint32_t>(Screen::Height()));
+    fold(static_cast<uint64_t>(std::bit_cast<uint32_t>(root->ScaleFactor())) << 32 |
+         static_cast<uint32_t>(root->sortingOrder));
   }
-  if (mark.control != nullptr) bits |= static_cast<uint64_t>(mark.control->interactable) << (bit++ & 63);
-  m.Add(bits);
-  m.Add(static_cast<uint64_t>(node.Children().size()));
-  for (const GameObject* child : node.Children()) m.Add(static_cast<uint64_t>(child->ActiveInHierarchy()));
-  if (mark.hash != m.h) marksDiffer_ = true;
-  mark.hash = m.h;
-  for (const GameObject* child : node.Children())
-    if (child->ActiveInHierarchy()) MarkNode(*child, 0);
+  uint64_t flags = 1;
+  node.ForEachComponent([&flags](Component& c) { flags = flags << 1 | static_cast<uint64_t>(c.Enabled()); });
+  for (uint32_t i = 0; i < mark.graphicsCount; ++i)
+    flags = flags << 1 | static_cast<uint64_t>(graphics_[mark.graphicsBegin + i]->raycastTarget);
+  if (mark.control != nullptr) flags = flags << 1 | static_cast<uint64_t>(mark.control->interactable);
+  fold(flags);
+  fold(node.Children().size());
+  for (const GameObject* child : node.Children()) {
+    const bool active = child->ActiveInHierarchy();
+    fold(static_cast<uint64_t>(active));
+    if (active) MarkNode(*child, nullptr);
+  }
+  uint64_t& last = marks_[at].state;  // the walk below may have moved the marks
+  if (last != h) {
+    marksDiffer_ = true;
+    last = h;
+  }
 }
 
 bool UiSystem::UiChanged() {
@@ -162,15 +153,9 @@ bool UiSystem::UiChanged() {
   }
   marksDiffer_ = false;
   markAt_ = 0;
+  walkRing_ = focus_.Ring();
   OrderCanvases(hitCanvases_);
-  for (const Canvas* canvas : hitCanvases_) {
-    Mix m;
-    m.Add(canvas->Size());
-    m.Add(canvas->ScaleFactor());
-    m.Add(static_cast<uint64_t>(static_cast<uint32_t>(canvas->sortingOrder)));
-    m.Add(static_cast<float>(Screen::Height()));
-    MarkNode(*canvas->gameObject(), m.h);
-  }
+  for (const Canvas* canvas : hitCanvases_) MarkNode(*canvas->gameObject(), canvas);
   if (markAt_ != marks_.size()) {
     marksDiffer_ = true;
     marks_.resize(markAt_);

@@ -72,18 +72,20 @@ class UiSystem : public WorldSystem, public PointerHitTester {
   const std::vector<GuiLabel>& GuiLabels() const;
 
  private:
-  // What the hit test reads of one node, in the walk's order; `hash` sums the node's values.
   struct NodeMark {
     const GameObject* node = nullptr;
     const RectTransform* rect = nullptr;
     const Selectable* control = nullptr;
     uint32_t graphicsBegin = 0;  // into graphics_
     uint32_t graphicsCount = 0;
-    uint64_t hash = 0;
+    // What the hit test reads of the node (and, for a root, of its canvas) as the last walk found it,
+    // folded into one word: the transform, the rectangle, which components are enabled, which
+    // graphics take the pointer, whether the control is interactable, which children are active.
+    uint64_t state = 0;
   };
   /// Walks the UI trees; true when anything the hit test reads differs from the last walk.
   bool UiChanged();
-  void MarkNode(const GameObject& node, uint64_t extra);
+  void MarkNode(const GameObject& node, const Canvas* root);
 
   World& world_;
   KeyFocus focus_;
@@ -95,6 +97,7 @@ class UiSystem : public WorldSystem, public PointerHitTester {
   std::vector<NodeMark> marks_;
   std::vector<const Graphic*> graphics_;
   size_t markAt_ = 0;
+  const GameObject* walkRing_ = nullptr;
   bool marksDiffer_ = false;
   uint64_t marksVersion_ = ~uint64_t{0};
   Ref<Selectable> hovered_;

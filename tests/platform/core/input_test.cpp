@@ -1,6 +1,9 @@
 // Pointer events reach the topmost object under the pointer that wants them; keys are per frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "alloc_counter.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/core/world.h"
 
@@ -84,5 +87,35 @@ TEST(InputTest, FocusChangesReachActiveComponents) {
   RunFrames(world, backend, 1);
   EXPECT_EQ(active->seen, (std::vector<bool>{false, true}));
   EXPECT_TRUE(hidden->seen.empty());
+}
+}  // namespace
+
+namespace {
+class DragCount : public Component {
+ public:
+  int drags = 0;
+  bool WantsPointer() const override { return true; }
+  void OnPointerDrag(const PointerEvent&) override { ++drags; }
+};
+
+// A drag in a window moves the pointer every frame: after the first, such frames allocate nothing.
+TEST(InputTest, FramesWithPointerMovesAllocateNothing) {
+  World world;
+  auto* pad = world.CreateGameObject("pad")->AddComponent<DragCount>();
+  FixedTester tester(0, pad->gameObject());
+  world.AddPointerHitTester(&tester);
+  world.QueueEvent({InputEventType::PointerDown, {50, 50}});
+  world.RunFrame(1.0 / 60);
+  world.QueueEvent({InputEventType::PointerMove, {51, 50}});
+  world.RunFrame(1.0 / 60);
+  long most = 0;
+  for (int i = 0; i < 10; ++i) {
+    AllocationCounter counter;
+    world.QueueEvent({InputEventType::PointerMove, {52.0f + static_cast<float>(i), 50}});
+    world.RunFrame(1.0 / 60);
+    most = std::max(most, counter.Count());
+  }
+  EXPECT_EQ(most, 0);
+  EXPECT_EQ(pad->drags, 12);
 }
 }  // namespace

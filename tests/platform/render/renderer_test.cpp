@@ -16,6 +16,7 @@
 #include "alloc_counter.h"
 #include "platform/tween/animator.h"
 #include "platform/store/app_paths.h"
+#include "platform/render/backdrop.h"
 #include "platform/ui/button.h"
 #include "platform/core/camera.h"
 #include "platform/ui/canvas.h"
@@ -588,9 +589,58 @@ TEST(RendererLetterbox, BarsStayClearOfDrawing) {
   s.camera->backgroundColor = {0, 0, 1, 1};
   s.Sprite("red", {0, 0}, {20, 20});  // far larger than the canvas
   s.Frame();
-  EXPECT_TRUE(Near(s.surface.PixelAt(100, 400), 0, 0, 0));
-  EXPECT_TRUE(Near(s.surface.PixelAt(800, 400), 0, 0, 0));
+  // The bars show the scene's background colour, never what lies beyond the canvas.
+  EXPECT_TRUE(Near(s.surface.PixelAt(100, 400), 0, 0, 255));
+  EXPECT_TRUE(Near(s.surface.PixelAt(800, 400), 0, 0, 255));
   EXPECT_TRUE(Near(s.surface.PixelAt(450, 400), 255, 0, 0));
+}
+
+TEST(RendererLetterbox, BarsShowTheBackdropAtWideAndTallWindows) {
+  enum class Ground { Colour, World, Ui };
+  struct Case {
+    const char* what;
+    int width, height;
+    Ground ground;
+    int r, g, b;  // what both bars show
+  };
+  const Case cases[] = {
+      {"wide, colour", 900, 800, Ground::Colour, 0, 0, 255},   {"tall, colour", 450, 1200, Ground::Colour, 0, 0, 255},
+      {"wide, world", 900, 800, Ground::World, 0, 255, 0},     {"tall, world", 450, 1200, Ground::World, 0, 255, 0},
+      {"wide, UI", 900, 800, Ground::Ui, 255, 255, 0},         {"tall, UI", 450, 1200, Ground::Ui, 255, 255, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene s(c.width, c.height);
+    s.camera->backgroundColor = {0, 0, 1, 1};
+    s.Sprite("red", {0, 0}, {20, 20}, 5);  // no backdrop: stays in the canvas
+    if (c.ground == Ground::World) {
+      SpriteRenderer* ground = s.Sprite("green", {0, 0}, {40, 40}, -100);
+      ground->gameObject()->AddComponent<Backdrop>();
+    } else if (c.ground == Ground::Ui) {
+      GameObject* canvas = s.world.CreateGameObject("Canvas");
+      canvas->AddComponent<Canvas>();
+      GameObject* node = s.world.CreateGameObject("Background", canvas);
+      auto* rect = node->AddComponent<RectTransform>();
+      rect->anchorMin = {0, 0};
+      rect->anchorMax = {1, 1};
+      rect->SetSizeDelta({-400, -400});  // smaller than the canvas: the red shows around it
+      auto* image = node->AddComponent<Image>();
+      image->sprite = "white";
+      image->color = {1, 1, 0, 1};
+      node->AddComponent<Backdrop>();
+    }
+    s.Frame();
+    const CanvasViewport v = s.renderer->Viewport();
+    ASSERT_TRUE(v.x > 20 || v.y > 20);
+    const bool side = v.x > 0;
+    const SDL_Color first = side ? s.surface.PixelAt(v.x / 2, c.height / 2) : s.surface.PixelAt(c.width / 2, v.y / 2);
+    const SDL_Color second = side ? s.surface.PixelAt((v.x + v.width + c.width) / 2, c.height / 2)
+                                  : s.surface.PixelAt(c.width / 2, (v.y + v.height + c.height) / 2);
+    EXPECT_TRUE(Near(first, c.r, c.g, c.b)) << Describe(first);
+    EXPECT_TRUE(Near(second, c.r, c.g, c.b)) << Describe(second);
+    EXPECT_TRUE(Near(s.surface.PixelAt(c.width / 2, c.height / 2), 255,
+                     c.ground == Ground::Ui ? 255 : 0, 0));  // the canvas's own picture is untouched
+  }
 }
 
 // ---- UI pass

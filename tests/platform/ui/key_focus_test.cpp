@@ -219,11 +219,11 @@ TEST_F(KeyFocusTest, AFocusedControlThatGoesAwayHandsTheFocusToItsNeighbour) {
   EXPECT_EQ(FocusedName(), "b");
 }
 
-TEST_F(KeyFocusTest, StartScopeTakesTheFirstKey) {
+TEST_F(KeyFocusTest, APreferredControlOrAStartScopeTakesTheFirstKey) {
   MakeButton("top", {100, 1500, 200, 100});
   GameObject* row = Node("row", {0, 500, 1080, 200});
   MakeButton("r1", {100, 50, 200, 100}, row);
-  MakeButton("r2", {500, 50, 200, 100}, row);
+  Button* r2 = MakeButton("r2", {500, 50, 200, 100}, row);
   Ui().Focus().AddStartScope(row);
   RunFrames(world, backend, 1);
   Key(Key::Left);
@@ -235,6 +235,19 @@ TEST_F(KeyFocusTest, StartScopeTakesTheFirstKey) {
   RunFrames(world, backend, 1);
   Key(Key::Tab);
   EXPECT_EQ(FocusedName(), "top") << "a hidden scope is passed over";
+
+  // A new screen: the focus carried over lands on its preferred control once there is one.
+  row->SetActive(true);
+  Button* gone = MakeButton("gone", {500, 1500, 200, 100});
+  Ui().Focus().SetFocus(gone);
+  world.Destroy(gone->gameObject());
+  RunFrames(world, backend, 2);
+  EXPECT_EQ(FocusedName(), "r1") << "no preferred control yet: where the first key would start";
+  Ui().Focus().Prefer(r2);
+  EXPECT_EQ(FocusedName(), "r2");
+  Key(Key::Left);
+  Ui().Focus().Prefer(r2);
+  EXPECT_EQ(FocusedName(), "r1") << "once a key moved it, the focus stays the player's";
 }
 
 TEST_F(KeyFocusTest, ControlLooksFollowTheirState) {
