@@ -12,7 +12,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "screens/scene_ui.h"
+#include "menus/scene_ui.h"
 
 namespace {
 

@@ -58,7 +58,7 @@
 #include "screens/new_record_stamp.h"
 #include "screens/result_star.h"
 #include "screens/safe_area_canvas.h"
-#include "screens/scene_ui.h"
+#include "menus/scene_ui.h"
 #include "screens/set_canvas_scale.h"
 #include "screens/star_win.h"
 #include "screens/ui_lose.h"

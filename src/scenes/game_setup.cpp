@@ -16,7 +16,7 @@
 #include "playfield/playfield_components.h"
 #include "scenes/level_scene.h"
 #include "scenes/rank_scene.h"
-#include "screens/scene_ui.h"
+#include "menus/scene_ui.h"
 #include "screens/screen_components.h"
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"

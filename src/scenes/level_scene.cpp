@@ -15,7 +15,7 @@
 #include "round/constants.h"
 #include "screens/btn_level.h"
 #include "screens/page_arrows.h"
-#include "screens/scene_ui.h"
+#include "menus/scene_ui.h"
 #include "screens/select_level.h"
 
 using namespace scene_ui;

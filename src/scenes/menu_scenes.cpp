@@ -29,7 +29,7 @@
 #include "platform/core/world.h"
 #include "round/constants.h"
 #include "play/loading_screen.h"
-#include "screens/scene_ui.h"
+#include "menus/scene_ui.h"
 #include "storage/scene_names.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
-#include "screens/scene_ui.h"
+#include "menus/scene_ui.h"
 #include "services/my_ranking.h"
 #include "services/ranking_item.h"
 #include "services/ranking_ui_manager.h"

@@ -15,7 +15,7 @@
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
 #include "play/fireworks.h"
-#include "screens/scene_ui.h"
+#include "menus/scene_ui.h"
 #include "shop/atlas_manager.h"
 #include "shop/shop_manager.h"
 #include "shop/skin_item.h"

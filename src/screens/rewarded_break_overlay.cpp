@@ -13,7 +13,7 @@
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
 #include "round/constants.h"
-#include "screens/scene_ui.h"
+#include "menus/scene_ui.h"
 #include "services/ad_manager.h"
 
 using namespace scene_ui;

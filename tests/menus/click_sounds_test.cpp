@@ -19,7 +19,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/world.h"
 #include "round/game_value.h"
-#include "screens/scene_ui.h"
+#include "menus/scene_ui.h"
 #include "services/services_test_support.h"
 
 namespace {

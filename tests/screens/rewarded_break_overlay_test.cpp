@@ -17,7 +17,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_system.h"
-#include "screens/scene_ui.h"
+#include "menus/scene_ui.h"
 #include "services/ad_manager.h"
 #include "services/services_test_support.h"
 

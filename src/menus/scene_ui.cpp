@@ -1,4 +1,4 @@
-#include "screens/scene_ui.h"
+#include "menus/scene_ui.h"
 
 #include <algorithm>
 #include <utility>
