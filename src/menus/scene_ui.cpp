@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "menus/btn_back_to_main.h"
 #include "platform/ui/button.h"
 #include "platform/core/camera.h"
 #include "platform/render/backdrop.h"
@@ -14,7 +13,6 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
-#include "screens/btn_close_reward.h"
 
 namespace scene_ui {
 
@@ -82,23 +80,6 @@ GameObject* RoundButton(World& world, const std::string& name, GameObject* paren
   }
   if (!caption.empty()) Label(FullNode(world, "Caption", node), caption, static_cast<int>(size.y * 0.4f));
   return node;
-}
-
-GameObject* HomeButton(World& world, GameObject* canvas) {
-  GameObject* home = RoundButton(world, "BtnHome", canvas, kTopLeft, {110, -110}, {140, 140}, "", "icon-home");
-  home->AddComponent<BtnBackToMain>();
-  return home;
-}
-
-GameObject* Popup(World& world, const std::string& name, GameObject* canvas, Vec2 panelSize, float dim) {
-  GameObject* popup = FullNode(world, name, canvas);
-  Picture(popup, "", {0, 0, 0, dim});
-  GameObject* panel = Node(world, "Panel", popup, kCentre, {0, 0}, panelSize);
-  Picture(panel, "panel", kPanel);
-  GameObject* close = RoundButton(world, "BtnClose", panel, kBottom, {0, 110}, {320, 120}, "OK");
-  close->AddComponent<BtnCloseReward>()->m_Popup = popup;
-  popup->SetActive(false);
-  return popup;
 }
 
 }  // namespace scene_ui

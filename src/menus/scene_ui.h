@@ -1,6 +1,8 @@
 #pragma once
-// Small builders shared by the screens made in code (level select, shop, leaderboard): a camera, a
-// canvas laid out for 1080 x 1920, and UI nodes placed by an anchor, a position and a size.
+// Small builders shared by the screens made in code (level select, shop, leaderboard, panels of the
+// menu and the game): a camera, a canvas laid out for 1080 x 1920, and UI nodes placed by an anchor, a
+// position and a size. Only the engine below them: the buttons with a game component (home, a popup's
+// close) are the scene builders' (scenes/scene_buttons.h).
 // Canvas units, y up; `position` is the pivot's offset from the anchor point.
 #include <string>
 
@@ -40,10 +42,5 @@ Image* Picture(GameObject* node, std::string sprite, Color color = Color::White(
 /// A round button with an optional caption child ("Caption") and an optional icon child ("Icon").
 GameObject* RoundButton(World& world, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position,
                         Vec2 size, const std::string& caption, const std::string& icon = "");
-/// The round "icon-home" button in the top-left corner that leads back to the main menu.
-GameObject* HomeButton(World& world, GameObject* canvas);
-/// A hidden popup: a dimming backdrop that takes every press, a panel, and a close button
-/// (BtnCloseReward) that hides it. Returns the popup's root; its panel is the child "Panel".
-GameObject* Popup(World& world, const std::string& name, GameObject* canvas, Vec2 panelSize, float dim);
 
 }  // namespace scene_ui

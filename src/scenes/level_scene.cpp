@@ -16,6 +16,7 @@
 #include "screens/btn_level.h"
 #include "screens/page_arrows.h"
 #include "menus/scene_ui.h"
+#include "scenes/scene_buttons.h"
 #include "screens/select_level.h"
 
 using namespace scene_ui;

@@ -9,6 +9,7 @@
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
 #include "menus/scene_ui.h"
+#include "scenes/scene_buttons.h"
 #include "services/my_ranking.h"
 #include "services/ranking_item.h"
 #include "services/ranking_ui_manager.h"

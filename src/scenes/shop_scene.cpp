@@ -16,6 +16,7 @@
 #include "platform/core/world.h"
 #include "play/fireworks.h"
 #include "menus/scene_ui.h"
+#include "scenes/scene_buttons.h"
 #include "shop/atlas_manager.h"
 #include "shop/shop_manager.h"
 #include "shop/skin_item.h"
