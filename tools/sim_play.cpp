@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <limits>
 #include <optional>
 #include <string>
@@ -51,10 +52,11 @@ constexpr const char* kUsage =
     "  removed afterwards.\n"
     "\n"
     "zorblux-sim play --shots FILE [--data-dir DIR]\n"
-    "  One attempt for each line of FILE, in order, each played and reported exactly as a `play` run of\n"
-    "  its own with those options would be. A line is one JSON object whose keys are the options above\n"
-    "  without their \"--\" and whose values are written as on the command line: a number, a text, true for\n"
-    "  a flag, [X, Y] or \"X,Y\" for a point, e.g. {\"level\": 2, \"release\": [1.5, -2], \"seed\": 4, \"replay\": true}.\n"
+    "  One attempt for each line of FILE (- reads stdin), in order, each played and reported exactly as\n"
+    "  a `play` run of its own with those options would be. A line is one JSON object whose keys are the\n"
+    "  options above without their \"--\" and whose values are written as on the command line: a number,\n"
+    "  a text, true for a flag, [X, Y] or \"X,Y\" for a point, e.g.\n"
+    "    {\"level\": 2, \"release\": [1.5, -2], \"seed\": 4, \"replay\": true}\n"
     "  A line without \"data-dir\" uses DIR (the shots then share that store, as runs in a row would) or,\n"
     "  without DIR, a temporary store of its own. Blank lines are skipped. Every other line prints exactly\n"
     "  one line on stdout: its report, or {\"line\":N,\"error\":\"...\"} when the line is refused (not JSON,\n"
@@ -298,7 +300,9 @@ void ShotError(std::size_t lineNumber, const std::string& problem) {
 
 // zorblux-sim play --shots FILE: one shot a line, each as its own `play` run would play it.
 int PlayShots(const std::string& path, const std::optional<std::string>& dataDir) {
-  std::ifstream in(path);
+  std::ifstream file;
+  if (path != "-") file.open(path);
+  std::istream& in = path == "-" ? std::cin : file;
   if (!in) {
     std::fprintf(stderr, "zorblux-sim play: cannot read the shots file %s\n", SimOptions::Quote(path).c_str());
     return 1;

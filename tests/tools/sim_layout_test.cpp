@@ -132,34 +132,39 @@ TEST_F(SimLayoutTest, AnyWindowSizeIsTheCanvasLetterboxedAsRenderDrawsIt) {
       EXPECT_TRUE((*b)["hit"].get<bool>()) << name;
     }
 
-    const std::string png = (dir_ / (std::string(size) + ".png")).string();
+    // The picture of the window holds the picture of the canvas alone where the layout puts it; the
+    // bars around it show the menu's backdrop, not black.
     fs::create_directories(dir_);
-    const SimResult r = RunSim("render --scene Menu --size " + std::string(size) + " --out " + png);
-    ASSERT_EQ(r.status, 0) << r.out;
-    SDL_Surface* raw = IMG_Load(png.c_str());
-    ASSERT_NE(raw, nullptr);
-    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    ASSERT_NE(pixels, nullptr);
-    auto brightness = [pixels](int x, int y) {
-      const auto* row = static_cast<const Uint32*>(pixels->pixels) + static_cast<ptrdiff_t>(y) * (pixels->pitch / 4);
-      SDL_Color c;
-      SDL_GetRGBA(row[x], pixels->format, &c.r, &c.g, &c.b, &c.a);
-      return c.r + c.g + c.b;
+    auto draw = [this](const std::string& at) -> SDL_Surface* {
+      const std::string png = (dir_ / (at + ".png")).string();
+      const SimResult r = RunSim("render --scene Menu --size " + at + " --out " + png);
+      EXPECT_EQ(r.status, 0) << r.out;
+      SDL_Surface* raw = IMG_Load(png.c_str());
+      if (raw == nullptr) return nullptr;
+      SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(raw);
+      return argb;
     };
-    // Just outside the canvas is bar (black), just inside is the menu's backdrop.
-    if (cx > 0) {
-      EXPECT_EQ(brightness(cx - 1, ch / 2), 0);
-      EXPECT_GT(brightness(cx + 1, ch / 2), 0);
-      EXPECT_GT(brightness(cx + cw - 2, ch / 2), 0);
-      EXPECT_EQ(brightness(cx + cw, ch / 2), 0);
-    } else {
-      EXPECT_EQ(brightness(cw / 2, cy - 1), 0);
-      EXPECT_GT(brightness(cw / 2, cy + 1), 0);
-      EXPECT_GT(brightness(cw / 2, cy + ch - 2), 0);
-      EXPECT_EQ(brightness(cw / 2, cy + ch), 0);
-    }
-    SDL_FreeSurface(pixels);
+    SDL_Surface* whole = draw(size);
+    SDL_Surface* part = draw(std::to_string(cw) + "x" + std::to_string(ch));
+    ASSERT_TRUE(whole != nullptr && part != nullptr);
+    auto at = [](SDL_Surface* s, int x, int y) {
+      const auto* row = static_cast<const Uint32*>(s->pixels) + static_cast<ptrdiff_t>(y) * (s->pitch / 4);
+      SDL_Color c;
+      SDL_GetRGBA(row[x], s->format, &c.r, &c.g, &c.b, &c.a);
+      return c;
+    };
+    int differing = 0;
+    for (int y = 0; y < ch; y += 4)
+      for (int x = 0; x < cw; x += 4) {
+        const SDL_Color a = at(part, x, y), b = at(whole, cx + x, cy + y);
+        differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24 ? 1 : 0;
+      }
+    EXPECT_LT(differing, (cw / 4) * (ch / 4) / 100) << "the canvas is not where the layout says";
+    const SDL_Color bar = cx > 0 ? at(whole, cx / 2, ch / 2) : at(whole, cw / 2, cy / 2);
+    EXPECT_GT(bar.r + bar.g + bar.b, 0);
+    SDL_FreeSurface(whole);
+    SDL_FreeSurface(part);
   }
 }
 

@@ -360,6 +360,10 @@ TEST_F(SimPlayTest, ShotsFromAFilePrintWhatSeparateRunsPrint) {
     const json last = json::parse(Lines(all.out).back(), nullptr, false);
     EXPECT_EQ(last.value("bonus", -1), shared ? 0 : 150);
   }
+  // The same lines from stdin.
+  const SimResult piped = RunSim("play --shots - < " + file, false);
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out, RunSim("play --shots " + file, false).out);
 }
 
 TEST_F(SimPlayTest, BadShotLinesAreNamedAndTheRunGoesOn) {

@@ -122,9 +122,9 @@ TEST(SimRender, WritesThePngAtTheSizeAskedForLetterboxed) {
   const Png q(square);
   ASSERT_NE(q.surface, nullptr);
   EXPECT_EQ(q.width, 400);
-  // The 225 x 400 canvas sits in the middle; the bars beside it are black.
+  // The 225 x 400 canvas sits in the middle; the bars beside it show the level's backdrop, not black.
   const SDL_Color bar = q.At(20, 200), middle = q.At(200, 200);
-  EXPECT_EQ(bar.r + bar.g + bar.b, 0);
+  EXPECT_GT(bar.r + bar.g + bar.b, 0);
   EXPECT_GT(middle.r + middle.g + middle.b, 0);
 }
 

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -146,6 +149,12 @@ std::string SdlBackend::RendererName() const {
 }
 
 bool SdlBackend::Open(const WindowOptions& options) {
+#ifdef __GLIBC__
+  // Rasterising SVGs makes and frees surfaces of up to a screen's size. By default glibc raises its
+  // mmap threshold past each one freed and keeps later ones in a heap it never gives back, so the
+  // window's memory grows by megabytes over a minute; a fixed threshold returns them at once.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     Log::Error(std::string("Cannot start SDL video: ") + SDL_GetError());
     return false;

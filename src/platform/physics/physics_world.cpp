@@ -177,6 +177,11 @@ PhysicsWorld::Impl::Impl(World& w) : world(w), b2world(b2Vec2(0.0f, 0.0f)) {
   b2world.SetContactFilter(this);
   // A resting body must still see obstacles that paths carry into it.
   b2world.SetAllowSleeping(false);
+  // The bridge applies no forces, so there are none to clear after a step.
+  b2world.SetAutoClearForces(false);
+  // Continuous collision only matters for bodies the solver moves (dynamic ones). Kinematic bodies are
+  // placed, never swept (no velocity), and their contacts are reported by the step's collide pass.
+  b2world.SetContinuousPhysics(false);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -277,7 +282,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody2D& rb) {
   bodies.push_back(std::move(owned));
   rb.state_ = &bs;
   tracked.insert(&rb);
-  if (bs.type == BodyType::Dynamic) ++dynamicBodies;
+  if (bs.type == BodyType::Dynamic && ++dynamicBodies == 1) b2world.SetContinuousPhysics(true);
   // Colliders below this body that belonged to an implicit body or a higher one now belong here.
   for (auto& cs : colliders)
     if (cs->body != &bs && FindBodyFor(*cs->object) == &bs) {
@@ -291,7 +296,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody2D& rb) {
   if (bs == nullptr) return;
   rb.state_ = nullptr;
   tracked.erase(&rb);
-  if (bs->type == BodyType::Dynamic) --dynamicBodies;
+  if (bs->type == BodyType::Dynamic && --dynamicBodies == 0) b2world.SetContinuousPhysics(false);
   for (auto& cs : colliders)
     if (cs->body == bs) {
       Detach(*cs);

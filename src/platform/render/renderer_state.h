@@ -200,7 +200,8 @@ struct Renderer::State {
   // UI pass (renderer_ui.cpp).
   void DrawCanvases();
   void DrawUiNode(GameObject& node, UiFrame frame, Color tint, float scale);
-  void DrawImage(const Image& image, const UiFrame& frame, Color tint, float scale);
+  /// `detail` below 1 draws from a raster that much smaller, stretched.
+  void DrawImage(const Image& image, const UiFrame& frame, Color tint, float scale, float detail = 1.0f);
   /// A backdrop image repeated side by side (it is meant to tile) across the letterbox bars.
   void DrawImageInBars(const Image& image, const UiFrame& frame, Color tint, float scale);
   void DrawText(const Text& text, const UiFrame& frame, Color tint, float scale);

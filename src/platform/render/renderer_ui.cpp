@@ -16,6 +16,9 @@
 
 namespace {
 constexpr float kHandleSize = 1.6f;  // slider handle, in bar heights
+// A backdrop image is soft ground under everything: a raster of half its shown sides, stretched,
+// looks the same and holds a quarter of the memory (8 MB less at 1080x1920).
+constexpr float kBackdropDetail = 0.5f;
 constexpr const char* kHandleSprite = "slider-handle";
 
 // The frame scaled by `k` about the centre of its rectangle on the canvas.
@@ -80,7 +83,7 @@ void Renderer::State::DrawUiNode(GameObject& node, UiFrame frame, Color tint, fl
     if (look.scale != 1.0f) frame = ScaledAbout(frame, look.scale);
   }
   if (const Image* image = parts.image; image != nullptr && image->Enabled()) {
-    DrawImage(*image, frame, tint, scale);
+    DrawImage(*image, frame, tint, scale, parts.backdrop ? kBackdropDetail : 1.0f);
     if (parts.backdrop && barCount > 0) DrawImageInBars(*image, frame, tint, scale);
   }
   if (const Text* text = parts.text; text != nullptr && text->Enabled()) DrawText(*text, frame, tint, scale);
@@ -110,7 +113,7 @@ void Renderer::State::FillRect(const SDL_FRect& out, Color color) {
   draws.SetDrawBlendMode(SDL_BLENDMODE_BLEND);
 }
 
-void Renderer::State::DrawImage(const Image& image, const UiFrame& frame, Color tint, float scale) {
+void Renderer::State::DrawImage(const Image& image, const UiFrame& frame, Color tint, float scale, float detail) {
   Color color = Multiply(image.color, tint);
   if (color.a <= 0.002f) return;
   const SDL_FRect out = ToOutput(frame.CanvasRect(), scale, static_cast<float>(viewport.height));
@@ -155,7 +158,7 @@ void Renderer::State::DrawImage(const Image& image, const UiFrame& frame, Color 
     FillRect(out, color);
   } else if (info->slice > 0.0f) {
     DrawNineSlice(*info, out, scale * std::fabs(frame.scale.y), color);
-  } else if (const SpriteRaster* raster = sprites->Raster(*info, out.w, out.h)) {
+  } else if (const SpriteRaster* raster = sprites->Raster(*info, out.w * detail, out.h * detail)) {
     Tint(raster->texture, color, raster->opaque);
     const SDL_Rect dst = Snap(out);
     draws.Copy(raster->texture, nullptr, &dst);
@@ -168,7 +171,7 @@ void Renderer::State::DrawImageInBars(const Image& image, const UiFrame& frame, 
   const SDL_FRect out = ToOutput(frame.CanvasRect(), scale, static_cast<float>(viewport.height));
   if (color.a <= 0.002f || out.w < 8.0f || out.h < 8.0f || image.sprite.empty()) return;
   const SpriteInfo* info = sprites->Find(image.sprite);
-  const SpriteRaster* raster = info != nullptr ? sprites->Raster(*info, out.w, out.h) : nullptr;
+  const SpriteRaster* raster = info != nullptr ? sprites->Raster(*info, out.w * kBackdropDetail, out.h * kBackdropDetail) : nullptr;
   if (raster == nullptr) return;
   InBars([&](Vec2 canvasAt) {
     Tint(raster->texture, color, raster->opaque);

@@ -237,17 +237,29 @@ const SpriteRaster* SpriteCache::Lookup(SpriteInfo& sprite, int w, int h, int tu
   }
   const bool plain = turn == 0 && flips == 0;
   if (plain && !exact) {
-    if (frame_ - sprite.lastMissFrame > kKeepFrames) sprite.sizeChanges = 0;  // at rest for long
+    if (frame_ - sprite.lastMissFrame > kKeepFrames) {  // at rest for long
+      sprite.sizeChanges = 0;
+      sprite.ladderWidth = sprite.ladderHeight = 0;
+    }
     sprite.lastMissFrame = frame_;
   }
-  if (plain && !exact && upright >= kExactSizes && sprite.sizeChanges >= kExactSizes) {
-    // Shown at many sizes: each side goes up to the next step of the ladder.
+  if (plain && (sprite.ladderWidth > 0 || (upright >= kExactSizes && sprite.sizeChanges >= kExactSizes))) {
+    // Shown at many sizes: each side goes up to the next step of the ladder, even where an exact
+    // size was made before, so those go out of use and are let go.
     const auto ladder = [](int side) {
       const double step = std::ceil(std::log2(static_cast<double>(side)) * kLadderSteps - 1e-9) / kLadderSteps;
       return std::clamp(static_cast<int>(std::lround(std::exp2(step))), side, kMaxPixels);
     };
-    w = ladder(w);
-    h = ladder(h);
+    w = sprite.ladderWidth = std::max(ladder(w), sprite.ladderWidth);
+    h = sprite.ladderHeight = std::max(ladder(h), sprite.ladderHeight);
+    // The sizes made before (and smaller steps) are out of use: let them go, unless drawn this frame.
+    for (size_t i = sprite.rasters.size(); i-- > 0;) {
+      const SpriteRaster& r = sprite.rasters[i];
+      if (r.turn != 0 || r.flips != 0 || r.lastUsed >= frame_ || (r.requestWidth == w && r.requestHeight == h)) continue;
+      SDL_DestroyTexture(r.texture);
+      bytes_ -= std::min(bytes_, BytesOf(r));
+      sprite.rasters.erase(sprite.rasters.begin() + static_cast<std::ptrdiff_t>(i));
+    }
   }
   for (SpriteRaster& r : sprite.rasters) {
     if (r.turn != turn || r.flips != flips) continue;

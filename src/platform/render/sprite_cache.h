@@ -3,8 +3,9 @@
 // an atlas name comes first ("SkinSpecial/star" is Sprites/SkinSpecial/star.svg). SVG sprites are
 // rasterised at the size they are shown and again when that size changes; a few sizes of each are
 // kept while in use. A sprite whose size keeps changing (a pulse, a tween) is rasterised beyond the
-// first few sizes only at steps of a ladder and scaled down to the size shown; one shown at several
-// steady sizes keeps an exact raster of each. The textures held stay
+// first few sizes only at the step of a ladder above the largest size it reaches, one raster scaled
+// down to the size shown (the first sizes are then let go); one shown at several steady sizes keeps
+// an exact raster of each. The textures held stay
 // within a byte budget: the least recently used go first. A sprite that cannot be found or read is
 // reported once by name.
 //
@@ -48,6 +49,8 @@ struct SpriteInfo {
   uint64_t lastMakeFrame = 0;
   uint64_t lastMissFrame = 0;
   int sizeChanges = 0;
+  int ladderWidth = 0;  // while it changes size: the largest ladder sides asked for, which serve all
+  int ladderHeight = 0;
 };
 
 class SpriteCache {

@@ -306,6 +306,19 @@ TEST(Physics2D, DynamicWriteBackFollowsBodiesComingAndGoing) {
   }
 }
 
+// Kinematic bodies are placed, never swept; a fast dynamic body is swept and stops at a thin wall, also
+// when it comes into a world that had only kinematic bodies.
+TEST(Physics2D, FastDynamicBodiesDoNotPassThroughThinWalls) {
+  World world;
+  MakeBall(world, {-3, 3});
+  world.RunFrame(kStep);
+  MakeBox(world, "wall", {1, 0}, {0.05f, 2});
+  Ball ball = MakeBall(world, {0, 0}, 0.2f, BodyType::Dynamic);
+  ball.body->MovePosition({3, 0});  // 150 units a second: past the wall within one step
+  world.RunFrame(kStep);
+  EXPECT_LT(ball.object->Position().x, 1.0f);
+}
+
 TEST(Physics2D, LayerMatrix) {
   World world;
   auto& physics = world.System<PhysicsWorld>();

@@ -99,6 +99,25 @@ TEST(DrawOnChange, AStillFrameDrawsNothingAndEachKindOfChangeDrawsOne) {
   EXPECT_EQ(s.Drawn(3), 1u);
 }
 
+TEST(DrawOnChange, ComponentsAddedOrDestroyedLaterAreDrawnOrGone) {
+  Still s;
+  GameObject* later = s.world.CreateGameObject("Later");
+  later->SetPosition({-2, -1, 0});
+  s.Drawn(2);
+  auto red = [&] {
+    const SDL_Color c = s.At({-2, -1});
+    return c.r > 200 && c.g < 60;
+  };
+  EXPECT_FALSE(red());
+  auto* sprite = later->AddComponent<SpriteRenderer>();
+  sprite->sprite = "red";
+  EXPECT_EQ(s.Drawn(1), 1u);
+  EXPECT_TRUE(red());
+  s.world.Destroy(sprite);
+  s.Drawn(2);
+  EXPECT_FALSE(red());
+}
+
 TEST(DrawOnChange, WhateverMovesKeepsDrawingUntilItStops) {
   Still s;
   s.Drawn(1);

@@ -352,7 +352,7 @@ TEST(RendererWorld, PulsingSpriteHoldsAFewRastersSteadySizesOneEach) {
   }
   const SpriteInfo* green = s.renderer->Sprites()->Find("green");
   ASSERT_NE(green, nullptr);
-  EXPECT_LE(green->rasters.size(), 5u) << "three sizes made exactly, two steps of the ladder";
+  EXPECT_EQ(green->rasters.size(), 1u) << "the ladder's step above the largest size; the sizes made before are let go";
   // Shown at several steady sizes, a sprite keeps each exactly.
   for (int i = 0; i < 5; ++i) s.Sprite("red", {-2.4f + 1.2f * static_cast<float>(i), 3}, {0.5f + 0.25f * static_cast<float>(i), 1});
   s.Frame(3);
@@ -638,6 +638,11 @@ TEST(RendererLetterbox, BarsShowTheBackdropAtWideAndTallWindows) {
                                   : s.surface.PixelAt(c.width / 2, (v.y + v.height + c.height) / 2);
     EXPECT_TRUE(Near(first, c.r, c.g, c.b)) << Describe(first);
     EXPECT_TRUE(Near(second, c.r, c.g, c.b)) << Describe(second);
+    if (c.ground == Ground::Ui) {  // soft ground: drawn from a raster of half its sides
+      const SpriteInfo* white = s.renderer->Sprites()->Find("white");
+      ASSERT_TRUE(white != nullptr && white->rasters.size() == 1u);
+      EXPECT_LE(white->rasters[0].requestWidth, v.width / 2);
+    }
     EXPECT_TRUE(Near(s.surface.PixelAt(c.width / 2, c.height / 2), 255,
                      c.ground == Ground::Ui ? 255 : 0, 0));  // the canvas's own picture is untouched
   }
