@@ -17,6 +17,10 @@
 #include "levels/model_level.h"
 #include "platform/base/log.h"
 #include "platform/base/math.h"
+#include "platform/services/local_games_service.h"
+#include "platform/services/online_services.h"
+#include "platform/store/prefs_store.h"
+#include "storage/player_prefs_x.h"
 
 /// The level number a file stands for: the digits ending its name ("level12.json" is 12), else none.
 inline std::optional<std::int32_t> LevelNumberOf(const std::string& path) {
@@ -47,6 +51,13 @@ inline bool ReadLevelFile(const std::string& file, std::string& text, std::strin
 /// names the file.
 inline bool LoadLevelFile(const std::string& file, std::int32_t number) {
   return ModelLevel::LoadLevelFile(file, number, file);
+}
+
+/// The store and leaderboard of a run in a scratch directory: in memory, since nothing of the run
+/// outlives it and a store on disk would sync every write to the disk.
+inline void UseScratchStores() {
+  PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
+  OnlineServices::SetGames(LocalGamesService::OpenInMemory());
 }
 
 /// A directory of its own for a run that was given none; removed when the run ends.

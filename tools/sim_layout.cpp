@@ -232,6 +232,7 @@ int RunLayoutCommand(int argc, char** argv) {
     dataDir = scratch->Path();
   }
   AppPaths::SetDataDir(*dataDir);
+  if (scratch) UseScratchStores();
 
   // The scene's own log would drown the layout; its errors go to stderr at the end.
   Log::SetEcho(false);

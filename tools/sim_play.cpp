@@ -18,7 +18,6 @@
 #include "levels/model_level.h"
 #include "platform/store/app_paths.h"
 #include "platform/base/log.h"
-#include "platform/services/local_games_service.h"
 #include "platform/services/online_services.h"
 #include "sim/headless_play.h"
 #include "platform/store/json_text.h"
@@ -211,11 +210,7 @@ int PlayShot(Shot shot, std::string& problem) {
     shot.dataDir = scratch->Path();
   }
   AppPaths::SetDataDir(*shot.dataDir);
-  if (scratch) {
-    // Nothing of a scratch run outlives it, so its store and leaderboard need no disk syncs.
-    PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
-    OnlineServices::SetGames(LocalGamesService::OpenInMemory());
-  }
+  if (scratch) UseScratchStores();
   // As in a new process: no level model from an earlier shot.
   ModelLevel::CurrentLevel.reset();
   int status = 0;

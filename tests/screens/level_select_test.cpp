@@ -11,6 +11,9 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/core/resources.h"
 #include "platform/ui/text.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_system.h"
+#include "platform/core/game_object.h"
 #include "screen_test_support.h"
 #include "round/constants.h"
 #include "screens/btn_level.h"
@@ -250,6 +253,31 @@ TEST_F(LevelSelectTest, EachWheelNotchTurnsOnePageAndStopsAtTheEnds) {
     Run(0.5);
     EXPECT_EQ(Scroll()->CurrentPage(), t.page) << "wheel " << t.wheel.x << ", " << t.wheel.y;
   }
+}
+
+TEST_F(LevelSelectTest, TheKeyboardFocusStartsOnTheNextLevelAndFollowsThePage) {
+  PlayerPrefsX::SetInt("max-level", 14);
+  PlayerPrefsX::SetInt("max-chapter", 2);
+  Open();
+  auto key = [this](Key k) {
+    world.QueueEvent({InputEventType::KeyDown, {}, k});
+    world.RunFrame(1.0 / 60);
+    world.QueueEvent({InputEventType::KeyUp, {}, k});
+    Run(0.5);
+  };
+  auto focusedLevel = [this] {
+    const Selectable* s = world.System<UiSystem>().Focus().Focused();
+    const BtnLevel* level = s != nullptr ? s->gameObject()->GetComponent<BtnLevel>() : nullptr;
+    return level != nullptr ? level->order : 0;
+  };
+  Run(0.5);
+  key(Key::Tab);
+  EXPECT_EQ(focusedLevel(), 15) << "the next level to play, on its chapter's page";
+  key(Key::Right);  // the scroll's key: the page turns and the focus comes along
+  EXPECT_EQ(Scroll()->CurrentPage(), 2);
+  EXPECT_EQ(focusedLevel(), 25) << "the new page's level beside the one left";
+  key(Key::Enter);
+  EXPECT_EQ(world.ActiveScene(), kLevelScene) << "a locked level does not open";
 }
 
 }  // namespace

@@ -136,8 +136,11 @@ void GameObject::SetLocalScale(Vec3 s) {
 }
 
 void GameObject::RecomputeWorldCache() const {
-  float s, c;
-  SinCos(localRotation_, s, c);
+  if (localRotation_ != sinCosOf_) {
+    SinCos(localRotation_, sin_, cos_);
+    sinCosOf_ = localRotation_;
+  }
+  const float s = sin_, c = cos_;
   // Local matrix: translate * rotate * scale.
   const float la = c * localScale_.x, lb = s * localScale_.x;
   const float lc = -s * localScale_.y, ld = c * localScale_.y;

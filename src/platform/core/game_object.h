@@ -193,6 +193,8 @@ class GameObject final : public Object {
   mutable bool worldDirty_ = true;
   mutable float a_ = 1, b_ = 0, c_ = 0, d_ = 1, tx_ = 0, ty_ = 0, z_ = 0;
   mutable float worldRotation_ = 0;
+  // The local rotation's sine and cosine, kept while it stays: most moves only translate.
+  mutable float sinCosOf_ = 0, sin_ = 0, cos_ = 1;
   mutable Vec3 lossyScale_ = Vec3::One();
   uint64_t transformVersion_ = 0;
 

@@ -241,6 +241,7 @@ void KeyFocus::PlaceRing() {
     if (ring != nullptr && ring->ActiveSelf()) ring->SetActive(false);
     return;
   }
+  focused->focused_ = true;  // again, should a hide have cleared it
   Canvas* canvas = RootCanvasOf(*focused->gameObject());
   if (canvas == nullptr) return;
   GameObject* parent = canvas->gameObject();

@@ -221,6 +221,30 @@ TEST(TransformTest, HierarchyComposesAndKeepsWorldPosition) {
   EXPECT_NEAR(back.y, 0, 1e-6);
 }
 
+// The world transform keeps the local rotation's sine and cosine between moves: turns between and
+// after moves must still show, a turn back to an earlier angle too.
+TEST(TransformTest, TurnsShowAfterMovesThatKeptTheRotation) {
+  World world;
+  GameObject* o = world.CreateGameObject("o");
+  struct Step {
+    Vec3 position;
+    float rotation;
+    Vec2 expected;  // where the local point (1, 0) lands
+  };
+  const Step steps[] = {
+      {{0, 0, 0}, 0, {1, 0}},    {{1, 0, 0}, 0, {2, 0}},     {{1, 0, 0}, 90, {1, 1}},
+      {{0, 2, 0}, 90, {0, 3}},   {{0, 2, 0}, 0, {1, 2}},     {{0, 0, 0}, 180, {-1, 0}},
+      {{0, 0, 0}, -0.0f, {1, 0}}, {{3, 0, 0}, 30, {3.8660254f, 0.5f}},
+  };
+  for (const Step& step : steps) {
+    o->SetLocalPosition(step.position);
+    o->SetLocalRotation(step.rotation);
+    const Vec2 p = o->TransformPoint({1, 0});
+    EXPECT_NEAR(p.x, step.expected.x, 1e-5) << step.rotation;
+    EXPECT_NEAR(p.y, step.expected.y, 1e-5) << step.rotation;
+  }
+}
+
 TEST(TransformTest, SiblingOrderCanChange) {
   World world;
   GameObject* p = world.CreateGameObject("p");
