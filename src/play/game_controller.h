@@ -38,7 +38,7 @@ class GameController : public MonoSingleton<GameController>, public RoundState {
   /// interactable or not.
   static inline std::function<void(GameObject& offer, bool on)> showOffer;
 
-  // Set with the scene.
+  // Set with the scene (tutObj and the four walls too, which the round holds: RoundState).
   Ref<GameObject> winObject;
   Ref<GameObject> loseObject;
   Ref<GameObject> fireworks;
