@@ -44,14 +44,15 @@ unset ZORBLUX_DATA_DIR
 
 ticks=$(getconf CLK_TCK)
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-rss_mib() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+rss_mib() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
 # CPU share of one core over `seconds`, in percent.
 cpu_percent() {
   local pid=$1 seconds=$2 t0 t1 w0 w1
   t0=$(cpu_ticks "$pid"); w0=$(now_ms)
   sleep "$seconds"
   t1=$(cpu_ticks "$pid"); w1=$(now_ms)
+  [[ -n "$t0" && -n "$t1" ]] || return 0  # the program is gone: no figure
   awk -v d=$((t1 - t0)) -v hz="$ticks" -v ms=$((w1 - w0)) 'BEGIN { printf "%.1f", 100 * d / hz / (ms / 1000) }'
 }
 # Starts a program in the background; sets `child` and `started` (ms).
@@ -82,7 +83,10 @@ stop() {
   wait "$child" 2>/dev/null || true
   child=""
 }
-record() { echo "$2" >>"$work/$1"; }
+# A figure for the table; none when the program had gone (it is said on stderr).
+record() {
+  if [[ -n "$2" ]]; then echo "$2" >>"$work/$1"; else echo "no $1 in this run: the program had ended" >&2; fi
+}
 data_dir() {
   local dir
   dir=$(mktemp -d "$work/data.XXXX")

@@ -1,6 +1,6 @@
 #pragma once
 // Keys that press a screen's buttons, so a level plays without the mouse: R restarts, N goes on from
-// the win panel. A key presses the first of its buttons that the player could press now (shown and
+// the win panel, and so does Enter while no control has the keyboard focus. A key presses the first of its buttons that the player could press now (shown and
 // interactable). A binding with a `when` test runs its `press` instead, while the test holds (R during
 // a shot, when no panel with a restart button is up: a hidden panel's buttons are not bound yet).
 #include <functional>
@@ -19,6 +19,7 @@ class ShortcutKeys : public Component {
     Ref<Button> button;
     std::function<bool()> when;
     std::function<void()> press;
+    bool yieldsToFocus = false;  // Enter and Space press the focused control instead, while one is shown
   };
   std::vector<Binding> bindings;  // in order of preference for each key
 

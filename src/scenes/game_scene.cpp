@@ -401,7 +401,8 @@ LosePanel MakeLosePanel(World& world, GameObject* canvas) {
   return {panel, revive->GetComponent<Button>()};
 }
 
-// R restarts (from a result or pause panel, or during the shot itself); N goes on from the win panel.
+// R restarts (from a result or pause panel, or during the shot itself); N, or Enter with nothing focused,
+// goes on from the win panel.
 void MakeShortcutKeys(World& world, GameObject* canvas, const WinPanel& win, const LosePanel& lose) {
   auto button = [](GameObject* node) { return node != nullptr ? node->GetComponent<Button>() : nullptr; };
   auto* keys = world.CreateGameObject("ShortcutKeys")->AddComponent<ShortcutKeys>();
@@ -410,6 +411,7 @@ void MakeShortcutKeys(World& world, GameObject* canvas, const WinPanel& win, con
   keys->bindings.push_back({Key::R, button(Descendant(Descendant(canvas, "PausePanel"), "BtnRestart")), {}, {}});
   keys->bindings.push_back({Key::R, nullptr, [] { return BtnPause::CanPause(); }, [] { BtnReset::Restart(); }});
   keys->bindings.push_back({Key::N, button(Descendant(win.buttons, "BtnNext")), {}, {}});
+  keys->bindings.push_back({Key::Enter, button(Descendant(win.buttons, "BtnNext")), {}, {}, true});
 }
 
 struct LoadingOverlay {

@@ -69,7 +69,8 @@ TEST(NoticeTextTest, ShippedNoticeNamesWhatTheGameLinksAndEveryFontItMayUse) {
   const std::string notice = Lower(ShippedNotice());
   ASSERT_FALSE(notice.empty());
   for (const char* name : {"sdl2 ", "sdl2_image", "sdl2_ttf", "sdl2_mixer", "box2d", "nlohmann-json", "sqlite",
-                           "freetype", "harfbuzz", "zlib licence", "mit licence", "public domain", "open font license"})
+                           "openssl", "freetype", "harfbuzz", "zlib licence", "mit licence", "apache license 2.0",
+                           "public domain", "open font license"})
     EXPECT_NE(notice.find(name), std::string::npos) << name;
   // Each font the text may be drawn with, by the folder it is found in (comfortaa, dejavu, noto...).
   for (const std::string& file : TextCache::FontCandidates()) {

@@ -10,6 +10,11 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/core/world.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/key_focus.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 #include "scenes/game_scene.h"
 
 namespace {
@@ -58,6 +63,40 @@ TEST(ShortcutKeys, PressTheFirstButtonThePlayerCouldPress) {
   open = true;
   c.Press(Key::N);
   EXPECT_EQ(c.gated, 1) << "a binding with a test acts while the test holds";
+}
+
+// Enter goes on from the win panel, unless the keyboard focus shows: then it presses the focused button.
+TEST(ShortcutKeys, EnterYieldsToTheKeyboardFocus) {
+  Screen::Set(1080, 1920);
+  Clicks c;
+  GameObject* root = c.world.CreateGameObject("Canvas");
+  root->AddComponent<RectTransform>();
+  root->AddComponent<Canvas>();
+  int other = 0;
+  auto button = [&](const char* name, float x, int& counter) {
+    GameObject* o = c.world.CreateGameObject(name, root);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->offsetMin = {x, 100};
+    rt->offsetMax = {x + 200, 200};
+    o->AddComponent<Image>();
+    Button* b = o->AddComponent<Button>();
+    b->onClick.AddListener(nullptr, [&counter] { ++counter; });
+    return b;
+  };
+  Button* next = button("next", 600, c.shown);
+  button("other", 100, other);
+  auto* keys = c.world.CreateGameObject("keys")->AddComponent<ShortcutKeys>();
+  keys->bindings = {{Key::Enter, next, {}, {}, true}};
+
+  c.Press(Key::Enter);
+  EXPECT_EQ(c.shown, 1) << "nothing focused: Enter presses its button";
+  c.Press(Key::Tab);
+  ASSERT_NE(c.world.System<UiSystem>().Focus().Focused(), nullptr);
+  const bool nextFocused = c.world.System<UiSystem>().Focus().Focused() == next;
+  c.Press(Key::Enter);
+  EXPECT_EQ(c.shown + other, 2) << "one press, by the focus";
+  EXPECT_EQ(other, nextFocused ? 0 : 1);
 }
 
 TEST(ShortcutKeys, RRestartsTheLevelDuringTheShot) {

@@ -438,7 +438,32 @@ void Renderer::State::CopyUpright(SDL_Texture* texture, const SDL_FRect& dst, Co
   const SDL_Rect snapped{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
                          static_cast<int>(std::lround(dst.y + dst.h)) - y0};
   Tint(texture, color, opaque);
-  draws.Copy(texture, nullptr, &snapped);
+  int tw = 0, th = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  CopyCut(texture, nullptr, tw, th, snapped);
+}
+
+void Renderer::State::CopyCut(SDL_Texture* texture, const SDL_Rect* src, int textureW, int textureH,
+                              const SDL_Rect& dst) {
+  const SDL_Rect whole = src != nullptr ? *src : SDL_Rect{0, 0, textureW, textureH};
+  const bool stretched = whole.w != dst.w || whole.h != dst.h;
+  const int x0 = std::max(dst.x, 0), y0 = std::max(dst.y, 0);
+  const int x1 = std::min(dst.x + dst.w, viewport.width), y1 = std::min(dst.y + dst.h, viewport.height);
+  if (!stretched || dst.w <= 0 || dst.h <= 0 || (x0 == dst.x && y0 == dst.y && x1 == dst.x + dst.w && y1 == dst.y + dst.h)) {
+    draws.Copy(texture, src, &dst);
+    return;
+  }
+  if (x1 <= x0 || y1 <= y0) return;  // wholly outside
+  // The texels under the part kept, to the nearest texel; the part is drawn at the same scale.
+  const double kx = static_cast<double>(whole.w) / dst.w, ky = static_cast<double>(whole.h) / dst.h;
+  const int sx0 = whole.x + static_cast<int>(std::lround((x0 - dst.x) * kx));
+  const int sy0 = whole.y + static_cast<int>(std::lround((y0 - dst.y) * ky));
+  const int sx1 = whole.x + static_cast<int>(std::lround((x1 - dst.x) * kx));
+  const int sy1 = whole.y + static_cast<int>(std::lround((y1 - dst.y) * ky));
+  if (sx1 <= sx0 || sy1 <= sy0) return;
+  const SDL_Rect cutSrc{sx0, sy0, sx1 - sx0, sy1 - sy0};
+  const SDL_Rect cutDst{x0, y0, x1 - x0, y1 - y0};
+  draws.Copy(texture, &cutSrc, &cutDst);
 }
 
 namespace {

@@ -224,6 +224,10 @@ struct Renderer::State {
   /// The whole texture upright into `dst` (snapped to whole pixels), tinted; cut to the viewport when
   /// `dst` is not NearView.
   void CopyUpright(SDL_Texture* texture, const SDL_FRect& dst, Color color, bool opaque);
+  /// A copy of `src` (of a `textureW` x `textureH` texture; nullptr for all of it) into `dst`. A
+  /// stretched copy reaching past the picture is cut to it first: SDL's software renderer would
+  /// otherwise stretch it into a temporary surface of its whole size on every draw.
+  void CopyCut(SDL_Texture* texture, const SDL_Rect* src, int textureW, int textureH, const SDL_Rect& dst);
   /// The part of a turned textured quad (as QuadGeometry) inside the viewport, in pieces small enough
   /// for the software triangles.
   void DrawClippedQuad(SDL_Texture* texture, Vec2 centre, Vec2 size, float degrees, bool flipX, bool flipY,

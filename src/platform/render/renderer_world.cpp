@@ -31,7 +31,8 @@ Color Neutral(Color tint) { return {tint.r * 0.8f, tint.g * 0.8f, tint.b * 0.8f,
 
 // Draws `raster` into `dst` with its texture scrolled by `offset` (texture widths and heights),
 // wrapping around: up to four pieces.
-void DrawTiled(DrawList& draws, const SpriteRaster& raster, const SDL_Rect& dst, Vec2 offset) {
+template <class Copy>
+void DrawTiled(Copy&& copy, const SpriteRaster& raster, const SDL_Rect& dst, Vec2 offset) {
   const int rw = raster.width, rh = raster.height;
   const float fx = offset.x - std::floor(offset.x);
   const float fy = -offset.y - std::floor(-offset.y);  // texture rows run downwards
@@ -48,7 +49,7 @@ void DrawTiled(DrawList& draws, const SpriteRaster& raster, const SDL_Rect& dst,
       const SDL_Rect src{srcCols[col].x, srcRows[row].y, srcCols[col].w, srcRows[row].h};
       const SDL_Rect to{dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};
       if (src.w <= 0 || src.h <= 0 || to.w <= 0 || to.h <= 0) continue;
-      draws.Copy(raster.texture, &src, &to);
+      copy(src, to);
     }
 }
 }  // namespace
@@ -116,7 +117,8 @@ void Renderer::State::DrawSprite(const SpriteRenderer& sprite, const RenderXf& x
       const SDL_Rect dst{x0, y0, static_cast<int>(std::lround(out.x + out.w)) - x0,
                          static_cast<int>(std::lround(out.y + out.h)) - y0};
       Tint(raster->texture, color, raster->opaque);
-      DrawTiled(draws, *raster, dst, sprite.textureOffset);
+      DrawTiled([&](const SDL_Rect& src, const SDL_Rect& to) { CopyCut(raster->texture, &src, raster->width, raster->height, to); },
+                *raster, dst, sprite.textureOffset);
       return;
     }
   }

@@ -1,5 +1,5 @@
 #pragma once
-// MD5 and Base64, for the store's integrity hashes and array entries.
+// MD5 and Base64 through OpenSSL's libcrypto, for the store's integrity hashes and array entries.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,7 +9,7 @@
 
 class Crypto {
  public:
-  /// MD5 (RFC 1321) of the bytes of `data` as 32 lowercase hexadecimal digits.
+  /// MD5 of the bytes of `data` as 32 lowercase hexadecimal digits; "" only if libcrypto fails (logged).
   static std::string Md5Hex(std::string_view data);
 
   /// Standard Base64 (RFC 4648, with '=' padding, no line breaks).

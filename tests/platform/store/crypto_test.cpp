@@ -1,7 +1,6 @@
 #include "platform/store/crypto.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <string>
 #include <vector>
@@ -31,28 +30,6 @@ TEST(CryptoTest, Md5HashesTheBytesAsGiven) {
   // Texts are hashed as their UTF-8 bytes ("é" is c3 a9), embedded NUL bytes included.
   EXPECT_EQ(Crypto::Md5Hex("\xc3\xa9"), "66ddcd97cfdeabb2f6fb8a999b4bc76f");
   EXPECT_EQ(Crypto::Md5Hex(std::string_view("a\0b", 3)), "70350f6027bce3713f6b76473084309b");
-}
-
-// Every length from empty to past four blocks, so each place the padding can fall is met, against
-// libcrypto's MD5 and Base64.
-TEST(CryptoTest, Md5AndBase64AgreeWithLibcryptoAtEveryLength) {
-  std::string text;
-  for (size_t length = 0; length <= 300; ++length) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    ASSERT_EQ(EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr), 1);
-    std::string hex;
-    for (unsigned int i = 0; i < size; ++i) hex += "0123456789abcdef"[digest[i] >> 4], hex += "0123456789abcdef"[digest[i] & 15];
-    EXPECT_EQ(Crypto::Md5Hex(text), hex) << "length " << length;
-
-    const std::vector<uint8_t> bytes = Bytes(text);
-    std::string encoded(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    encoded.resize(static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), bytes.data(),
-                                                       static_cast<int>(bytes.size()))));
-    EXPECT_EQ(Crypto::Base64Encode(bytes), encoded) << "length " << length;
-    EXPECT_EQ(Crypto::Base64Decode(encoded), bytes) << "length " << length;
-    text += static_cast<char>(length * 37 + 11);  // every byte value, not only letters
-  }
 }
 
 TEST(CryptoTest, Base64RoundTripsRfc4648Vectors) {
