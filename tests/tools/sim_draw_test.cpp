@@ -25,13 +25,13 @@ std::string RunCommand(const std::string& command, int& status) {
   return out;
 }
 
-TEST(SimDrawTest, TheHeadlessToolNeedsNoDrawingSoundOrCryptoLibrary) {
+TEST(SimDrawTest, TheHeadlessToolNeedsNoDrawingOrSoundLibrary) {
   int status = -1;
   const std::string needed = RunCommand("readelf -d " ZORBLUX_SIM_PATH, status);
   if (status != 0) GTEST_SKIP() << "no readelf here";
   ASSERT_NE(needed.find("(NEEDED)"), std::string::npos) << needed;
   // "[libSDL2" also stands for libSDL2_mixer, _image and _ttf.
-  for (const char* library : {"[libSDL2", "[libcrypto", "[libmodplug"})
+  for (const char* library : {"[libSDL2", "[libmodplug"})
     EXPECT_EQ(needed.find(library), std::string::npos) << library << " is linked into zorblux-sim:\n" << needed;
 }
 

@@ -11,6 +11,7 @@ World& Component::world() const { return owner_->world(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (owner_ != nullptr && owner_->UiWatched()) GameObject::BumpUiGeneration();
   if (owner_ == nullptr || !awoken_) return;
   if (enabled && owner_->ActiveInHierarchy()) {
     world().ActivateComponent(*this);

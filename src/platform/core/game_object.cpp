@@ -41,6 +41,7 @@ bool GameObject::IsPersistent() const {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  if (uiWatched_) BumpUiGeneration();
   RefreshActiveInHierarchy();
 }
 
@@ -59,6 +60,7 @@ void GameObject::MarkTransformDirty() {
 }
 
 void GameObject::SetLocalPosition(Vec3 p) {
+  if (uiMovesMatter_ && p != localPosition_) BumpUiGeneration();
   NoteStepMove();
   localPosition_ = p;
   MarkTransformDirty();
@@ -131,6 +133,7 @@ GameObject::DrawnPose GameObject::DrawPose() const {
 }
 
 void GameObject::SetLocalScale(Vec3 s) {
+  if (uiMovesMatter_ && s != localScale_) BumpUiGeneration();
   localScale_ = s;
   MarkTransformDirty();
 }
@@ -198,6 +201,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   for (GameObject* p = parent; p != nullptr; p = p->parent_)
     if (p == this) return;  // would make a cycle
   poseStep_ = 0;  // its local pose now means something else
+  if (uiWatched_ || (parent_ != nullptr && parent_->uiWatched_) || (parent != nullptr && parent->uiWatched_))
+    BumpUiGeneration();
   const Vec3 worldPos = Position();
   const float worldRot = Rotation();
   const Vec3 worldScale = LossyScale();
@@ -233,9 +238,11 @@ int GameObject::SiblingIndex() const {
 
 void GameObject::SetSiblingIndex(int index) {
   auto& list = parent_ != nullptr ? parent_->children_ : world_->roots_;
+  const auto old = std::find(list.begin(), list.end(), this) - list.begin();
   std::erase(list, this);
   const int clamped = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + clamped, this);
+  if (uiWatched_ && clamped != old) BumpUiGeneration();
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {

@@ -69,6 +69,20 @@ class GameObject final : public Object {
   /// Changes whenever the world transform of this object may have changed.
   uint64_t TransformVersion() const { return transformVersion_; }
 
+  // The UI generation: bumped when an object the UI watches moves, scales, is shown, hidden,
+  // reparented or reordered, or one of its components is enabled or disabled, and by the UI's own
+  // fields, so the UI's pointer test knows when to look again without walking its trees every frame.
+  // One count per thread, shared by the worlds on it (a bump meant for another only costs a look).
+  static uint64_t UiGeneration() { return uiGeneration_; }
+  static void BumpUiGeneration() { ++uiGeneration_; }
+  /// Set by the UI on the nodes it tests: changes of other objects leave the generation alone, and
+  /// so do moves and scales of a node with nothing under it that takes the pointer.
+  void SetUiWatched(bool watched, bool movesMatter) {
+    uiWatched_ = watched;
+    uiMovesMatter_ = movesMatter;
+  }
+  bool UiWatched() const { return uiWatched_; }
+
   // Drawing between fixed steps. An object moved inside fixed steps (the ball, a moving path) would
   // be drawn in jumps of one step. Marked as stepped, it is drawn between its local pose before the
   // last fixed step and its current one, at the world's step fraction (GameClock::stepAlpha); its
@@ -184,6 +198,9 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
   bool persistent_ = false;
+  bool uiWatched_ = false;
+  bool uiMovesMatter_ = false;
+  static inline thread_local uint64_t uiGeneration_ = 0;
 
   Vec3 localPosition_;
   float localRotation_ = 0.0f;

@@ -66,6 +66,7 @@ GameObject* World::CreateGameObject(std::string name, GameObject* parent) {
   if (parent != nullptr) {
     object->parent_ = parent;
     parent->children_.push_back(object);
+    if (parent->uiWatched_) GameObject::BumpUiGeneration();
     object->activeInHierarchy_ = parent->activeInHierarchy_;
   } else {
     roots_.push_back(object);

@@ -1,15 +1,20 @@
 #include "platform/store/crypto.h"
 
+// MD5() is deprecated in OpenSSL 3 in favour of EVP_Digest, but EVP fetches MD5 from the default
+// provider, whose start-up (config file, provider tables) costs about 2 MiB and 6M instructions on
+// the first hash: more than a headless run's own work. The one-shot digest needs none of it.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
+#include <openssl/md5.h>
 
 #include <memory>
 
 #include "platform/base/log.h"
 
 std::string Crypto::Md5Hex(std::string_view data) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_md5(), nullptr) != 1 || length != 16) {
+  unsigned char digest[MD5_DIGEST_LENGTH];
+  constexpr unsigned int length = MD5_DIGEST_LENGTH;
+  if (MD5(reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest) == nullptr) {
     Log::Error("MD5 digest failed in libcrypto");
     return {};
   }

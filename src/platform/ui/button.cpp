@@ -4,7 +4,7 @@
 #include "platform/core/component_registry.h"
 
 void Button::ReadFields(FieldReader& reader) {
-  reader.Read("interactable", interactable);
+  interactable.ReadFrom(reader, "interactable");
   reader.Read("clickSound", clickSound);
 }
 

@@ -33,4 +33,4 @@ bool Canvas::IsRootCanvas() const {
 
 void Canvas::Awake() { world().System<UiSystem>(); }
 
-void Canvas::ReadFields(FieldReader& reader) { reader.Read("sortingOrder", sortingOrder); }
+void Canvas::ReadFields(FieldReader& reader) { sortingOrder.ReadFrom(reader, "sortingOrder"); }

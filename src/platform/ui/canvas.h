@@ -5,10 +5,11 @@
 #include "platform/core/component.h"
 #include "platform/base/math.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_field.h"
 
 class Canvas : public Component {
  public:
-  int sortingOrder = 0;
+  UiField<int> sortingOrder{0};
 
   /// Screen pixels per canvas unit (from the CanvasScaler; 1 without one).
   float ScaleFactor() const;

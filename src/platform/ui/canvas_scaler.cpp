@@ -19,6 +19,6 @@ float CanvasScaler::ScaleFactorFor(Vec2 screen, Vec2 reference, float match) {
 }
 
 void CanvasScaler::ReadFields(FieldReader& reader) {
-  reader.Read("referenceResolution", referenceResolution);
-  reader.Read("matchWidthOrHeight", matchWidthOrHeight);
+  referenceResolution.ReadFrom(reader, "referenceResolution");
+  matchWidthOrHeight.ReadFrom(reader, "matchWidthOrHeight");
 }

@@ -4,11 +4,12 @@
 // gives the geometric mean of the two ratios.
 #include "platform/core/component.h"
 #include "platform/base/math.h"
+#include "platform/ui/ui_field.h"
 
 class CanvasScaler : public Component {
  public:
-  Vec2 referenceResolution{1080, 1920};  // canvas units the layout was made for
-  float matchWidthOrHeight = 0.0f;       // 0 width, 1 height, between: a blend
+  UiField<Vec2> referenceResolution{{1080, 1920}};  // canvas units the layout was made for
+  UiField<float> matchWidthOrHeight{0.0f};         // 0 width, 1 height, between: a blend
 
   /// Screen pixels per canvas unit on the current screen.
   float ScaleFactor() const;

@@ -20,6 +20,6 @@ void GridLayout::Apply() {
     rect->SetSizeDelta(cellSize);
     const float left = -gridWidth / 2 + static_cast<float>(column) * (cellSize.x + spacing.x);
     const float top = -paddingTop - static_cast<float>(row) * (cellSize.y + spacing.y);
-    rect->SetAnchoredPosition({left + rect->pivot.x * cellSize.x, top - (1.0f - rect->pivot.y) * cellSize.y});
+    rect->SetAnchoredPosition({left + rect->pivot.Get().x * cellSize.x, top - (1.0f - rect->pivot.Get().y) * cellSize.y});
   }
 }

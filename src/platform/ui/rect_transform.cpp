@@ -17,7 +17,7 @@ Rect UiFrame::CanvasRect() const {
 UiFrame UiFrame::Child(const GameObject& child) const {
   const auto* rt = child.GetComponent<RectTransform>();
   const Rect r = rt ? rt->RectIn(rect) : rect;
-  const Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+  const Vec2 pivot = rt ? rt->pivot.Get() : Vec2{0.5f, 0.5f};
   const Vec2 pp{r.x + r.width * pivot.x, r.y + r.height * pivot.y};
   const Vec3 lp = child.LocalPosition();
   const Vec3 ls = child.LocalScale();
@@ -61,6 +61,8 @@ bool RectContains(const Rect& r, Vec2 p) {
 }
 
 Rect RectTransform::RectIn(const Rect& parent) const {
+  const Vec2 anchorMin = this->anchorMin, anchorMax = this->anchorMax;
+  const Vec2 offsetMin = this->offsetMin, offsetMax = this->offsetMax;
   const float x0 = parent.x + parent.width * anchorMin.x + offsetMin.x;
   const float y0 = parent.y + parent.height * anchorMin.y + offsetMin.y;
   const float x1 = parent.x + parent.width * anchorMax.x + offsetMax.x;
@@ -73,14 +75,14 @@ Rect RectTransform::LocalRect() const { return UiFrameOf(*gameObject()).rect; }
 Rect RectTransform::CanvasRect() const { return UiFrameOf(*gameObject()).CanvasRect(); }
 
 Vec2 RectTransform::AnchoredPosition() const {
-  const Vec2 size = SizeDelta();
-  return {offsetMin.x + size.x * pivot.x, offsetMin.y + size.y * pivot.y};
+  const Vec2 size = SizeDelta(), min = offsetMin, pv = pivot;
+  return {min.x + size.x * pv.x, min.y + size.y * pv.y};
 }
 
 void RectTransform::SetSizeDelta(Vec2 size) {
-  const Vec2 p = AnchoredPosition();
-  offsetMin = {p.x - size.x * pivot.x, p.y - size.y * pivot.y};
-  offsetMax = offsetMin + size;
+  const Vec2 p = AnchoredPosition(), pv = pivot;
+  offsetMin = {p.x - size.x * pv.x, p.y - size.y * pv.y};
+  offsetMax = offsetMin.Get() + size;
 }
 
 void RectTransform::SetAnchoredPosition(Vec2 position) {
@@ -97,11 +99,11 @@ void RectTransform::Stretch() {
 }
 
 void RectTransform::ReadFields(FieldReader& reader) {
-  reader.Read("anchorMin", anchorMin);
-  reader.Read("anchorMax", anchorMax);
-  reader.Read("pivot", pivot);
-  reader.Read("offsetMin", offsetMin);
-  reader.Read("offsetMax", offsetMax);
+  anchorMin.ReadFrom(reader, "anchorMin");
+  anchorMax.ReadFrom(reader, "anchorMax");
+  pivot.ReadFrom(reader, "pivot");
+  offsetMin.ReadFrom(reader, "offsetMin");
+  offsetMax.ReadFrom(reader, "offsetMax");
   Vec2 v;
   if (reader.Raw("sizeDelta") != nullptr) {
     v = SizeDelta();

@@ -9,6 +9,7 @@
 #include "platform/core/component.h"
 #include "platform/base/math.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_field.h"
 
 class GameObject;
 
@@ -35,11 +36,11 @@ bool RectContains(const Rect& r, Vec2 p);
 
 class RectTransform : public Component {
  public:
-  Vec2 anchorMin{0.5f, 0.5f};
-  Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};      // fraction of the node's own rectangle that stays put under scaling
-  Vec2 offsetMin{-50, -50};    // lower-left corner from the lower-left anchor, canvas units
-  Vec2 offsetMax{50, 50};      // upper-right corner from the upper-right anchor, canvas units
+  UiField<Vec2> anchorMin{{0.5f, 0.5f}};
+  UiField<Vec2> anchorMax{{0.5f, 0.5f}};
+  UiField<Vec2> pivot{{0.5f, 0.5f}};    // fraction of the node's own rectangle that stays put under scaling
+  UiField<Vec2> offsetMin{{-50, -50}};  // lower-left corner from the lower-left anchor, canvas units
+  UiField<Vec2> offsetMax{{50, 50}};    // upper-right corner from the upper-right anchor, canvas units
 
   /// The rectangle inside a parent rectangle `parent` (layout only: no local position or scale).
   Rect RectIn(const Rect& parent) const;
@@ -49,7 +50,7 @@ class RectTransform : public Component {
   Rect CanvasRect() const;
 
   /// Size beyond the anchors' span: offsetMax - offsetMin (the size itself when both anchors meet).
-  Vec2 SizeDelta() const { return offsetMax - offsetMin; }
+  Vec2 SizeDelta() const { return offsetMax.Get() - offsetMin.Get(); }
   /// Changes the size, keeping the pivot where it is.
   void SetSizeDelta(Vec2 size);
   /// The pivot's position relative to the anchors' reference point, canvas units.

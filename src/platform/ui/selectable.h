@@ -7,6 +7,7 @@
 // what a control does before it is pressed.
 #include "platform/core/component.h"
 #include "platform/base/math.h"
+#include "platform/ui/ui_field.h"
 
 /// How a control is drawn for its state: a tint multiplied into it and its children, and a scale
 /// about its centre.
@@ -24,7 +25,7 @@ class Selectable : public Component {
   static constexpr float kPressedScale = 0.95f;
   static constexpr Color kDisabledTint{0.55f, 0.55f, 0.6f, 0.6f};
 
-  bool interactable = true;
+  UiField<bool> interactable{true};
 
   /// Pressed and not yet released.
   bool IsPressed() const { return pressed_; }

@@ -50,5 +50,5 @@ void Slider::ReadFields(FieldReader& reader) {
   float v = value_;
   reader.Read("value", v);
   value_ = Clamp(v);
-  reader.Read("interactable", interactable);
+  interactable.ReadFrom(reader, "interactable");
 }

@@ -10,7 +10,7 @@ void Toggle::SetIsOn(bool on) {
 
 void Toggle::ReadFields(FieldReader& reader) {
   reader.Read("isOn", isOn_);
-  reader.Read("interactable", interactable);
+  interactable.ReadFrom(reader, "interactable");
 }
 
 ControlLook Toggle::Look() const {

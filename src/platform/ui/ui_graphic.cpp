@@ -4,5 +4,5 @@
 
 void Graphic::ReadGraphicFields(FieldReader& reader) {
   reader.Read("color", color);
-  reader.Read("raycastTarget", raycastTarget);
+  raycastTarget.ReadFrom(reader, "raycastTarget");
 }

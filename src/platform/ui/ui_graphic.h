@@ -4,11 +4,12 @@
 // keeps them from what lies below, the playfield included. Hidden or disabled graphics take nothing.
 #include "platform/core/component.h"
 #include "platform/base/math.h"
+#include "platform/ui/ui_field.h"
 
 class Graphic : public Component {
  public:
   Color color = Color::White();
-  bool raycastTarget = true;
+  UiField<bool> raycastTarget{true};
 
   /// Sets only the alpha (0 to 1) of the colour, keeping red, green and blue.
   void SetAlpha(float alpha) { color.a = alpha; }

@@ -86,8 +86,8 @@ GameObject* UiSystem::HitTest(Vec2 screen) {
   return nullptr;
 }
 
-void UiSystem::MarkNode(const GameObject& node, const Canvas* root) {
-  if (&node == walkRing_) return;  // drawn over the focus, never hit
+bool UiSystem::MarkNode(GameObject& node, const Canvas* root) {
+  if (&node == walkRing_) return false;  // drawn over the focus, never hit
   if (markAt_ >= marks_.size() || marks_[markAt_].node != &node) {
     // A node the last walk did not meet here: the trees changed from this point on.
     marksDiffer_ = true;
@@ -106,43 +106,60 @@ void UiSystem::MarkNode(const GameObject& node, const Canvas* root) {
     marks_.push_back(mark);
   }
   const size_t at = markAt_++;
-  const NodeMark& mark = marks_[at];
+  const NodeMark mark = marks_[at];  // a copy: the walk below may move the marks
   // Each step of the fold is a bijection of the word so far, so a change in any one value changes it.
   uint64_t h = 0x9e3779b97f4a7c15ull;
   auto fold = [&h](uint64_t word) { h = (h ^ word) * 0x100000001b3ull; };
   auto pair = [](Vec2 v) {
     return static_cast<uint64_t>(std::bit_cast<uint32_t>(v.x)) << 32 | std::bit_cast<uint32_t>(v.y);
   };
-  fold(node.TransformVersion());
-  if (const RectTransform* rt = mark.rect) {
-    fold(pair(rt->anchorMin));
-    fold(pair(rt->anchorMax));
-    fold(pair(rt->pivot));
-    fold(pair(rt->offsetMin));
-    fold(pair(rt->offsetMax));
-  }
   if (root != nullptr) {
     fold(static_cast<uint64_t>(Screen::Width()) << 32 | static_cast<uint32_t>(Screen::Height()));
     fold(static_cast<uint64_t>(std::bit_cast<uint32_t>(root->ScaleFactor())) << 32 |
          static_cast<uint32_t>(root->sortingOrder));
   }
   uint64_t flags = 1;
-  node.ForEachComponent([&flags](Component& c) { flags = flags << 1 | static_cast<uint64_t>(c.Enabled()); });
-  for (uint32_t i = 0; i < mark.graphicsCount; ++i)
-    flags = flags << 1 | static_cast<uint64_t>(graphics_[mark.graphicsBegin + i]->raycastTarget);
+  bool takesPointer = false;  // something in this subtree could take a press
+  node.ForEachComponent([&](Component& c) {
+    flags = flags << 1 | static_cast<uint64_t>(c.Enabled());
+    takesPointer = takesPointer || (c.Enabled() && c.WantsPointer());
+  });
+  for (uint32_t i = 0; i < mark.graphicsCount; ++i) {
+    const Graphic& g = *graphics_[mark.graphicsBegin + i];
+    flags = flags << 1 | static_cast<uint64_t>(g.raycastTarget);
+    takesPointer = takesPointer || (g.Enabled() && g.raycastTarget);
+  }
   if (mark.control != nullptr) flags = flags << 1 | static_cast<uint64_t>(mark.control->interactable);
   fold(flags);
   fold(node.Children().size());
-  for (const GameObject* child : node.Children()) {
+  for (GameObject* child : node.Children()) {
+    // Hidden children too: showing one is a change. The ring is never hit, so its changes are not.
+    if (child != walkRing_) child->SetUiWatched(true, false);
     const bool active = child->ActiveInHierarchy();
     fold(static_cast<uint64_t>(active));
-    if (active) MarkNode(*child, nullptr);
+    if (active && MarkNode(*child, nullptr)) takesPointer = true;
   }
-  uint64_t& last = marks_[at].state;  // the walk below may have moved the marks
+  // Where a subtree that takes nothing lies cannot change what a press hits (a label's pop).
+  if (takesPointer) {
+    // What the frames read: the local position and scale (a parent's are folded at the parent).
+    const Vec3 position = node.LocalPosition(), scale = node.LocalScale();
+    fold(pair({position.x, position.y}));
+    fold(pair({scale.x, scale.y}));
+    if (const RectTransform* rt = mark.rect) {
+      fold(pair(rt->anchorMin));
+      fold(pair(rt->anchorMax));
+      fold(pair(rt->pivot));
+      fold(pair(rt->offsetMin));
+      fold(pair(rt->offsetMax));
+    }
+  }
+  node.SetUiWatched(true, takesPointer);
+  uint64_t& last = marks_[at].state;
   if (last != h) {
     marksDiffer_ = true;
     last = h;
   }
+  return takesPointer;
 }
 
 bool UiSystem::UiChanged() {
@@ -151,16 +168,30 @@ bool UiSystem::UiChanged() {
     graphics_.clear();
     marksVersion_ = world_.ComponentsVersion();
   }
+  walkedGeneration_ = GameObject::UiGeneration();
+  walkedWidth_ = Screen::Width();
+  walkedHeight_ = Screen::Height();
   marksDiffer_ = false;
   markAt_ = 0;
   walkRing_ = focus_.Ring();
   OrderCanvases(hitCanvases_);
-  for (const Canvas* canvas : hitCanvases_) MarkNode(*canvas->gameObject(), canvas);
+  // Whether a canvas is shown depends on its object and those above it, shown or not.
+  for (Canvas* canvas : allCanvases_)
+    for (GameObject* o = canvas->gameObject(); o != nullptr; o = o->Parent()) o->SetUiWatched(true, false);
+  for (Canvas* canvas : hitCanvases_) MarkNode(*canvas->gameObject(), canvas);
   if (markAt_ != marks_.size()) {
     marksDiffer_ = true;
     marks_.resize(markAt_);
   }
+  marksValid_ = true;
   return marksDiffer_;
+}
+
+bool UiSystem::MayHaveChanged() const {
+  if (!marksValid_ || walkedGeneration_ != GameObject::UiGeneration() || marksVersion_ != world_.ComponentsVersion())
+    return true;
+  // The screen is the one input that bumps nothing.
+  return Screen::Width() != walkedWidth_ || Screen::Height() != walkedHeight_;
 }
 
 void UiSystem::Update() {
@@ -169,7 +200,13 @@ void UiSystem::Update() {
   if (!pointerSeen_ && (held || at.x != 0.0f || at.y != 0.0f)) pointerSeen_ = true;
   // The walk is only needed by the hover and a shown focus; without them the next walk starts afresh.
   const bool walk = pointerSeen_ || focus_.Shown();
-  const bool changed = walk ? UiChanged() : (marks_.clear(), true);
+  bool changed = true;
+  if (walk) {
+    changed = MayHaveChanged() && UiChanged();
+  } else {
+    marks_.clear();
+    marksValid_ = false;
+  }
   if (pointerSeen_ && (changed || !hoverKnown_ || at.x != lastPointer_.x || at.y != lastPointer_.y)) {
     ++hoverTests_;
     GameObject* hit = HitTest(at);

@@ -13,9 +13,10 @@
 // It marks the Selectable under the pointer as hovered (Selectable::IsHovered), from the first
 // pointer event on; a run without a pointer never hit-tests for it. The hover is tested again only
 // when the pointer moved or something the test reads changed (a node shown, hidden, moved, resized,
-// reordered or enabled; a component added or removed; the canvases' scale or order), which a cheap
-// walk over the UI trees finds without computing any rectangle. It also runs the keyboard's focus
-// (see KeyFocus).
+// reordered or enabled; a component added or removed; the canvases' scale or order). Such changes bump
+// the UI generation (GameObject::UiGeneration) or the world's components version; only then does a
+// walk over the UI trees, which computes no rectangle, find whether the test's inputs really differ.
+// A frame with no such change walks nothing. It also runs the keyboard's focus (see KeyFocus).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,13 +80,17 @@ class UiSystem : public WorldSystem, public PointerHitTester {
     uint32_t graphicsBegin = 0;  // into graphics_
     uint32_t graphicsCount = 0;
     // What the hit test reads of the node (and, for a root, of its canvas) as the last walk found it,
-    // folded into one word: the transform, the rectangle, which components are enabled, which
-    // graphics take the pointer, whether the control is interactable, which children are active.
+    // folded into one word: which components are enabled, which graphics take the pointer, whether
+    // the control is interactable, which children are active, and, when something in its subtree
+    // could take a press, the local position and scale and the rectangle.
     uint64_t state = 0;
   };
+  /// Whether anything the hit test reads may have changed since the last walk (no walk needed).
+  bool MayHaveChanged() const;
   /// Walks the UI trees; true when anything the hit test reads differs from the last walk.
   bool UiChanged();
-  void MarkNode(const GameObject& node, const Canvas* root);
+  /// Marks `node` and its subtree; true when something in it could take a press.
+  bool MarkNode(GameObject& node, const Canvas* root);
 
   World& world_;
   KeyFocus focus_;
@@ -100,6 +105,9 @@ class UiSystem : public WorldSystem, public PointerHitTester {
   const GameObject* walkRing_ = nullptr;
   bool marksDiffer_ = false;
   uint64_t marksVersion_ = ~uint64_t{0};
+  bool marksValid_ = false;  // marks_ hold the last walk
+  uint64_t walkedGeneration_ = 0;  // the UI generation the last walk saw
+  int walkedWidth_ = 0, walkedHeight_ = 0;  // the screen at the last walk
   Ref<Selectable> hovered_;
   std::vector<Canvas*> hitCanvases_;
   mutable std::vector<Canvas*> allCanvases_;

@@ -284,11 +284,31 @@ TEST_F(KeyFocusTest, TheHoverIsTestedAgainOnlyWhenThePointerOrTheUiChanged) {
   Button* b = MakeButton("b", {500, 1500, 200, 100});
   GameObject* label = Node("label", {0, 0, 30, 30}, a->gameObject());  // a corner away from the pointer
   label->AddComponent<Image>();
+  // Off any canvas until a row puts it on.
+  GameObject* cover = Node("cover", {0, 1400, 1080, 300}, world.CreateGameObject("shelf"));
+  cover->AddComponent<Image>();
+  // Drawn over a, but takes no press until a row makes it.
+  GameObject* pop = Node("pop", {100, 1500, 200, 100});
+  pop->AddComponent<Image>()->raycastTarget = false;
   MoveTo(150, 1550);
   ASSERT_TRUE(a->IsHovered());
   const uint64_t before = Ui().HoverTests();
   RunFrames(world, backend, 30);
   EXPECT_EQ(Ui().HoverTests(), before) << "nothing moved";
+  // The playfield moving, a part that takes no press popping, and UI values set to what they are or
+  // set and set back (the UI is looked at again, and found the same) change nothing the test reads.
+  GameObject* ball = world.CreateGameObject("ball");
+  for (int i = 0; i < 10; ++i) {
+    ball->SetLocalPosition({static_cast<float>(i), 0, 0});
+    pop->SetLocalScale({1.0f + 0.1f * static_cast<float>(i), 1.0f + 0.1f * static_cast<float>(i), 1});
+    ball->SetActive(i % 2 == 0);
+    a->gameObject()->GetComponent<RectTransform>()->offsetMin = {100, 1500};
+    a->gameObject()->SetLocalScale({1, 1, 1});
+    a->interactable = false;
+    a->interactable = true;
+    RunFrames(world, backend, 1);
+  }
+  EXPECT_EQ(Ui().HoverTests(), before) << "nothing in the UI changed";
 
   {
     AllocationCounter allocations;
@@ -309,6 +329,19 @@ TEST_F(KeyFocusTest, TheHoverIsTestedAgainOnlyWhenThePointerOrTheUiChanged) {
       {"a is enabled again", [&] { a->SetEnabled(true); }, true, false},
       {"a is resized away", [&] { a->gameObject()->GetComponent<RectTransform>()->offsetMax = {120, 1520}; }, false, false},
       {"a grows back under its label", [&] { a->gameObject()->GetComponent<RectTransform>()->offsetMax = {300, 1600}; }, true, false},
+      {"b is shown again, over a", [&] { b->gameObject()->SetActive(true); }, false, true},
+      {"b goes below a", [&] { b->gameObject()->SetAsFirstSibling(); }, true, false},
+      {"a shrinks about its pivot, away from the pointer", [&] { a->gameObject()->SetLocalScale({0.2f, 0.2f, 1}); }, false, true},
+      {"a grows back", [&] { a->gameObject()->SetLocalScale({1, 1, 1}); }, true, false},
+      {"a cover is put on the canvas", [&] { cover->SetParent(canvas->gameObject(), false); }, false, false},
+      {"the cover stops taking the pointer", [&] { cover->GetComponent<Image>()->raycastTarget = false; }, true, false},
+      {"the cover takes it again", [&] { cover->GetComponent<Image>()->raycastTarget = true; }, false, false},
+      {"the cover is taken off the canvas", [&] { cover->SetParent(nullptr, false); }, true, false},
+      {"a is no longer interactable", [&] { a->interactable = false; }, true, false},
+      {"the canvas is put in front", [&] { canvas->sortingOrder = 3; }, true, false},
+      {"the pop starts taking presses", [&] { pop->GetComponent<Image>()->raycastTarget = true; }, false, false},
+      {"the pop shrinks away from the pointer", [&] { pop->SetLocalScale({0.1f, 0.1f, 1}); }, true, false},
+      {"the screen turns", [&] { Screen::Set(1920, 1080); }, false, false},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
@@ -319,6 +352,8 @@ TEST_F(KeyFocusTest, TheHoverIsTestedAgainOnlyWhenThePointerOrTheUiChanged) {
     EXPECT_EQ(a->IsHovered(), c.aHovered);
     EXPECT_EQ(b->IsHovered(), c.bHovered);
   }
+  Screen::Set(1080, 1920);
+  RunFrames(world, backend, 1);
   const uint64_t tests = Ui().HoverTests();
   MoveTo(160, 1560);
   EXPECT_EQ(Ui().HoverTests(), tests + 1) << "the pointer moved";
