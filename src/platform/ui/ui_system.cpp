@@ -108,8 +108,10 @@ bool UiSystem::MarkNode(GameObject& node, const Canvas* root) {
   const size_t at = markAt_++;
   const NodeMark mark = marks_[at];  // a copy: the walk below may move the marks
   // Each step of the fold is a bijection of the word so far, so a change in any one value changes it.
-  uint64_t h = 0x9e3779b97f4a7c15ull;
+  // The node's place is folded apart (`shape`), so a change of nothing else is known as such.
+  uint64_t h = 0x9e3779b97f4a7c15ull, shape = 0x9e3779b97f4a7c15ull;
   auto fold = [&h](uint64_t word) { h = (h ^ word) * 0x100000001b3ull; };
+  auto foldShape = [&shape](uint64_t word) { shape = (shape ^ word) * 0x100000001b3ull; };
   auto pair = [](Vec2 v) {
     return static_cast<uint64_t>(std::bit_cast<uint32_t>(v.x)) << 32 | std::bit_cast<uint32_t>(v.y);
   };
@@ -143,21 +145,27 @@ bool UiSystem::MarkNode(GameObject& node, const Canvas* root) {
   if (takesPointer) {
     // What the frames read: the local position and scale (a parent's are folded at the parent).
     const Vec3 position = node.LocalPosition(), scale = node.LocalScale();
-    fold(pair({position.x, position.y}));
-    fold(pair({scale.x, scale.y}));
+    foldShape(pair({position.x, position.y}));
+    foldShape(pair({scale.x, scale.y}));
     if (const RectTransform* rt = mark.rect) {
-      fold(pair(rt->anchorMin));
-      fold(pair(rt->anchorMax));
-      fold(pair(rt->pivot));
-      fold(pair(rt->offsetMin));
-      fold(pair(rt->offsetMax));
+      foldShape(pair(rt->anchorMin));
+      foldShape(pair(rt->anchorMax));
+      foldShape(pair(rt->pivot));
+      foldShape(pair(rt->offsetMin));
+      foldShape(pair(rt->offsetMax));
     }
   }
   node.SetUiWatched(true, takesPointer);
-  uint64_t& last = marks_[at].state;
-  if (last != h) {
+  NodeMark& last = marks_[at];
+  if (last.state != h) {
     marksDiffer_ = true;
-    last = h;
+    last.state = h;
+  }
+  if (last.shape != shape) {
+    // Only this node's place changed so far: remember it; a second one makes it a change like any.
+    if (movedNode_ == nullptr && movedCount_ == 0) movedNode_ = &node;
+    ++movedCount_;
+    last.shape = shape;
   }
   return takesPointer;
 }
@@ -172,6 +180,8 @@ bool UiSystem::UiChanged() {
   walkedWidth_ = Screen::Width();
   walkedHeight_ = Screen::Height();
   marksDiffer_ = false;
+  movedNode_ = nullptr;
+  movedCount_ = 0;
   markAt_ = 0;
   walkRing_ = focus_.Ring();
   OrderCanvases(hitCanvases_);
@@ -184,7 +194,53 @@ bool UiSystem::UiChanged() {
     marks_.resize(markAt_);
   }
   marksValid_ = true;
-  return marksDiffer_;
+  // A place changed alone: where that part's targets lie now, and before, when last seen so.
+  movedAlone_ = false;
+  const GameObject* moved = !marksDiffer_ && movedCount_ == 1 ? movedNode_ : nullptr;
+  Box bounds;
+  if (moved != nullptr && TargetBounds(*moved, UiFrameOf(*moved), bounds)) {
+    if (boundsNode_ == moved) {
+      movedAlone_ = true;
+      boundsBefore_ = bounds_;
+    }
+    boundsNode_ = moved;
+    bounds_ = bounds;
+  } else {
+    boundsNode_ = nullptr;
+  }
+  return marksDiffer_ || movedCount_ > 0;
+}
+
+bool UiSystem::TargetBounds(const GameObject& node, const UiFrame& frame, Box& bounds) const {
+  bool any = false;
+  auto add = [&](const Box& b) {
+    bounds = any ? Box{std::min(bounds.x0, b.x0), std::min(bounds.y0, b.y0), std::max(bounds.x1, b.x1),
+                       std::max(bounds.y1, b.y1)}
+                 : b;
+    any = true;
+  };
+  if (IsRaycastTarget(node)) {
+    // The corners as RectContains reaches them, so a point it finds in the rectangle lies in the box.
+    const Rect r = frame.CanvasRect();
+    add({r.x, r.y, r.x + r.width, r.y + r.height});
+  }
+  for (const GameObject* child : node.Children()) {
+    if (!child->ActiveInHierarchy() || child == walkRing_) continue;
+    Box inner{};
+    if (TargetBounds(*child, frame.Child(*child), inner)) add(inner);
+  }
+  return any;
+}
+
+bool UiSystem::MovedAwayFromPointer(Vec2 screen) const {
+  if (!movedAlone_ || boundsNode_ == nullptr) return false;
+  const Canvas* canvas = nullptr;
+  for (const GameObject* o = boundsNode_; o != nullptr; o = o->Parent())
+    if (const Canvas* c = o->GetComponent<Canvas>()) canvas = c;
+  if (canvas == nullptr) return false;
+  const Vec2 p = canvas->ScreenToCanvas(screen);
+  auto inside = [p](const Box& b) { return p.x >= b.x0 && p.x <= b.x1 && p.y >= b.y0 && p.y <= b.y1; };
+  return !inside(boundsBefore_) && !inside(bounds_);
 }
 
 bool UiSystem::MayHaveChanged() const {
@@ -206,8 +262,12 @@ void UiSystem::Update() {
   } else {
     marks_.clear();
     marksValid_ = false;
+    boundsNode_ = nullptr;
   }
-  if (pointerSeen_ && (changed || !hoverKnown_ || at.x != lastPointer_.x || at.y != lastPointer_.y)) {
+  const bool moved = !hoverKnown_ || at.x != lastPointer_.x || at.y != lastPointer_.y;
+  // A part that only moved or scaled (a pulsing button), away from a resting pointer both before and
+  // after, cannot change what lies under it.
+  if (pointerSeen_ && (moved || (changed && !MovedAwayFromPointer(at)))) {
     ++hoverTests_;
     GameObject* hit = HitTest(at);
     Selectable* now = hit != nullptr ? hit->GetComponent<Selectable>() : nullptr;

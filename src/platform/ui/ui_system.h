@@ -13,10 +13,12 @@
 // It marks the Selectable under the pointer as hovered (Selectable::IsHovered), from the first
 // pointer event on; a run without a pointer never hit-tests for it. The hover is tested again only
 // when the pointer moved or something the test reads changed (a node shown, hidden, moved, resized,
-// reordered or enabled; a component added or removed; the canvases' scale or order). Such changes bump
-// the UI generation (GameObject::UiGeneration) or the world's components version; only then does a
-// walk over the UI trees, which computes no rectangle, find whether the test's inputs really differ.
-// A frame with no such change walks nothing. It also runs the keyboard's focus (see KeyFocus).
+// reordered or enabled; a component added or removed; the screen, the canvases' scale or order).
+// Such changes bump the UI generation (GameObject::UiGeneration) or the world's components version
+// (the screen's size is compared); only then does a walk over the UI trees, which computes no
+// rectangle, find whether the test's inputs really differ. A frame with no such change walks nothing,
+// and neither does a move or scale of a part with nothing under it that takes a press (a label's pop),
+// which cannot change what a press hits. It also runs the keyboard's focus (see KeyFocus).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "platform/base/math.h"
 #include "platform/base/object_ref.h"
 #include "platform/ui/key_focus.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
 
@@ -84,6 +87,10 @@ class UiSystem : public WorldSystem, public PointerHitTester {
     // the control is interactable, which children are active, and, when something in its subtree
     // could take a press, the local position and scale and the rectangle.
     uint64_t state = 0;
+    uint64_t shape = 0;  // the same for the node's own place (position, scale, rectangle)
+  };
+  struct Box {  // canvas units, edges included
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   };
   /// Whether anything the hit test reads may have changed since the last walk (no walk needed).
   bool MayHaveChanged() const;
@@ -91,6 +98,12 @@ class UiSystem : public WorldSystem, public PointerHitTester {
   bool UiChanged();
   /// Marks `node` and its subtree; true when something in it could take a press.
   bool MarkNode(GameObject& node, const Canvas* root);
+  /// The canvas rectangle around the raycast targets of `node`'s subtree (its frame given); false
+  /// when there is none.
+  bool TargetBounds(const GameObject& node, const UiFrame& frame, Box& bounds) const;
+  /// The last walk found only one node's place changed, and the pointer at `screen` lies over its
+  /// targets neither now nor before.
+  bool MovedAwayFromPointer(Vec2 screen) const;
 
   World& world_;
   KeyFocus focus_;
@@ -108,6 +121,14 @@ class UiSystem : public WorldSystem, public PointerHitTester {
   bool marksValid_ = false;  // marks_ hold the last walk
   uint64_t walkedGeneration_ = 0;  // the UI generation the last walk saw
   int walkedWidth_ = 0, walkedHeight_ = 0;  // the screen at the last walk
+  const GameObject* movedNode_ = nullptr;  // during a walk: the first node whose place changed
+  size_t movedCount_ = 0;
+  // The node that alone moved in the last walks, and its targets' bounds then (canvas units); kept
+  // only while each walk finds it alone changed, so the bounds before are those of the hover's UI.
+  const GameObject* boundsNode_ = nullptr;
+  Box bounds_;
+  Box boundsBefore_;
+  bool movedAlone_ = false;  // the last walk found only boundsNode_ moved, and had its bounds before
   Ref<Selectable> hovered_;
   std::vector<Canvas*> hitCanvases_;
   mutable std::vector<Canvas*> allCanvases_;

@@ -359,4 +359,32 @@ TEST_F(KeyFocusTest, TheHoverIsTestedAgainOnlyWhenThePointerOrTheUiChanged) {
   EXPECT_EQ(Ui().HoverTests(), tests + 1) << "the pointer moved";
 }
 
+TEST_F(KeyFocusTest, APartThatOnlyMovesIsTestedAgainOnlyOverOrNextToARestingPointer) {
+  Button* play = MakeButton("play", {400, 800, 200, 100});
+  Node("label", {0, 0, 200, 100}, play->gameObject())->AddComponent<Image>()->raycastTarget = false;
+  Button* other = MakeButton("other", {100, 100, 100, 100});
+  GameObject* node = play->gameObject();
+  MoveTo(621, 850);  // 21 units right of its edge: reached at 1.21 times its size
+  ASSERT_FALSE(play->IsHovered());
+  node->SetLocalScale({0.98f, 0.98f, 1});  // its first move is tested in full: where it was is not known
+  RunFrames(world, backend, 1);
+  const uint64_t before = Ui().HoverTests();
+  for (int i = 0; i <= 30; ++i) {  // grows to 1.3 and back
+    const float s = 1.0f + 0.02f * static_cast<float>(i <= 15 ? i : 30 - i);
+    SCOPED_TRACE(s);
+    node->SetLocalScale({s, s, 1});
+    RunFrames(world, backend, 1);
+    EXPECT_EQ(play->IsHovered(), s > 1.21f);
+    if (i < 8) {
+      EXPECT_EQ(Ui().HoverTests(), before) << "the pulse is away from the pointer";
+    }
+  }
+  // Two parts changing at once are tested again wherever they are.
+  node->SetLocalScale({0.9f, 0.9f, 1});
+  other->gameObject()->SetLocalPosition({500, 725, 0});
+  RunFrames(world, backend, 1);
+  EXPECT_FALSE(play->IsHovered());
+  EXPECT_TRUE(other->IsHovered());
+}
+
 }  // namespace
