@@ -23,6 +23,7 @@
 #include "sim/attempt_runner.h"
 #include "sim/headless_play.h"
 #include "storage/player_prefs_x.h"
+#include "raw_box2d.h"
 
 namespace {
 
@@ -131,26 +132,11 @@ void BM_RawBox2dAttemptFloor(benchmark::State& state) {
       fd.isSensor = true;
       crystals[i]->CreateFixture(&fd);
     }
-    const b2Vec2 corners[] = {{-2.8125f, -5}, {2.8125f, -5}, {2.8125f, 5}, {-2.8125f, 5}};
-    for (int i = 0; i < 4; ++i) {
-      b2BodyDef wall;
-      b2EdgeShape edge;
-      edge.SetTwoSided(corners[i], corners[(i + 1) % 4]);
-      world.CreateBody(&wall)->CreateFixture(&edge, 0.0f);
-    }
+    raw_box2d::AddWalls(world);
     b2BodyDef def;
-    def.type = b2_dynamicBody;
     def.position.Set(0.0f, -4.0625f);
     def.bullet = true;
-    b2Body* ball = world.CreateBody(&def);
-    b2CircleShape circle;
-    circle.m_radius = 0.25f;
-    b2FixtureDef fd;
-    fd.shape = &circle;
-    fd.density = 1.0f;
-    fd.friction = 0.0f;
-    fd.restitution = 1.0f;
-    ball->CreateFixture(&fd);
+    b2Body* ball = raw_box2d::AddBall(world, def);
     for (int step = 0; step < kOverlaySteps + kFlightSteps; ++step) {
       const float t = 0.02f * static_cast<float>(step);
       crystals[0]->SetTransform({-1.875f + 3.75f * (0.5f + 0.5f * std::sin(t)), 0.3125f}, 0.0f);

@@ -24,6 +24,7 @@
 #include "playfield/effect_controller.h"
 #include "playfield/entity.h"
 #include "playfield/wall.h"
+#include "raw_box2d.h"
 
 namespace {
 
@@ -163,26 +164,11 @@ void BM_RawBox2dCircleAmong50Boxes(benchmark::State& state) {
     box.SetAsBox(0.2f, 0.15f);
     world.CreateBody(&def)->CreateFixture(&box, 0.0f);
   }
-  const b2Vec2 corners[] = {{-2.8125f, -5}, {2.8125f, -5}, {2.8125f, 5}, {-2.8125f, 5}};
-  for (int i = 0; i < 4; ++i) {
-    b2BodyDef def;
-    b2EdgeShape edge;
-    edge.SetTwoSided(corners[i], corners[(i + 1) % 4]);
-    world.CreateBody(&def)->CreateFixture(&edge, 0.0f);
-  }
+  raw_box2d::AddWalls(world);
   b2BodyDef def;
-  def.type = b2_dynamicBody;
   def.position.Set(0.1f, 4.4f);
   def.linearVelocity.Set(0.37f * static_cast<float>(state.range(0)), -0.93f * static_cast<float>(state.range(0)));
-  b2Body* ball = world.CreateBody(&def);
-  b2CircleShape circle;
-  circle.m_radius = 0.25f;
-  b2FixtureDef fd;
-  fd.shape = &circle;
-  fd.density = 1.0f;
-  fd.friction = 0.0f;
-  fd.restitution = 1.0f;
-  ball->CreateFixture(&fd);
+  b2Body* ball = raw_box2d::AddBall(world, def);
   const float speed = static_cast<float>(state.range(0));
   for (auto _ : state) {
     world.Step(0.02f, 8, 3);
@@ -218,26 +204,11 @@ void BM_RawBox2dCircleAmong60BoxesTwelveMoving(benchmark::State& state) {
     body->CreateFixture(&box, 0.0f);
     if (i % 15 < 3) carried.push_back({body, def.position, i / 15});
   }
-  const b2Vec2 corners[] = {{-2.8125f, -5}, {2.8125f, -5}, {2.8125f, 5}, {-2.8125f, 5}};
-  for (int i = 0; i < 4; ++i) {
-    b2BodyDef def;
-    b2EdgeShape edge;
-    edge.SetTwoSided(corners[i], corners[(i + 1) % 4]);
-    world.CreateBody(&def)->CreateFixture(&edge, 0.0f);
-  }
+  raw_box2d::AddWalls(world);
   b2BodyDef def;
-  def.type = b2_dynamicBody;
   def.position.Set(0.1f, 4.4f);
   def.linearVelocity.Set(0.37f * 12.0f, -0.93f * 12.0f);
-  b2Body* ball = world.CreateBody(&def);
-  b2CircleShape circle;
-  circle.m_radius = 0.25f;
-  b2FixtureDef fd;
-  fd.shape = &circle;
-  fd.density = 1.0f;
-  fd.friction = 0.0f;
-  fd.restitution = 1.0f;
-  ball->CreateFixture(&fd);
+  b2Body* ball = raw_box2d::AddBall(world, def);
   float t = 0.0f;
   for (auto _ : state) {
     t += 0.02f;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/base/log.h"
 #include "sim_commands.h"
 #include "sim_options.h"
 
@@ -13,14 +12,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Usage: zorblux-sim-draw render|sheet [options] (zorblux-sim --help)\n");
     return SimOptions::kUsageError;
   }
-  int kept = 2;
-  for (int i = 2; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--verbose") == 0)
-      Log::SetVerbose(true);
-    else
-      argv[kept++] = argv[i];
-  }
-  argc = kept;
+  argc = SimOptions::TakeVerbose(argc, argv);
   if (std::strcmp(argv[1], "render") == 0) return RunRenderCommand(argc - 1, argv + 1);
   if (std::strcmp(argv[1], "sheet") == 0) return RunSheetCommand(argc - 1, argv + 1);
   std::fprintf(stderr, "zorblux-sim-draw: unknown command %s (it draws: render, sheet)\n",

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/base/log.h"
 #include "sim_commands.h"
 #include "sim_options.h"
 
@@ -44,14 +43,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   // --verbose, anywhere after the command: every log line on the terminal as it is written.
-  int kept = 2;
-  for (int i = 2; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--verbose") == 0)
-      Log::SetVerbose(true);
-    else
-      argv[kept++] = argv[i];
-  }
-  argc = kept;
+  argc = SimOptions::TakeVerbose(argc, argv);
   for (const Command& c : kCommands)
     if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
   std::fprintf(stderr, "zorblux-sim: unknown command %s (zorblux-sim --help lists them)\n", SimOptions::Quote(argv[1]).c_str());

@@ -1,9 +1,13 @@
 #include "sim_options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/base/log.h"
 
 namespace {
 
@@ -234,4 +238,15 @@ std::optional<int> SimOptions::Parse(int argc, char** argv) {
     if (positionals_[p].required) return Fail(positionals_[p].name + " is missing");
   if (rest_ != nullptr && rest_->empty()) return Fail(restName_ + " is missing");
   return std::nullopt;
+}
+
+int SimOptions::TakeVerbose(int argc, char** argv) {
+  int kept = 2;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--verbose") == 0)
+      Log::SetVerbose(true);
+    else
+      argv[kept++] = argv[i];
+  }
+  return std::min(kept, argc);
 }

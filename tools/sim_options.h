@@ -17,6 +17,10 @@ class SimOptions {
  public:
   static constexpr int kUsageError = 2;
 
+  /// Takes every --verbose after the subcommand out of argv (each log line then goes to the terminal
+  /// as it is written) and returns the new argc.
+  static int TakeVerbose(int argc, char** argv);
+
   /// `command` is the subcommand's name ("run"); `synopsis` its one-line usage, shown with every error;
   /// `help` the text printed for --help (the synopsis when empty).
   SimOptions(std::string command, std::string synopsis, std::string help = {});
