@@ -7,7 +7,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-comfortaa
-  appstream
+  appstream python3
 )
 if [ "${1:-}" = "--with-xvfb" ]; then packages+=(xvfb xauth xdotool); fi
 missing=()
