@@ -42,10 +42,10 @@ benchmark::Counter AttemptsPerSecond(const benchmark::State& state) {
   return benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The level as these figures were first taken: a copy of level 3 as it first shipped, beside this file.
+// The level as these figures were first taken: level 3 as it first shipped, kept with the test fixtures.
 void LoadFirstLevel3() {
   const std::string here = __FILE__;
-  ModelLevel::LoadLevelFile(here.substr(0, here.find_last_of('/') + 1) + "level3-first.json", 3);
+  ModelLevel::LoadLevelFile(here.substr(0, here.find_last_of('/') + 1) + "../tests/fixtures/play-levels/level3.json", 3);
 }
 
 void UseMemoryServices() {

@@ -5,13 +5,8 @@
 // as a click would. The pointer takes over: hovering another button drops the focus.
 #include "platform/core/component.h"
 
-class Button;
-
 class KeyFocusRow : public Component {
  public:
   void OnEnable() override;
   void OnDisable() override;
-
-  /// The focused button, when it is one of the row's, or nullptr.
-  Button* Focused() const;
 };

@@ -192,6 +192,7 @@ struct Renderer::State {
   void InBars(Draw&& draw);
   /// Whether the sprite has been drawn at this turn and mirroring for TurnState::kSteadyFrames frames.
   bool SteadyTurn(const SpriteRenderer& sprite, int turn, uint8_t flips);
+  void AppendStripPoint(int i, Vec2 here, Vec2 before, Vec2 after, float half, SDL_Color c);
   void DrawTrail(const TrailRenderer& trail);
   void DrawLine(const LineRenderer& line);
   void DrawParticles(const ParticleEffect& effect, const RenderXf& xf);

@@ -161,6 +161,21 @@ bool Renderer::State::SteadyTurn(const SpriteRenderer& sprite, int turn, uint8_t
   return t.heldFrames >= TurnState::kSteadyFrames;
 }
 
+// Point i of a ribbon: two vertices across the direction from `before` to `after`, `half` to each side,
+// and the quad that joins them to point i - 1.
+void Renderer::State::AppendStripPoint(int i, Vec2 here, Vec2 before, Vec2 after, float half, SDL_Color c) {
+  Vec2 dir = (after - before).Normalized();
+  if (dir == Vec2{}) dir = {1, 0};
+  const Vec2 normal{-dir.y, dir.x};
+  vertices.push_back({{here.x + normal.x * half, here.y + normal.y * half}, c, {0, 0}});
+  vertices.push_back({{here.x - normal.x * half, here.y - normal.y * half}, c, {0, 0}});
+  if (i > 0) {
+    const int b = 2 * (i - 1);
+    const int quad[6] = {b, b + 1, b + 2, b + 1, b + 3, b + 2};
+    for (int q : quad) indices.push_back(q);
+  }
+}
+
 void Renderer::State::DrawTrail(const TrailRenderer& trail) {
   auto [it, inserted] = trails.try_emplace(&trail);
   TrailState& t = it->second;
@@ -188,22 +203,11 @@ void Renderer::State::DrawTrail(const TrailRenderer& trail) {
   indices.clear();
   for (int i = 0; i < n; ++i) {
     const TrailPoint p = pointAt(i);
-    const Vec2 here = WorldToOutput(p.position);
-    const Vec2 before = WorldToOutput(pointAt(std::max(i - 1, 0)).position);
-    const Vec2 after = WorldToOutput(pointAt(std::min(i + 1, n - 1)).position);
-    Vec2 dir = (after - before).Normalized();
-    if (dir == Vec2{}) dir = {1, 0};
-    const Vec2 normal{-dir.y, dir.x};
     const float u = mathf::Clamp01(static_cast<float>((now - p.time) / life));
     const float half = 0.5f * std::max(mathf::Lerp(trail.startWidth, trail.endWidth, u) * pixelsPerUnit, 0.0f);
-    const SDL_Color c = ToSdl(LerpColor(trail.startColor, trail.endColor, u));
-    vertices.push_back({{here.x + normal.x * half, here.y + normal.y * half}, c, {0, 0}});
-    vertices.push_back({{here.x - normal.x * half, here.y - normal.y * half}, c, {0, 0}});
-    if (i > 0) {
-      const int b = 2 * (i - 1);
-      const int quad[6] = {b, b + 1, b + 2, b + 1, b + 3, b + 2};
-      for (int q : quad) indices.push_back(q);
-    }
+    AppendStripPoint(i, WorldToOutput(p.position), WorldToOutput(pointAt(std::max(i - 1, 0)).position),
+                     WorldToOutput(pointAt(std::min(i + 1, n - 1)).position), half,
+                     ToSdl(LerpColor(trail.startColor, trail.endColor, u)));
   }
   ++stats.trails;
   FlushGeometry(nullptr);
@@ -217,20 +221,10 @@ void Renderer::State::DrawLine(const LineRenderer& line) {
   vertices.clear();
   indices.clear();
   for (int i = 0; i < n; ++i) {
-    const Vec2 here = WorldToOutput(points[static_cast<size_t>(i)].xy());
-    const Vec2 before = WorldToOutput(points[static_cast<size_t>(std::max(i - 1, 0))].xy());
-    const Vec2 after = WorldToOutput(points[static_cast<size_t>(std::min(i + 1, n - 1))].xy());
-    Vec2 dir = (after - before).Normalized();
-    if (dir == Vec2{}) dir = {1, 0};
-    const Vec2 normal{-dir.y, dir.x};
-    const SDL_Color c = ToSdl(LerpColor(line.startColor, line.endColor, static_cast<float>(i) / static_cast<float>(n - 1)));
-    vertices.push_back({{here.x + normal.x * half, here.y + normal.y * half}, c, {0, 0}});
-    vertices.push_back({{here.x - normal.x * half, here.y - normal.y * half}, c, {0, 0}});
-    if (i > 0) {
-      const int b = 2 * (i - 1);
-      const int quad[6] = {b, b + 1, b + 2, b + 1, b + 3, b + 2};
-      for (int q : quad) indices.push_back(q);
-    }
+    AppendStripPoint(i, WorldToOutput(points[static_cast<size_t>(i)].xy()),
+                     WorldToOutput(points[static_cast<size_t>(std::max(i - 1, 0))].xy()),
+                     WorldToOutput(points[static_cast<size_t>(std::min(i + 1, n - 1))].xy()), half,
+                     ToSdl(LerpColor(line.startColor, line.endColor, static_cast<float>(i) / static_cast<float>(n - 1))));
   }
   ++stats.lines;
   FlushGeometry(nullptr);
