@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-comfortaa
   appstream python3
+  libcpp-httplib-dev libpq-dev postgresql
+  libphysfs-dev libgif-dev gettext tiled
 )
 if [ "${1:-}" = "--with-xvfb" ]; then packages+=(xvfb xauth xdotool); fi
 missing=()
