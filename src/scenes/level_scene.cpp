@@ -108,8 +108,8 @@ void BuildLevelScene(World& world) {
   scroll->dotSprite = "page-dot";
   scroll->activeDotSprite = "page-dot-active";
 
-  GameObject* previous = RoundButton(world, "BtnPrevious", canvas, kLeft, {60, 0}, {100, 100}, "<");
-  GameObject* next = RoundButton(world, "BtnNext", canvas, kRight, {-60, 0}, {100, 100}, ">");
+  GameObject* previous = MakeButton(world, "BtnPrevious", canvas, kLeft, {60, 0}, {100, 100}, {.caption = "<"});
+  GameObject* next = MakeButton(world, "BtnNext", canvas, kRight, {-60, 0}, {100, 100}, {.caption = ">"});
   TurnPageOnClick(previous, scroll, -1);
   TurnPageOnClick(next, scroll, +1);
   auto* arrows = view->AddComponent<PageArrows>();
