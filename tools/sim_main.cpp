@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/store/app_paths.h"
 #include "sim_commands.h"
 #include "sim_options.h"
 
@@ -29,7 +30,8 @@ const Command kCommands[] = {
 };
 
 void PrintUsage(FILE* out) {
-  std::fprintf(out, "Usage: zorblux-sim COMMAND [options] [--verbose: every log line on stderr]\n");
+  std::fprintf(out, "Usage: zorblux-sim COMMAND [options] [--verbose: every log line on stderr]\n"
+                   "       zorblux-sim --help | --version\n");
   for (const Command& c : kCommands) std::fprintf(out, "  %s\n", c.help);
 }
 }  // namespace
@@ -41,6 +43,10 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     PrintUsage(stdout);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("zorblux-sim %s\n", AppPaths::Version().c_str());
     return 0;
   }
   // --verbose, anywhere after the command: every log line on the terminal as it is written.
