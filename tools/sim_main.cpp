@@ -24,6 +24,7 @@ const Command kCommands[] = {
     {"play", RunPlayCommand, "play (--level N | --file FILE [--number N]) --release X,Y [options]: one attempt headless, as JSON (options: play --help)"},
     {"solve", RunSolveCommand, "solve (--level N | --file FILE [--number N]) [--jobs J] [--seeds K]: the best shots a player can make and how forgiving they are, as JSON (options: solve --help)"},
     {"check", RunCheckCommand, "check [--file FILE [--number N] | --levels DIR] [--jobs J]: lints and play gates of levels against their stored solutions (options: check --help)"},
+    {"verify", RunVerifyCommand, "verify FILE [--level-file F | --levels DIR]: plays a replay file again and says whether it does what it claims, as JSON (exit 0 yes, 1 no, 2 unreadable or another level)"},
     {"share", RunShareCommand, "share --stars S --time T --level L: prints the link the share button would open"},
     {"layout", RunLayoutCommand, "layout --scene NAME [--size WxH]: every active button's screen rectangle, the camera and the ball (options: layout --help)"},
 };
