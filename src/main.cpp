@@ -2,8 +2,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "levels/pack_catalog.h"
 #include "scenes/game_setup.h"
 #include "menus/toast.h"
 #include "platform/store/app_paths.h"
@@ -25,6 +29,15 @@
 #include "storage/player_prefs_x.h"
 
 namespace {
+// The number at the end of a level file's name ("level73.json": 73), else 1: it picks the chapter's gates.
+std::int32_t LevelFileNumber(const std::string& file) {
+  const std::string stem = std::filesystem::path(file).stem().string();
+  std::size_t start = stem.size();
+  while (start > 0 && std::isdigit(static_cast<unsigned char>(stem[start - 1])) && stem.size() - start < 6) --start;
+  const long n = start < stem.size() ? std::strtol(stem.c_str() + start, nullptr, 10) : 0;
+  return n >= 1 ? static_cast<std::int32_t>(n) : 1;
+}
+
 void PrintHelp() {
   std::printf(
       "Usage: zorblux [options]\n"
@@ -32,6 +45,8 @@ void PrintHelp() {
       "  --fullscreen     start in fullscreen (F11 toggles)\n"
       "  --dev            developer mode: cheats and shortcuts\n"
       "  --level N        open the game screen directly on level N\n"
+      "  --level-file F   play the level file F at once (its records go to a scratch key)\n"
+      "  --install-pack P install the level pack P (a folder or a .zip) and exit\n"
       "  --fps            show the frame time overlay (F3 toggles)\n"
       "  --verbose        every log line on the terminal too (else only warnings and errors)\n"
       "  --help           this text\n"
@@ -66,6 +81,7 @@ int main(int argc, char** argv) {
   WindowOptions window;
   std::int32_t level = 0;
   bool fps = false;
+  std::string levelFile, installPack;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -102,12 +118,34 @@ int main(int argc, char** argv) {
         return 2;
       }
       level = static_cast<std::int32_t>(n);
+    } else if (arg == "--level-file" || arg == "--install-pack") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "zorblux: %s needs a path\n", arg.c_str());
+        return 2;
+      }
+      (arg == "--level-file" ? levelFile : installPack) = argv[++i];
     } else {
       std::fprintf(stderr, "zorblux: unknown option %s (try --help)\n", arg.c_str());
       return 2;
     }
   }
   Log::OpenFile(AppPaths::DataDir() + "/zorblux.log");
+  if (!installPack.empty()) {
+    std::string message;
+    const bool installed = PackCatalog::Install(installPack, PackCatalog::Folders().front(), message);
+    std::fprintf(installed ? stdout : stderr, "zorblux: %s\n", message.c_str());
+    return installed ? 0 : 1;
+  }
+  if (!levelFile.empty()) {
+    // A designer's test: the file as it is now, under a scratch key; its number from its name, else 1.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(levelFile, ec)) {
+      std::fprintf(stderr, "zorblux: --level-file %s: no such file\n", levelFile.c_str());
+      return 2;
+    }
+    PackCatalog::SelectFile(std::filesystem::absolute(levelFile, ec).string());
+    level = LevelFileNumber(levelFile);
+  }
   Log::Debug("Zorblux " + AppPaths::Version() + ", assets " + AppPaths::AssetDir() + ", data " + AppPaths::DataDir());
 
   // The window opens at the size it had when the game last closed.

@@ -9,16 +9,24 @@
 
 void BtnNextLevel::Start() {
   BtnInGame::Start();
-  if (GameValue::LevelOrder == Constants::MAX_LEVEL && !endingObj)
+  // A pack's last level and a level file have no next level; the game's own last has the ending.
+  const bool mainGame = GameValue::Source.IsMainGame();
+  const bool none = mainGame ? GameValue::LevelOrder == Constants::MAX_LEVEL && !endingObj
+                             : GameValue::Source.NextLevel(GameValue::LevelOrder) == 0;
+  if (none)
     if (Button* button = GetComponent<Button>()) button->interactable = false;
 }
 
 void BtnNextLevel::OnClick() {
-  if (GameObject* ending = endingObj.Get(); ending != nullptr && GameValue::LevelOrder >= Constants::MAX_LEVEL) {
+  const bool mainGame = GameValue::Source.IsMainGame();
+  if (GameObject* ending = endingObj.Get();
+      mainGame && ending != nullptr && GameValue::LevelOrder >= Constants::MAX_LEVEL) {
     ending->SetActive(true);
     return;
   }
-  GameValue::LevelOrder += 1;
+  const std::int32_t next = GameValue::Source.NextLevel(GameValue::LevelOrder);
+  if (next == 0) return;
+  GameValue::LevelOrder = next;
   GameController::isRestart = false;
   World::Current().LoadScene(kGameScene);
 }

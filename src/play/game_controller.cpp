@@ -253,10 +253,11 @@ Routine GameController::WinRoutine() {
   GameValue::NewRecord = false;
   if (!replaying) {
     const WinSave::Win win{GameValue::LevelOrder, GameValue::LevelOrder / Constants::CHAPTER_DIVIDE_FACTOR + 1,
-                           GameValue::GameStar, GameValue::GameTime};
+                           GameValue::GameStar, GameValue::GameTime, GameValue::Source.KeyPrefix()};
     DataManager* data = DataManager::Instance();
-    const WinSave::Answer answer =
-        WinSave::Save(win, Constants::GoldBonus, data != nullptr ? &data->playerData : nullptr);
+    // Money comes from the game's own levels only: a pack or a file anyone can make would mint it.
+    const WinSave::Answer answer = WinSave::Save(win, GameValue::Source.IsMainGame() ? Constants::GoldBonus : WinSave::Bonus(),
+                                                 data != nullptr ? &data->playerData : nullptr);
     saved = answer.saved;
     bonusMoney = answer.bonus;
     GameValue::NewRecord = answer.newRecord;
@@ -291,9 +292,9 @@ Routine GameController::WinRoutine() {
 }
 
 void GameController::CalBonusMoney() {
-  const Vec3 record = WinSave::ReadRecord(GameValue::LevelOrder);
+  const Vec3 record = WinSave::ReadRecord(GameValue::LevelOrder, GameValue::Source.KeyPrefix());
   const float old = record.x;
-  bonusMoney = old < static_cast<float>(GameValue::GameStar)
+  bonusMoney = old < static_cast<float>(GameValue::GameStar) && GameValue::Source.IsMainGame()
                    ? Constants::GoldBonus(GameValue::LevelOrder, GameValue::GameStar, static_cast<std::int32_t>(old))
                    : 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/object_ref.h"
+#include "round/level_source.h"
 #include "round/replay_data.h"
 
 class BallController;
@@ -19,7 +20,9 @@ class GameValue {
  public:
   GameValue() = delete;
 
-  static inline std::int32_t LevelOrder = 0;     // level being played, 1 to MAX_LEVEL
+  static inline std::int32_t LevelOrder = 0;     // level being played: 1 to MAX_LEVEL, or a pack's number
+  static inline LevelSource Source;              // where that level comes from: the game's, a pack, a file
+  static inline std::string LevelRefusal;        // why the level last asked for was refused; "" once shown
   static inline Ref<BallController> Ball;        // the ball of the level in play
   static inline std::int32_t CrystalRemain = 0;  // crystals still to collect; zero wins
   static inline std::int32_t BounceRemain = 0;   // bounces left; below zero loses

@@ -9,8 +9,8 @@
 #include "storage/player_prefs_x.h"
 #include "storage/store_keys.h"
 
-Vec3 WinSave::ReadRecord(std::int32_t level) {
-  const std::string key = store_keys::LevelRecord(level);
+Vec3 WinSave::ReadRecord(std::int32_t level, const std::string& keys) {
+  const std::string key = keys + store_keys::LevelRecord(level);
   const Vec3 record = PlayerPrefsX::GetVector3(key, kNoRecord);
   // A stored record always has at least one star, so (0, 0, 0) under a present key is a damaged one.
   if (record == Vec3{} && PlayerPrefsX::HasKey(key)) {
@@ -22,7 +22,8 @@ Vec3 WinSave::ReadRecord(std::int32_t level) {
 
 WinSave::Answer WinSave::Save(const Win& win, const Bonus& bonus, PlayerData* player) {
   Answer answer;
-  answer.previous = ReadRecord(win.level);
+  answer.previous = ReadRecord(win.level, win.keys);
+  const std::string maxLevelKey = win.keys + store_keys::kMaxLevel;
   const auto storedStars = static_cast<std::int32_t>(answer.previous.x);
   // Paid only where there is a player record to pay it into.
   const bool better = answer.previous.x < static_cast<float>(win.stars);
@@ -40,11 +41,11 @@ WinSave::Answer WinSave::Save(const Win& win, const Bonus& bonus, PlayerData* pl
   bool ok = true;
   {
     PrefsStore::Transaction transaction(PlayerPrefsX::Store());
-    if (PlayerPrefsX::GetInt(store_keys::kMaxLevel, 0) < win.level) ok = PlayerPrefsX::SetInt(store_keys::kMaxLevel, win.level);
+    if (PlayerPrefsX::GetInt(maxLevelKey, 0) < win.level) ok = PlayerPrefsX::SetInt(maxLevelKey, win.level);
     if (ok && newRecord)
-      ok = PlayerPrefsX::SetVector3(store_keys::LevelRecord(win.level),
+      ok = PlayerPrefsX::SetVector3(win.keys + store_keys::LevelRecord(win.level),
                                     {static_cast<float>(win.stars), win.seconds, answer.previous.z});
-    if (ok && PlayerPrefsX::GetInt(store_keys::kMaxChapter, 1) < win.chapter)
+    if (ok && win.keys.empty() && PlayerPrefsX::GetInt(store_keys::kMaxChapter, 1) < win.chapter)
       ok = PlayerPrefsX::SetInt(store_keys::kMaxChapter, win.chapter);
     if (ok && pay != 0 && player != nullptr)
       ok = PlayerPrefsX::SetString(store_keys::kPlayerData, paid.ToJson());
