@@ -1,4 +1,5 @@
 #include "menus/btn_next_level.h"
+#include "round/game_session.h"
 
 #include "platform/ui/button.h"
 #include "platform/core/world.h"
@@ -9,16 +10,16 @@
 
 void BtnNextLevel::Start() {
   BtnInGame::Start();
-  if (GameValue::LevelOrder == Constants::MAX_LEVEL && !endingObj)
+  if (GameValue::Current().LevelOrder == Constants::MAX_LEVEL && !endingObj)
     if (Button* button = GetComponent<Button>()) button->interactable = false;
 }
 
 void BtnNextLevel::OnClick() {
-  if (GameObject* ending = endingObj.Get(); ending != nullptr && GameValue::LevelOrder >= Constants::MAX_LEVEL) {
+  if (GameObject* ending = endingObj.Get(); ending != nullptr && GameValue::Current().LevelOrder >= Constants::MAX_LEVEL) {
     ending->SetActive(true);
     return;
   }
-  GameValue::LevelOrder += 1;
-  GameController::isRestart = false;
+  GameValue::Current().LevelOrder += 1;
+  GameSession::Current().isRestart = false;
   World::Current().LoadScene(kGameScene);
 }

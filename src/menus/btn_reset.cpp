@@ -1,4 +1,5 @@
 #include "menus/btn_reset.h"
+#include "round/game_session.h"
 
 #include "platform/core/world.h"
 #include "play/game_controller.h"
@@ -8,6 +9,6 @@ void BtnReset::OnClick() { Restart(); }
 
 void BtnReset::Restart() {
   Time::SetTimeScale(1.0f);
-  GameController::isRestart = true;
+  GameSession::Current().isRestart = true;
   World::Current().LoadScene(kGameScene);
 }

@@ -1,4 +1,5 @@
 #include "screens/btn_level.h"
+#include "round/game_session.h"
 
 #include <charconv>
 #include <string_view>
@@ -87,7 +88,7 @@ void BtnLevel::Start() {
 
 void BtnLevel::OnClickLevel() {
   if (isLock) return;
-  GameValue::LevelOrder = order;
-  GameController::isRestart = false;
+  GameValue::Current().LevelOrder = order;
+  GameSession::Current().isRestart = false;
   World::Current().LoadScene(kGameScene);
 }

@@ -1,6 +1,7 @@
 // R and N press a screen's buttons only while the player could press them; R also restarts during
 // the shot itself, through the game scene's real panels.
 #include "menus/shortcut_keys.h"
+#include "round/game_session.h"
 
 #include <gtest/gtest.h>
 
@@ -103,8 +104,8 @@ TEST(ShortcutKeys, RRestartsTheLevelDuringTheShot) {
   World world;
   HeadlessBackend backend(450, 800);
   PrepareGameWorld(world);
-  GameValue::LevelOrder = 1;
-  GameController::isRestart = true;  // no loading overlay
+  GameValue::Current().LevelOrder = 1;
+  GameSession::Current().isRestart = true;  // no loading overlay
   ASSERT_TRUE(world.LoadSceneNow(kGameScene));
   RunFrames(world, backend, 30);
   ASSERT_TRUE(BtnPause::CanPause());
@@ -117,5 +118,5 @@ TEST(ShortcutKeys, RRestartsTheLevelDuringTheShot) {
   EXPECT_EQ(world.FindObjectOfType<Clicks::Marker>(), nullptr) << "the scene was loaded again";
   EXPECT_NE(world.FindObjectOfType<GameController>(), nullptr);
   world.Quit();
-  GameController::isRestart = false;
+  GameSession::Current().isRestart = false;
 }

@@ -1,6 +1,7 @@
 // A release off the canvas plays as the release on the canvas's edge: in the game, whose window keeps
 // a drag that leaves it on the edge, and in zorblux-sim play, which says when it moved the release.
 #include "sim/pointer_reach.h"
+#include "round/game_session.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,6 @@ TEST(PointerReachTest, TheGameLaunchesADragOffTheWindowAsPlayDoes) {
   {
     MemoryServices services;
     Random::Seed(0);
-    GameValue::replayData.reset();
     OnlineServices::SetAds(std::make_unique<LocalAdNetwork>());
     RegisterGameComponents();
     World world;
@@ -102,8 +102,8 @@ TEST(PointerReachTest, TheGameLaunchesADragOffTheWindowAsPlayDoes) {
     keep->AddComponent<FireBaseManager>()->InitFireBase();
     keep->AddComponent<AdManager>()->RequestAdsAtStartGame();
     keep->AddComponent<RankingManager>()->InitGameService();
-    GameValue::LevelOrder = 2;
-    GameController::isRestart = true;  // no loading overlay
+    GameValue::Current().LevelOrder = 2;
+    GameSession::Current().isRestart = true;  // no loading overlay
     ASSERT_TRUE(world.LoadSceneNow(kGameScene));
     auto frame = [&] {
       backend.PumpEvents(world);
@@ -130,7 +130,7 @@ TEST(PointerReachTest, TheGameLaunchesADragOffTheWindowAsPlayDoes) {
       const InputController* input = world.FindObjectOfType<InputController>();
       if (input != nullptr && input->launch == InputState::Enable) break;
     }
-    BallController* ball = GameValue::Ball.Get();
+    BallController* ball = GameValue::Current().Ball.Get();
     ASSERT_NE(ball, nullptr);
     const Vec2 at = Camera::Main()->WorldToScreenPoint(ball->gameObject()->Position().xy());
     mouse(SDL_MOUSEBUTTONDOWN, at);
@@ -140,7 +140,6 @@ TEST(PointerReachTest, TheGameLaunchesADragOffTheWindowAsPlayDoes) {
     velocity = ball->velocity;
     speed = ball->speed;
     OnlineServices::SetAds(nullptr);
-    GameController::isRestart = false;
   }
   unsetenv("SDL_VIDEODRIVER");
   unsetenv("ZORBLUX_RENDERER");
