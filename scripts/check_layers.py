@@ -24,7 +24,7 @@ ROOM_EXTRA = {"services": {"base", "store", "core"}}
 GAME = ["storage", "round", "services", "shop", "levels", "paths", "playfield", "builder", "input",
         "play", "menus", "screens", "scenes", "sim"]
 
-TEST_ONLY = {"e2e", "fixtures", "fuzz", "soak", "tools"}
+TEST_ONLY = {"e2e", "fixtures", "fuzz", "install", "soak", "tools"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

@@ -3,7 +3,6 @@
 // components and scenes registered in `world`. The values the game keeps across scenes belong to the
 // world's session, so a new world starts with none of them: nothing to reset by hand.
 #include "scenes/game_setup.h"
-#include "round/game_session.h"
 #include "levels/model_level.h"
 #include "platform/base/log.h"
 #include "platform/store/prefs_store.h"

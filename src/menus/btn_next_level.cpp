@@ -1,10 +1,10 @@
 #include "menus/btn_next_level.h"
-#include "round/game_session.h"
 
 #include "platform/ui/button.h"
 #include "platform/core/world.h"
 #include "round/constants.h"
 #include "play/game_controller.h"
+#include "round/game_session.h"
 #include "round/game_value.h"
 #include "storage/scene_names.h"
 

@@ -1,8 +1,8 @@
 #include "menus/btn_reset.h"
-#include "round/game_session.h"
 
 #include "platform/core/world.h"
 #include "play/game_controller.h"
+#include "round/game_session.h"
 #include "storage/scene_names.h"
 
 void BtnReset::OnClick() { Restart(); }

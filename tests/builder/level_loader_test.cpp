@@ -1,6 +1,5 @@
 // Building a level from its model: shared values, ball, paths, placed objects, links, and whole refusals.
 #include "builder/level_loader.h"
-#include "round/game_session.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "round/game_session.h"
 #include "scenes/game_setup.h"
 #include "levels/level_data.h"
 #include "levels/model_level.h"
@@ -334,13 +334,13 @@ TEST_F(LevelLoaderTest, ANewlineInAnObjectTypeStaysInOneEscapedLine) {
   ModelLevel::CurrentLevel().reset();
   GameValue::Current().LevelOrder = 9005;
   LogCapture log;
-  LevelLoader loader;
-  ASSERT_TRUE(loader.Ok());
+  LevelLoader loader;  // the kind is no kind of the palette: refused as the file is read
+  EXPECT_FALSE(loader.Ok());
   EXPECT_FALSE(loader.CreateLevel());
   ASSERT_EQ(log.Lines().size(), 1u);
   const std::string& line = log.Lines()[0].text;
   EXPECT_EQ(line.find('\n'), std::string::npos);
-  EXPECT_NE(line.find(R"(refused: obstacle-square\n[error] forged layer[1]: template "Prefabs/Objects/obstacle\n[error] level \"levels/level1\" refused: forged" is missing)"),
+  EXPECT_NE(line.find(R"(kind 'obstacle\n[error] level \"levels/level1\" refused: forged' is not in the palette)"),
             std::string::npos)
       << line;
 }

@@ -2,7 +2,6 @@
 // the speed the release then gives, reaches the cap's tick (304 px from the ball) at full power and
 // stops there, and nothing shows for a drag that would cancel.
 #include "input/aim_gauge.h"
-#include "round/game_session.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "game_test_world.h"
+#include "round/game_session.h"
 #include "scenes/game_setup.h"
 #include "input/input_controller.h"
 #include "platform/core/camera.h"

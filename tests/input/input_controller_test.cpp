@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "scenes/game_setup.h"
-#include "round/game_session.h"
 #include "input/input_controller.h"
 #include "levels/model_level.h"
 #include "platform/store/app_paths.h"

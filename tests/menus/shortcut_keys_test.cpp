@@ -1,7 +1,6 @@
 // R and N press a screen's buttons only while the player could press them; R also restarts during
 // the shot itself, through the game scene's real panels.
 #include "menus/shortcut_keys.h"
-#include "round/game_session.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include "platform/ui/key_focus.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "round/game_session.h"
 #include "scenes/game_scene.h"
 
 namespace {

@@ -1,5 +1,4 @@
 #include "play/game_controller.h"
-#include "round/game_session.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "round/game_session.h"
 #include "scenes/game_setup.h"
 #include "levels/level_data.h"
 #include "levels/model_level.h"

@@ -2,7 +2,6 @@
 // presses without touching the playfield, the pause panel's controls, Esc and a lost focus, the share
 // buttons, the click sound, the rewarded break's overlay and the fall back to level select.
 #include "scenes/game_scene.h"
-#include "round/game_session.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "game_test_world.h"
+#include "round/game_session.h"
 #include "scenes/game_setup.h"
 #include "input/input_controller.h"
 #include "input/tutorial.h"

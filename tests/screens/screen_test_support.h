@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "levels/model_level.h"
-#include "round/game_session.h"
 #include "menus/cheat_button.h"
 #include "platform/store/app_paths.h"
 #include "platform/base/log.h"

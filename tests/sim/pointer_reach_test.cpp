@@ -1,7 +1,6 @@
 // A release off the canvas plays as the release on the canvas's edge: in the game, whose window keeps
 // a drag that leaves it on the edge, and in zorblux-sim play, which says when it moved the release.
 #include "sim/pointer_reach.h"
-#include "round/game_session.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "round/game_session.h"
 #include "scenes/game_setup.h"
 #include "input/input_controller.h"
 #include "platform/core/camera.h"
