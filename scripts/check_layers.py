@@ -25,7 +25,7 @@ GAME = ["storage", "round", "services", "shop", "levels", "paths", "playfield", 
         "play", "menus", "screens", "scenes", "sim"]
 
 # tests/server/ tests the games service in server/, beside src/.
-TEST_ONLY = {"e2e", "fixtures", "fuzz", "soak", "tools", "server"}
+TEST_ONLY = {"e2e", "fixtures", "fuzz", "install", "server", "soak", "tools"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

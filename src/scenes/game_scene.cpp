@@ -99,7 +99,7 @@ GameObject* ButtonNode(World& world, const char* name, GameObject* parent, Vec2 
 // A round icon button of a result screen with its name under it, shown on hover or press.
 GameObject* NamedButton(World& world, const char* name, GameObject* parent, Vec2 position, float size,
                         const char* icon, const char* words) {
-  GameObject* node = RoundButton(world, name, parent, kCentre, position, {size, size}, "", icon);
+  GameObject* node = MakeButton(world, name, parent, kCentre, position, {size, size}, {.icon = icon});
   GameObject* label = Node(world, "Name", node, kBottom, {0, -36}, {320, 56});
   Label(label, words, 40, kGold);
   label->SetActive(false);
@@ -195,7 +195,7 @@ Hud MakeHud(World& world, GameObject* canvas) {
   StarTime(world, times, "Three", {-115, 0}, 3, 34, 34);
   StarTime(world, times, "Two", {130, 0}, 2, 34, 34);
 
-  GameObject* pause = RoundButton(world, "BtnPause", hud, kTopRight, {-110, -110}, {140, 140}, "", "icon-pause");
+  GameObject* pause = MakeButton(world, "BtnPause", hud, kTopRight, {-110, -110}, {140, 140}, {.icon = "icon-pause"});
   return {label, crystalLabel, pause->AddComponent<BtnPause>()};
 }
 

@@ -45,6 +45,7 @@ void BtnLevel::Start() {
     // Not a level number: the button could only start a level that does not exist.
     Log::Error("Level button '" + self->Name() + "' is not named after a level number; it stays locked");
     isLock = true;
+    if (auto* button = self->GetComponent<Button>()) button->keyReachable = false;
     return;
   }
   if (auto* button = self->GetComponent<Button>()) button->onClick.AddListener(this, [this] { OnClickLevel(); });
@@ -79,6 +80,7 @@ void BtnLevel::Start() {
     EnableImage(bgLock, true);
     EnableImage(imgLock, true);
     isLock = true;
+    if (auto* button = self->GetComponent<Button>()) button->keyReachable = false;  // Tab and the arrows pass it
     if (Text* t = label.Get()) t->gameObject()->SetActive(false);
     if (GameObject* time = timeTrans.Get()) time->SetActive(false);
   }

@@ -69,12 +69,16 @@ class Session {
   Session(const Options& options, HeadlessPlay::Result& result) : o_(options), r_(result) {
     RegisterGameComponents();
     RegisterGameScenes(world_);
+    if (o_.onWorld) o_.onWorld(world_);
   }
 
   void Run();
 
  private:
-  void Frame() { RunFrames(world_, backend_, 1); }
+  void Frame() {
+    RunFrames(world_, backend_, 1);
+    if (o_.onFrame && inLevel_) o_.onFrame(world_);
+  }
   double Now() const { return world_.Clock().time; }
   double Unscaled() const { return world_.Clock().unscaledTime; }
   bool InGame() const { return world_.ActiveScene() == kGameScene; }
@@ -108,7 +112,7 @@ class Session {
   void DropResultScreens();
   /// Press on the ball, drag and release at `target` (kept on the canvas, as the window keeps the
   /// pointer); true when the ball was launched.
-  bool Shoot(Vec2 target);
+  bool Shoot(Vec2 target, std::uint64_t armedAt);
   /// A click through pointer events at the centre of a UI node; false when something else lies there.
   bool Click(GameObject& node);
   /// Runs the attempt in play to its end; a loss may be revived once at `revive`.
@@ -128,6 +132,7 @@ class Session {
   World world_;
   HeadlessBackend backend_{HeadlessPlay::kScreenWidth, HeadlessPlay::kScreenHeight};
   Ref<InputController> input_;
+  bool inLevel_ = false;
 };
 
 void Session::MakeServices() {
@@ -147,6 +152,8 @@ bool Session::EnterLevel() {
   if (!InGame() || Controller() == nullptr || ball == nullptr) return false;
   input_ = world_.FindObjectOfType<InputController>();
   recorder_.Attach(world_);
+  inLevel_ = true;
+  if (o_.onFrame) o_.onFrame(world_);
   if (o_.untilDecided) DropResultScreens();
   return true;
 }
@@ -160,12 +167,13 @@ void Session::DropResultScreens() {
     if (GameObject* panel = canvas->FindChild(name)) world_.Destroy(panel);
 }
 
-bool Session::Shoot(Vec2 target) {
+bool Session::Shoot(Vec2 target, std::uint64_t armedAt) {
   BallController* ball = GameValue::Ball.Get();
   const Camera* camera = Camera::Main();
   if (ball == nullptr || camera == nullptr) return false;
+  const auto pressFrame = static_cast<std::int32_t>(backend_.Frame() - armedAt);
   const Vec2 from = camera->WorldToScreenPoint(ball->gameObject()->Position().xy());
-  const Vec2 asked = camera->WorldToScreenPoint(target);
+  const Vec2 asked = o_.pixelRelease ? target : camera->WorldToScreenPoint(target);
   const Vec2 to = ClampToCanvas(CanvasViewport{0, 0, Screen::Width(), Screen::Height()}, asked);
   if (!r_.launch) {
     r_.release = camera->ScreenToWorldPoint(to);
@@ -178,6 +186,7 @@ bool Session::Shoot(Vec2 target) {
   backend_.Queue(Pointer(InputEventType::PointerUp, to));
   Frame();
   if (Phase() != GameState::Running) return false;
+  r_.presses.push_back({to, pressFrame});
   if (!r_.launch) r_.launch = HeadlessPlay::Launch{ball->velocity, ball->speed, ball->gameObject()->Position().xy()};
   return true;
 }
@@ -219,7 +228,9 @@ bool Session::Revive(Vec2 target) {
     if (o_.watch == HeadlessPlay::Watch::Full) Note("the watched video did not revive the attempt");
     return false;
   }
-  if (!Shoot(target)) {
+  const std::uint64_t armedAt = backend_.Frame();
+  for (std::int32_t i = 0; i < o_.reviveWaitFrames && InGame(); ++i) Frame();
+  if (!Shoot(target, armedAt)) {
     Note("the shot after the revive did not launch");
     return false;
   }
@@ -318,11 +329,12 @@ void Session::Run() {
 
   if (!RunUntil([this] { return Armed(); }, HeadlessPlay::kReadySeconds))
     return Fail("the level never became ready for a launch");
+  const std::uint64_t armedAt = backend_.Frame();
   const double waitUntil = Now() + o_.waitSeconds;
   RunUntil([&] { return Now() >= waitUntil; }, o_.waitSeconds + HeadlessPlay::kReadySeconds);
   for (std::int32_t i = 0; i < o_.waitFrames && InGame(); ++i) Frame();
 
-  if (Shoot(o_.release)) recorder_.Arm(world_);
+  if (Shoot(o_.release, armedAt)) recorder_.Arm(world_);
   r_.attempt = Play(o_.untilDecided ? std::nullopt : o_.revive);
   CaptureResults(analytics, analyticsBase);
 

@@ -8,6 +8,7 @@
 // starts (the data directory's, unless the caller installed others); it installs its own local ad
 // network, whose videos load on the virtual clock.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "platform/services/local_analytics.h"
 #include "platform/base/math.h"
 #include "sim/play_event.h"
+
+class World;
 
 class HeadlessPlay {
  public:
@@ -34,12 +37,26 @@ class HeadlessPlay {
     Ads ads = Ads::Ready;
     Watch watch = Watch::Full;
     std::optional<Vec2> revive;  // after a loss that offers a revive: watch the video, launch here
+    std::int32_t reviveWaitFrames = 0;  // frames after the revived input is armed, before its press
+    // `release` and `revive` are canvas pixels (the 450x800 screen, y down from its top-left corner)
+    // rather than world points: a kept replay's releases, pressed exactly where they were.
+    bool pixelRelease = false;
     bool replay = false;         // then press the replay button and run the replayed attempt
     std::uint64_t seed = 0;      // of the game's random source
     float maxSeconds = 120.0f;   // game time from the release after which a flying shot is a timeout
     // Stop in the frame the win or the loss is decided: no result screen, nothing stored, stars from
     // the time and the milestones as the win sequence reckons them. No revive, no replay.
     bool untilDecided = false;
+    // Called with the run's world once it exists, and after each of its frames from the first frame
+    // of the level on (a drawing tool's hooks).
+    std::function<void(World&)> onWorld;
+    std::function<void(World&)> onFrame;
+  };
+
+  /// One press that launched the ball: where it was released and when it was pressed.
+  struct Press {
+    Vec2 pixel;              // canvas pixels (the 450x800 screen, y down), after the clamp
+    std::int32_t frame = 0;  // frames from the input's arming to the press
   };
 
   struct Launch {
@@ -75,6 +92,7 @@ class HeadlessPlay {
     std::int32_t maxChapter = 1;
     std::vector<AnalyticsEvent> analytics;  // events sent during the attempt
     std::optional<Attempt> replay;
+    std::vector<Press> presses;  // the shot's and the revive's, those that launched
     std::vector<std::string> notes;  // things the run could not do (a revive not granted...)
   };
 

@@ -710,10 +710,14 @@ TEST_F(ModelLevelTest, EditorProjectMatchesWhatTheGameReads) {
 }
 
 // Debian's Tiled 1.8 reads a level and writes it back as the same model: the palette fixture and
-// shipped levels with paths. Skipped where Tiled is not installed; the committed file saved by
-// Tiled 1.8 is read in every run above.
+// shipped levels with paths. Skipped only outside CI where Tiled is not installed (CI installs it with
+// the build's packages); the committed file saved by Tiled 1.8 is read in every run above.
 TEST_F(ModelLevelTest, TiledRoundTripKeepsTheModel) {
-  if (std::system("command -v tiled >/dev/null 2>&1") != 0) GTEST_SKIP() << "tiled is not installed";
+  if (std::system("command -v tiled >/dev/null 2>&1") != 0) {
+    const char* ci = std::getenv("CI");
+    ASSERT_FALSE(ci != nullptr && std::string(ci) == "true") << "tiled is not installed: scripts/install-deps.sh installs it";
+    GTEST_SKIP() << "tiled is not installed";
+  }
   const fs::path home = fs::path(testing::TempDir()) / "tiled-home";
   fs::create_directories(home);
   fs::permissions(home, fs::perms::owner_all);

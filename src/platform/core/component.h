@@ -65,6 +65,8 @@ class Component : public Object {
   virtual void OnPointerDown(const PointerEvent&) {}
   virtual void OnPointerDrag(const PointerEvent&) {}
   virtual void OnPointerUp(const PointerEvent&) {}
+  /// The pointer's other button went down while this object held the press: the press is dropped.
+  virtual void OnPointerCancel() {}
 
   /// Field values from a template; unknown or mistyped fields make the template unusable.
   virtual void ReadFields(FieldReader&) {}
