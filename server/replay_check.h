@@ -1,7 +1,7 @@
 #pragma once
 // What a verification worker does with a posted replay file: reads it, checks that it was made on the
 // server's copy of its level, plays its launches with the game's headless core and compares the
-// outcome with the claim. Runs inside the forked worker only (the game's world is process-wide).
+// outcome with the claim. Runs in a worker process only (the game's world is process-wide).
 #include <string>
 
 #include <nlohmann/json.hpp>

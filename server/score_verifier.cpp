@@ -2,8 +2,10 @@
 
 #include <chrono>
 
-ScoreVerifier::ScoreVerifier(std::string assetsDir, int workers, WorkerLimits limits, double queueSeconds)
-    : assetsDir_(std::move(assetsDir)),
+ScoreVerifier::ScoreVerifier(std::string program, std::string assetsDir, int workers, WorkerLimits limits,
+                             double queueSeconds)
+    : program_(std::move(program)),
+      assetsDir_(std::move(assetsDir)),
       workers_(workers),
       limits_(limits),
       queueSeconds_(queueSeconds),
@@ -16,7 +18,7 @@ ReplayVerdict ScoreVerifier::Verify(const std::string& replay) {
     busy.reason = "every verification worker is busy";
     return busy;
   }
-  const WorkerResult run = RunBoundedWorker([&] { return CheckReplay(replay, assetsDir_); }, limits_);
+  const WorkerResult run = RunBoundedWorker({program_, "--verify-worker", "--assets", assetsDir_}, replay, limits_);
   slots_->release();
   ReplayVerdict verdict;
   if (run.status == WorkerResult::Status::Ok) {

@@ -1,6 +1,7 @@
 #pragma once
-// Verifies posted replays, each in a bounded forked worker, at most `workers` at once. A post that
-// finds every worker busy waits a little, then is told to come back (503).
+// Verifies posted replays, each in a bounded worker process (`program --verify-worker --assets DIR`,
+// zorblux-server itself), at most `workers` at once. A post that finds every worker busy waits a
+// little, then is told to come back (503).
 #include <memory>
 #include <semaphore>
 #include <string>
@@ -10,12 +11,14 @@
 
 class ScoreVerifier {
  public:
-  ScoreVerifier(std::string assetsDir, int workers, WorkerLimits limits, double queueSeconds = 10.0);
+  ScoreVerifier(std::string program, std::string assetsDir, int workers, WorkerLimits limits,
+                double queueSeconds = 10.0);
 
   ReplayVerdict Verify(const std::string& replay);
   int Workers() const { return workers_; }
 
  private:
+  std::string program_;
   std::string assetsDir_;
   int workers_;
   WorkerLimits limits_;

@@ -10,6 +10,7 @@
 #include "board_store.h"
 #include "games_server.h"
 #include "platform/store/app_paths.h"
+#include "replay_check.h"
 #include "score_verifier.h"
 #include "server_log.h"
 #include "server_options.h"
@@ -32,12 +33,35 @@ std::string DefaultDataDir() {
   return "zorblux-server-data";
 }
 
+// A verification worker: the replay on stdin, the verdict on stdout (ScoreVerifier starts these).
+int VerifyWorker(const std::vector<std::string>& args) {
+  if (args.size() != 3 || args[1] != "--assets") return 2;
+  std::string replay;
+  char buffer[4096];
+  while (replay.size() <= GamesServer::kMaxReplayBytes) {
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
+    if (n == 0) break;
+    replay.append(buffer, n);
+  }
+  const std::string verdict = CheckReplay(replay, args[2]);
+  return std::fwrite(verdict.data(), 1, verdict.size(), stdout) == verdict.size() && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// This program's own file, which verification workers run.
+std::string OwnProgram() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : self.string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "--verify-worker") return VerifyWorker(args);
   ServerOptions options;
   std::string error;
-  if (!ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+  if (!ParseServerOptions(args, options, error)) {
     std::fprintf(stderr, "zorblux-server: %s\n%s", error.c_str(), ServerUsage());
     return 2;
   }
@@ -74,7 +98,12 @@ int main(int argc, char** argv) {
   WorkerLimits limits;
   limits.wallSeconds = options.verifySeconds;
   limits.memoryBytes = options.verifyMemoryMb << 20;
-  ScoreVerifier verifier(options.assetsDir, options.workers, limits);
+  const std::string program = OwnProgram();
+  if (program.empty()) {
+    std::fprintf(stderr, "zorblux-server: cannot find its own program for the verification workers\n");
+    return 1;
+  }
+  ScoreVerifier verifier(program, options.assetsDir, options.workers, limits);
   GamesServer server(options, *store, verifier, levels);
   if (!server.Bind(error)) {
     std::fprintf(stderr, "zorblux-server: %s\n", error.c_str());

@@ -16,7 +16,7 @@ struct ServerOptions {
   int workers = 0;                 // verifications at once; 0 = one a core
   int dbConnections = 8;           // PostgreSQL connections of this process
   double verifySeconds = 5.0;      // wall time a verification may take
-  std::size_t verifyMemoryMb = 256;
+  std::size_t verifyMemoryMb = 512;
   int ratePerAddress = 300;        // requests a minute from one address
   int ratePerToken = 60;           // posts and renames a minute with one token
   int signupsPerAddress = 10;      // sign-ups a minute from one address

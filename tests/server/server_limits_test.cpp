@@ -2,10 +2,7 @@
 // nesting, rate limits, and the bounded worker a verification runs in.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bounded_worker.h"
@@ -95,44 +92,32 @@ TEST(RateLimiterTest, RefusesPastTheBurstAndSaysWhenToComeBack) {
 TEST(BoundedWorkerTest, ACrashSlowOrGreedyWorkerCostsOnlyItself) {
   struct Case {
     const char* name;
-    std::function<std::string()> work;
+    std::vector<std::string> argv;
     WorkerResult::Status status;
   };
   WorkerLimits limits;
   limits.wallSeconds = 1.0;
-  limits.memoryBytes = 64u << 20;
+  limits.memoryBytes = 256u << 20;
   limits.maxAnswerBytes = 1024;
   const std::vector<Case> cases = {
-      {"answers", [] { return std::string("verdict"); }, WorkerResult::Status::Ok},
-      {"segfaults", [] {
-         std::raise(SIGSEGV);
-         return std::string();
-       }, WorkerResult::Status::Crashed},
-      {"aborts", []() -> std::string { std::abort(); }, WorkerResult::Status::Crashed},
-      {"throws", []() -> std::string { throw std::runtime_error("bad"); }, WorkerResult::Status::Crashed},
-      {"spins", []() -> std::string {
-         volatile unsigned long spins = 0;
-         for (;;) spins = spins + 1;
-       }, WorkerResult::Status::TimedOut},
-      {"sleeps", [] {
-         std::this_thread::sleep_for(std::chrono::seconds(30));
-         return std::string();
-       }, WorkerResult::Status::TimedOut},
-      {"eats memory", [] {
-         std::vector<std::string> hoard;
-         for (int i = 0; i < 1000; ++i) hoard.emplace_back(16u << 20, 'x');  // 16 GB if unbounded
-         return std::to_string(hoard.size());
-       }, WorkerResult::Status::Crashed},
-      {"answers too much", [] { return std::string(1u << 20, 'x'); }, WorkerResult::Status::Crashed},
+      {"reads its input, answers", {"/bin/sh", "-c", "cat > /dev/null; echo verdict"}, WorkerResult::Status::Ok},
+      {"segfaults", {"/bin/sh", "-c", "kill -SEGV $$"}, WorkerResult::Status::Crashed},
+      {"exits 3", {"/bin/sh", "-c", "exit 3"}, WorkerResult::Status::Crashed},
+      {"spins", {"/bin/sh", "-c", "while :; do :; done"}, WorkerResult::Status::TimedOut},
+      {"sleeps", {"/bin/sleep", "30"}, WorkerResult::Status::TimedOut},
+      {"eats memory", {"/usr/bin/python3", "-c", "b = bytearray(1 << 34)"}, WorkerResult::Status::Crashed},
+      {"answers too much", {"/bin/sh", "-c", "head -c 1000000 /dev/zero"}, WorkerResult::Status::Crashed},
+      {"reads nothing, answers", {"/bin/sh", "-c", "echo verdict"}, WorkerResult::Status::Ok},
+      {"not a program", {"/nonexistent/worker"}, WorkerResult::Status::Crashed},
   };
+  const std::string input(20000, 'r');  // more than fits a socket's buffer at once for some kernels
   for (const Case& c : cases) {
-    const WorkerResult result = RunBoundedWorker(c.work, limits);
+    const WorkerResult result = RunBoundedWorker(c.argv, input, limits);
     EXPECT_EQ(result.status, c.status) << c.name << ": " << result.detail;
     EXPECT_LT(result.seconds, 5.0) << c.name;
-    if (c.status == WorkerResult::Status::Ok) {
-      EXPECT_EQ(result.bytes, "verdict");
-    }
   }
+  limits.maxAnswerBytes = 1u << 20;
+  EXPECT_EQ(RunBoundedWorker({"/bin/cat"}, input, limits).bytes, input) << "the input arrives whole";
 }
 
 }  // namespace

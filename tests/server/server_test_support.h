@@ -134,13 +134,12 @@ class ServerProcess {
     const auto start = e2e::Clock::now();
     while (child_.Running() && e2e::SecondsSince(start) < 30.0) {
       const std::string text = ReadText(logFile);
-      const std::size_t at = text.find("listening on http://127.0.0.1:");
-      if (at != std::string::npos) {
-        const std::size_t end = text.find('\n', at);
-        if (end != std::string::npos) {
-          port_ = std::stoi(text.substr(at + 30, end - at - 30));
-          return true;
-        }
+      const std::string line = "://127.0.0.1:";  // after "listening on http" or "https"
+      const std::size_t at = text.find(line, text.find("listening on "));
+      const std::size_t end = at == std::string::npos ? at : text.find('\n', at);
+      if (end != std::string::npos) {
+        port_ = std::stoi(text.substr(at + line.size(), end - at - line.size()));
+        return true;
       }
       e2e::Pause(0.02);
     }
