@@ -61,6 +61,10 @@ class ReplayVerify {
   /// The answer for one replay file's text.
   static Verdict Verify(std::string_view replayText, const Levels& levels);
 
+  /// Reads the level file of `replay` in `levels`, checks its hash and makes those bytes the level
+  /// model in memory (ModelLevel::CurrentLevel, as level `replay.level`): Reason::None, else the
+  /// refusal with `detail`. For drawing or watching a replay as it is verified.
+  static Reason PrepareLevel(const ReplayFile& replay, const Levels& levels, std::string& detail);
   /// The headless run that plays `replay`'s launches again (pixels, frames, seed, the revive's video
   /// watched), its flight bounded by ReplayFile::kMaxSeconds.
   static HeadlessPlay::Options PlayOptions(const ReplayFile& replay);
