@@ -9,6 +9,7 @@
 
 #include "levels/pack_catalog.h"
 #include "scenes/game_setup.h"
+#include "round/game_session.h"
 #include "menus/toast.h"
 #include "platform/store/app_paths.h"
 #include "platform/audio/audio.h"
@@ -56,8 +57,8 @@ void PrintHelp() {
 // select would open it.
 void OpenLevel(World& world, std::int32_t level) {
   StartUpServices();
-  GameValue::LevelOrder = level;
-  GameController::isRestart = false;
+  GameValue::Current().LevelOrder = level;
+  GameSession::Current().isRestart = false;
   world.LoadSceneNow(kGameScene);
 }
 // The stand-in's rewarded break lasts as the settings say: short, since there is no video to watch.
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "zorblux: --level-file %s: no such file\n", levelFile.c_str());
       return 2;
     }
-    PackCatalog::SelectFile(std::filesystem::absolute(levelFile, ec).string());
+    levelFile = std::filesystem::absolute(levelFile, ec).string();
     level = LevelFileNumber(levelFile);
   }
   Log::Debug("Zorblux " + AppPaths::Version() + ", assets " + AppPaths::AssetDir() + ", data " + AppPaths::DataDir());
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
     return drawing != nullptr ? drawing->LastScreenshot() : std::string();
   };
   toast->saveIsVolatile = [] { return PlayerPrefsX::Store().InMemory(); };
+  if (!levelFile.empty()) PackCatalog::SelectFile(levelFile);
   if (level > 0) OpenLevel(world, level);
   RunFrames(world, backend);
   SaveWindowSize(AppPaths::DataDir(), backend.Window());

@@ -51,27 +51,28 @@ LevelLoader::~LevelLoader() = default;
 
 std::string LevelLoader::LevelName() const {
   if (!levelName_.empty()) return levelName_;
-  const LevelSource& source = GameValue::Source;
-  return source.file.empty() ? source.LevelPath(GameValue::LevelOrder) : source.file;
+  const GameValue& values = GameValue::Current();
+  return values.Source.file.empty() ? values.Source.LevelPath(values.LevelOrder) : values.Source.file;
 }
 
 void LevelLoader::LoadData() {
-  const std::shared_ptr<const LevelData>& current = ModelLevel::CurrentLevel;
-  if (current != nullptr && current->levelOrder == GameValue::LevelOrder) return;  // restart or replay
+  const std::shared_ptr<const LevelData>& current = ModelLevel::CurrentLevel();
+  if (current != nullptr && current->levelOrder == GameValue::Current().LevelOrder) return;  // restart or replay
 
   // Bounded: an oversized or odd file is refused before it is read. A level file played on its own is
   // read from the disk; the game's and the packs' levels from the resource search path.
-  const LevelSource& source = GameValue::Source;
+  GameValue& values = GameValue::Current();
+  const LevelSource& source = values.Source;
   std::string problem;
   std::optional<std::string> text;
   if (!source.file.empty()) {
     text = ModelLevel::ReadFileBounded(source.file, problem);
   } else {
-    const std::string path = source.LevelPath(GameValue::LevelOrder);
+    const std::string path = source.LevelPath(values.LevelOrder);
     if (!Resources::Exists(path)) {
       const std::string line = "Level " + Quoted(LevelName()) + " not found: back to level select";
       Log::Error(line);
-      GameValue::LevelRefusal = line;
+      values.LevelRefusal = line;
       ok_ = false;
       RequestFallbackScene();
       return;
@@ -84,33 +85,33 @@ void LevelLoader::LoadData() {
     return;
   }
   std::string error;
-  std::shared_ptr<const LevelData> level = ModelLevel::ReadLevelText(*text, GameValue::LevelOrder, LevelName(), error);
+  std::shared_ptr<const LevelData> level = ModelLevel::ReadLevelText(*text, values.LevelOrder, LevelName(), error);
   if (!level) {
     // The model's line names the level, the place in the editor and what to do.
     Log::Error(error);
-    GameValue::LevelRefusal = error;
+    values.LevelRefusal = error;
     ok_ = false;
     RequestFallbackScene();
     return;
   }
   for (const std::string& warning : level->warnings) Log::Warning(warning);
-  ModelLevel::CurrentLevel = std::move(level);
+  ModelLevel::CurrentLevel() = std::move(level);
 }
 
 bool LevelLoader::CreateLevel() {
   if (!ok_) return false;
   // Held here so the model outlives this build even if something reads another level meanwhile.
-  const std::shared_ptr<const LevelData> level = ModelLevel::CurrentLevel;
+  const std::shared_ptr<const LevelData> level = ModelLevel::CurrentLevel();
   if (level == nullptr) {
     Refuse("document", "no level model in memory");
     RequestFallbackScene();
     return false;
   }
 
-  GameValue::BounceRemain = level->maxBounce;
-  GameValue::CrystalRemain = level->minCrystal;
-  GameValue::GameTime = 0.0f;
-  GameValue::Entities.clear();
+  GameValue::Current().BounceRemain = level->maxBounce;
+  GameValue::Current().CrystalRemain = level->minCrystal;
+  GameValue::Current().GameTime = 0.0f;
+  GameValue::Current().Entities.clear();
 
   // Everything is awoken together once it all exists, sized, turned and linked; a refused build is
   // hidden and destroyed before anything of it wakes.
@@ -136,7 +137,7 @@ bool LevelLoader::CreateBall(const LevelData& level) {
     Refuse("ball", "template " + Quoted(path) + " has no BallController component");
     return false;
   }
-  GameValue::Ball = controller;
+  GameValue::Current().Ball = controller;
   return true;
 }
 
@@ -168,9 +169,9 @@ bool LevelLoader::CreateWaypoints(const LevelData& level) {
   }
 
   if (LevelWaypoints)
-    GameValue::waypoints = *LevelWaypoints;
+    GameValue::Current().waypoints = *LevelWaypoints;
   else
-    GameValue::waypoints.reset();
+    GameValue::Current().waypoints.reset();
   return true;
 }
 
@@ -204,7 +205,7 @@ bool LevelLoader::CreateEntities(const LevelData& level) {
       entity->Scale(data.size);
       entity->Rotate(data.rotation);
       LinkWaypointToEntity(object, data.waypointIndex);
-      GameValue::Entities.push_back(entity);
+      GameValue::Current().Entities.push_back(entity);
     }
   }
   return true;
@@ -241,7 +242,7 @@ void LevelLoader::Refuse(const std::string& key, const std::string& problem) {
   const std::string quotedKey = Quoted(key);
   const std::string line = "Level " + Quoted(LevelName()) + " refused: " + quotedKey.substr(1, quotedKey.size() - 2) + ": " + problem;
   Log::Error(line);
-  GameValue::LevelRefusal = line;
+  GameValue::Current().LevelRefusal = line;
   ok_ = false;
 }
 
@@ -254,7 +255,7 @@ void LevelLoader::Discard() {
     if (GameObject* object = ref.Get()) world.Destroy(object);
   made_.clear();
   LevelWaypoints.reset();
-  GameValue::Ball.Reset();
-  GameValue::waypoints.reset();
-  GameValue::Entities.clear();
+  GameValue::Current().Ball.Reset();
+  GameValue::Current().waypoints.reset();
+  GameValue::Current().Entities.clear();
 }

@@ -138,28 +138,29 @@ std::vector<PackLevel> PackCatalog::ReadLevels(const LevelPack& pack) {
   return out;
 }
 
-namespace {
-void UseSource(LevelSource source) {
-  const LevelSource& now = GameValue::Source;
-  if (now.pack != source.pack || now.file != source.file || now.root != source.root) ModelLevel::CurrentLevel.reset();
-  GameValue::Source = std::move(source);
-}
-}  // namespace
-
-void PackCatalog::Select(const LevelPack* pack) {
+LevelSource PackCatalog::SourceOf(const LevelPack* pack) {
   LevelSource source;
   if (pack != nullptr) {
     source.pack = pack->id;
     source.root = pack->root;
     source.levels = pack->levels;
   }
-  UseSource(std::move(source));
+  return source;
 }
+
+void PackCatalog::Use(LevelSource source) {
+  GameValue& values = GameValue::Current();
+  const LevelSource& now = values.Source;
+  if (now.pack != source.pack || now.file != source.file || now.root != source.root) ModelLevel::CurrentLevel().reset();
+  values.Source = std::move(source);
+}
+
+void PackCatalog::Select(const LevelPack* pack) { Use(SourceOf(pack)); }
 
 void PackCatalog::SelectFile(const std::string& file) {
   LevelSource source;
   source.file = file;
-  UseSource(std::move(source));
+  Use(std::move(source));
 }
 
 std::int32_t PackCatalog::Stars(const LevelPack& pack) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "levels/level_pack.h"
+#include "round/level_source.h"
 
 /// One level of an opened pack: playable, or the line that says why the game refuses it.
 struct PackLevel {
@@ -30,8 +31,12 @@ class PackCatalog {
   static std::optional<LevelPack> Open(const std::string& location, std::string& error);
   /// Reads every level of a mounted pack and lints it as the game would play it.
   static std::vector<PackLevel> ReadLevels(const LevelPack& pack);
-  /// Makes `pack` (none: the game's own levels) what level select shows and the game plays; a model
-  /// in memory from elsewhere is dropped, so that level 3 of one is never played as level 3 of another.
+  /// Where `pack`'s levels come from (none: the game's own levels).
+  static LevelSource SourceOf(const LevelPack* pack);
+  /// Makes `source` what level select shows and the current world's game plays; a model in memory
+  /// from elsewhere is dropped, so that level 3 of one is never played as level 3 of another.
+  static void Use(LevelSource source);
+  /// Use(SourceOf(pack)).
   static void Select(const LevelPack* pack);
   /// Plays one level file on its own, its records under a scratch key.
   static void SelectFile(const std::string& file);

@@ -4,29 +4,31 @@
 #include "platform/core/world.h"
 #include "round/constants.h"
 #include "play/game_controller.h"
+#include "round/game_session.h"
 #include "round/game_value.h"
 #include "storage/scene_names.h"
 
 void BtnNextLevel::Start() {
   BtnInGame::Start();
   // A pack's last level and a level file have no next level; the game's own last has the ending.
-  const bool mainGame = GameValue::Source.IsMainGame();
-  const bool none = mainGame ? GameValue::LevelOrder == Constants::MAX_LEVEL && !endingObj
-                             : GameValue::Source.NextLevel(GameValue::LevelOrder) == 0;
+  GameValue& values = GameValue::Current();
+  const bool mainGame = values.Source.IsMainGame();
+  const bool none = mainGame ? values.LevelOrder == Constants::MAX_LEVEL && !endingObj
+                             : values.Source.NextLevel(values.LevelOrder) == 0;
   if (none)
     if (Button* button = GetComponent<Button>()) button->interactable = false;
 }
 
 void BtnNextLevel::OnClick() {
-  const bool mainGame = GameValue::Source.IsMainGame();
-  if (GameObject* ending = endingObj.Get();
-      mainGame && ending != nullptr && GameValue::LevelOrder >= Constants::MAX_LEVEL) {
+  GameValue& values = GameValue::Current();
+  const bool mainGame = values.Source.IsMainGame();
+  if (GameObject* ending = endingObj.Get(); mainGame && ending != nullptr && values.LevelOrder >= Constants::MAX_LEVEL) {
     ending->SetActive(true);
     return;
   }
-  const std::int32_t next = GameValue::Source.NextLevel(GameValue::LevelOrder);
+  const std::int32_t next = values.Source.NextLevel(values.LevelOrder);
   if (next == 0) return;
-  GameValue::LevelOrder = next;
-  GameController::isRestart = false;
+  values.LevelOrder = next;
+  GameSession::Current().isRestart = false;
   World::Current().LoadScene(kGameScene);
 }

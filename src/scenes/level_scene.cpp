@@ -86,11 +86,11 @@ void TurnPageOnClick(GameObject* button, PagedScroll* scroll, int step) {
 
 void BuildLevelScene(World& world) {
   // Level select shows the levels of what was chosen last: a pack's, or the game's own.
-  if (!GameValue::Source.pack.empty()) {
+  if (!GameValue::Current().Source.pack.empty()) {
     BuildPackLevels(world);
     return;
   }
-  if (!GameValue::Source.IsMainGame()) PackCatalog::Select(nullptr);  // a level file's test is over
+  if (!GameValue::Current().Source.IsMainGame()) PackCatalog::Select(nullptr);  // a level file's test is over
   MakeCamera(world);
   GameObject* canvas = MakeCanvas(world);
   GameObject* home = HomeButton(world, canvas);

@@ -162,10 +162,10 @@ void BuildPackLevels(World& world) {
   std::optional<LevelPack> pack;
   std::vector<std::string> problems;
   for (LevelPack& found : PackCatalog::Find(PackCatalog::Folders(), problems))
-    if (found.id == GameValue::Source.pack) pack = std::move(found);
+    if (found.id == GameValue::Current().Source.pack) pack = std::move(found);
   if (!pack) {
     Label(Node(world, "Title", canvas, kTop, {0, -110}, {700, 120}), "LEVEL PACK", 72);
-    reason->text = "The pack '" + GameValue::Source.pack + "' is no longer installed";
+    reason->text = "The pack '" + GameValue::Current().Source.pack + "' is no longer installed";
     reason->gameObject()->SetActive(true);
     PackCatalog::Select(nullptr);
     BackKey::Create(world, {home});
@@ -197,8 +197,8 @@ void BuildPackLevels(World& world) {
   }
   // The first refused level says why at once; pressing another shows its own reason.
   const auto refused = std::find_if(levels.begin(), levels.end(), [](const PackLevel& l) { return !l.refusal.empty(); });
-  if (refused != levels.end() && GameValue::LevelRefusal.empty()) GameValue::LevelRefusal = refused->refusal;
-  if (levels.empty()) GameValue::LevelRefusal = "The pack holds no level files (level1.json, level2.json, ...)";
+  if (refused != levels.end() && GameValue::Current().LevelRefusal.empty()) GameValue::Current().LevelRefusal = refused->refusal;
+  if (levels.empty()) GameValue::Current().LevelRefusal = "The pack holds no level files (level1.json, level2.json, ...)";
   BackKey::Create(world, {home});
   SetClickSounds(*canvas);
 }

@@ -8,7 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "play/game_controller.h"
+#include "round/game_session.h"
 #include "round/game_value.h"
 #include "screens/btn_level.h"
 #include "storage/scene_names.h"
@@ -20,7 +20,7 @@ void PackLevelButton::Start() {
     if (Image* grey = bgRefused.Get()) grey->SetEnabled(true);
     return;
   }
-  const Vec3 record = WinSave::ReadRecord(order, GameValue::Source.KeyPrefix());
+  const Vec3 record = WinSave::ReadRecord(order, GameValue::Current().Source.KeyPrefix());
   if (record.x <= 0.0f) return;
   if (GameObject* row = stars.Get()) {
     row->SetActive(true);
@@ -42,7 +42,7 @@ void PackLevelButton::OnClickLevel() {
     if (Text* reason = reasonLabel.Get()) reason->text = refusal;
     return;
   }
-  GameValue::LevelOrder = order;
-  GameController::isRestart = false;
+  GameValue::Current().LevelOrder = order;
+  GameSession::Current().isRestart = false;
   World::Current().LoadScene(kGameScene);
 }

@@ -7,7 +7,7 @@
 void RefusalNotice::Start() {
   Text* text = label.Get();
   if (text == nullptr) return;
-  text->text = GameValue::LevelRefusal;
-  text->gameObject()->SetActive(!GameValue::LevelRefusal.empty());
-  GameValue::LevelRefusal.clear();
+  text->text = GameValue::Current().LevelRefusal;
+  text->gameObject()->SetActive(!GameValue::Current().LevelRefusal.empty());
+  GameValue::Current().LevelRefusal.clear();
 }

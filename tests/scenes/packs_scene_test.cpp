@@ -50,7 +50,7 @@ class PacksSceneTest : public ScreenTest {
   }
   void TearDown() override {
     PackCatalog::Select(nullptr);
-    GameValue::LevelRefusal.clear();
+    GameValue::Current().LevelRefusal.clear();
     AppPaths::SetDataDir(savedData_);
     fs::remove_all(dir_);
     ScreenTest::TearDown();
@@ -87,7 +87,7 @@ TEST_F(PacksSceneTest, APacksRowLeadsToItsLevelsAndARefusedLevelSaysWhy) {
   Find<PackChoice>("Pack demo")->OnClick();
   world.RunFrame(1.0 / 60);
   world.RunFrame(1.0 / 60);
-  ASSERT_EQ(GameValue::Source.pack, "demo");
+  ASSERT_EQ(GameValue::Current().Source.pack, "demo");
   PackLevelButton* one = Find<PackLevelButton>("1");
   PackLevelButton* two = Find<PackLevelButton>("2");
   ASSERT_NE(one, nullptr);
@@ -105,15 +105,15 @@ TEST_F(PacksSceneTest, APacksRowLeadsToItsLevelsAndARefusedLevelSaysWhy) {
   one->OnClickLevel();
   world.RunFrame(1.0 / 60);
   EXPECT_EQ(world.ActiveScene(), "Game");
-  EXPECT_EQ(GameValue::LevelOrder, 1);
-  EXPECT_EQ(GameValue::Source.LevelPath(1), "packs/demo/level1");
+  EXPECT_EQ(GameValue::Current().LevelOrder, 1);
+  EXPECT_EQ(GameValue::Current().Source.LevelPath(1), "packs/demo/level1");
 }
 
 TEST_F(PacksSceneTest, ARefusedLevelIsSaidOnLevelSelect) {
-  GameValue::LevelRefusal = "Level \"Levels/level9\" refused: layer 'objects', object 4 'brik-1': name: kind 'brik-1' is not in the palette";
+  GameValue::Current().LevelRefusal = "Level \"Levels/level9\" refused: layer 'objects', object 4 'brik-1': name: kind 'brik-1' is not in the palette";
   Open(kLevelScene);
   EXPECT_EQ(Reason(), "Level \"Levels/level9\" refused: layer 'objects', object 4 'brik-1': name: kind 'brik-1' is not in the palette");
-  EXPECT_TRUE(GameValue::LevelRefusal.empty()) << "said once";
+  EXPECT_TRUE(GameValue::Current().LevelRefusal.empty()) << "said once";
   Open(kLevelScene);
   EXPECT_EQ(Reason(), "(hidden)");
 }

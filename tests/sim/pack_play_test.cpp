@@ -63,17 +63,16 @@ class PackPlayTest : public ::testing::Test {
     Log::SetEcho(false);
   }
   void TearDown() override {
-    PackCatalog::Select(nullptr);
-    ModelLevel::CurrentLevel.reset();
     AppPaths::SetDataDir(savedData_);
     Log::SetEcho(true);
     fs::remove_all(root_);
   }
 
   // The winning shot of play-levels/level1, played as level select starts level `level`.
-  static HeadlessPlay::Result Win(std::int32_t level) {
+  static HeadlessPlay::Result Win(std::int32_t level, LevelSource source) {
     HeadlessPlay::Options options;
     options.level = level;
+    options.source = std::move(source);
     options.release = {0.0f, -2.0f};
     options.seed = 3;
     return HeadlessPlay::Run(options);
@@ -124,8 +123,7 @@ TEST_F(PackPlayTest, AFolderAndAZipAreListedPlayedAndScoredUnderTheirOwnKeys) {
 
     const MemoryServices services;
     const std::string mainBefore = MainKeys();
-    PackCatalog::Select(&pack);
-    const HeadlessPlay::Result won = Win(1);
+    const HeadlessPlay::Result won = Win(1, PackCatalog::SourceOf(&pack));
     ASSERT_TRUE(won.ok) << won.error;
     ASSERT_EQ(won.attempt.outcome, HeadlessPlay::Outcome::Win);
     const Vec3 record = WinSave::ReadRecord(1, PackKeyPrefix(pack.id));
@@ -137,19 +135,19 @@ TEST_F(PackPlayTest, AFolderAndAZipAreListedPlayedAndScoredUnderTheirOwnKeys) {
     EXPECT_EQ(WinSave::ReadRecord(1), WinSave::kNoRecord);
 
     // The refused level is not played: the run says why.
-    ModelLevel::CurrentLevel.reset();
-    const HeadlessPlay::Result refused = Win(2);
+    LogCapture log;
+    const HeadlessPlay::Result refused = Win(2, PackCatalog::SourceOf(&pack));
     EXPECT_FALSE(refused.ok);
-    EXPECT_NE(GameValue::LevelRefusal.find("kind 'crystl'"), std::string::npos) << GameValue::LevelRefusal;
-    GameValue::LevelRefusal.clear();
+    EXPECT_TRUE(log.Contains("kind 'crystl' is not in the palette")) << refused.error;
   }
 }
 
 TEST_F(PackPlayTest, ALevelFilePlayedOnItsOwnWritesNothingToTheGamesKeys) {
   const MemoryServices services;
   const std::string mainBefore = MainKeys();
-  PackCatalog::SelectFile((kPlayLevels / "level1.json").string());
-  const HeadlessPlay::Result won = Win(1);
+  LevelSource file;
+  file.file = (kPlayLevels / "level1.json").string();
+  const HeadlessPlay::Result won = Win(1, file);
   ASSERT_TRUE(won.ok) << won.error;
   ASSERT_EQ(won.attempt.outcome, HeadlessPlay::Outcome::Win);
   EXPECT_GE(WinSave::ReadRecord(1, std::string(LevelSource::kLevelFileKeys)).x, 1.0f);
