@@ -107,16 +107,16 @@ std::optional<std::string> Resources::LoadTextBounded(std::string_view path, std
     problem = "cannot be opened: " + PhysfsError();
     return std::nullopt;
   }
-  // One byte past the limit, to notice a file that grew since it was measured.
-  std::string text(maxBytes + 1, '\0');
+  // One byte past the measured size (never past the limit), to notice a file that grew since.
+  std::string text(static_cast<std::size_t>(stat.filesize) + 1, '\0');
   const PHYSFS_sint64 got = PHYSFS_readBytes(file, text.data(), text.size());
   PHYSFS_close(file);
   if (got < 0) {
     problem = "cannot be read: " + PhysfsError();
     return std::nullopt;
   }
-  if (static_cast<std::size_t>(got) > maxBytes) {
-    problem = "more than " + std::to_string(maxBytes) + " bytes";
+  if (static_cast<std::size_t>(got) > static_cast<std::size_t>(stat.filesize)) {
+    problem = "the file grew while it was read";
     return std::nullopt;
   }
   text.resize(static_cast<std::size_t>(got));
