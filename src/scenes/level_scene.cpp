@@ -95,7 +95,7 @@ void BuildLevelScene(World& world) {
   GameObject* canvas = MakeCanvas(world);
   GameObject* home = HomeButton(world, canvas);
   Label(Node(world, "Title", canvas, kTop, {0, -110}, {700, 120}), "SELECT LEVEL", 72);
-  AddPacksEntry(world, canvas);
+  AddPacksEntry(world, canvas, true);
 
   GameObject* view = world.CreateGameObject("Scroll", canvas);
   auto* viewRect = view->AddComponent<RectTransform>();

@@ -56,9 +56,11 @@ PagedScroll* MakeScroll(World& world, GameObject* canvas) {
   return scroll;
 }
 
-Text* ReasonLabel(World& world, GameObject* canvas) {
-  GameObject* node = Node(world, "Reason", canvas, kBottom, {0, 200}, {1000, 300});
-  Text* text = Label(node, "", 34, kReason);
+// Under the title (the game's own level select, whose page dots lie below) or above the bottom.
+Text* ReasonLabel(World& world, GameObject* canvas, bool underTitle) {
+  GameObject* node = underTitle ? Node(world, "Reason", canvas, kTop, {0, -225}, {1000, 100})
+                                : Node(world, "Reason", canvas, kBottom, {0, 260}, {1000, 200});
+  Text* text = Label(node, "", underTitle ? 28 : 34, kReason);
   node->SetActive(false);
   return text;
 }
@@ -103,12 +105,12 @@ void MakePackLevelButton(World& world, GameObject* grid, const PackLevel& level,
 
 }  // namespace
 
-GameObject* AddPacksEntry(World& world, GameObject* canvas) {
-  Text* reason = ReasonLabel(world, canvas);
+GameObject* AddPacksEntry(World& world, GameObject* canvas, bool reasonUnderTitle) {
+  Text* reason = ReasonLabel(world, canvas, reasonUnderTitle);
   // On an object that stays active: the label itself is hidden until there is something to say.
   world.CreateGameObject("RefusalNotice", canvas)->AddComponent<RefusalNotice>()->label = reason;
-  GameObject* button = MakeButton(world, "BtnPacks", canvas, kTopRight, {-180, -110}, {300, 120},
-                                  {.sprite = "button-wide", .caption = "PACKS", .captionSize = 48});
+  GameObject* button = MakeButton(world, "BtnPacks", canvas, {1.0f, 0.0f}, {-180, 90}, {300, 110},
+                                  {.sprite = "button-wide", .caption = "PACKS", .captionSize = 46});
   button->GetComponent<Button>()->onClick.AddListener(button, [] { World::Current().LoadScene(kPacksScene); });
   return button;
 }
@@ -154,7 +156,7 @@ void BuildPackLevels(World& world) {
   MakeCamera(world);
   GameObject* canvas = MakeCanvas(world);
   GameObject* home = HomeButton(world, canvas);
-  AddPacksEntry(world, canvas);
+  AddPacksEntry(world, canvas, false);
   Text* reason = canvas->FindChild("Reason")->GetComponent<Text>();
 
   // The pack is read again as it is opened: a pack changed or removed since is seen as it now is.
@@ -173,8 +175,8 @@ void BuildPackLevels(World& world) {
     return;
   }
   PackCatalog::Select(&*pack);
-  Label(Node(world, "Title", canvas, kTop, {0, -110}, {640, 120}), pack->title, 64);
-  Label(Node(world, "Author", canvas, kTop, {0, -200}, {900, 60}),
+  Label(Node(world, "Title", canvas, kTop, {0, -110}, {760, 120}), pack->title, 64);
+  Label(Node(world, "Author", canvas, kTop, {0, -200}, {1000, 60}),
         "by " + pack->author + " · " + Count(pack->levels.size(), "level") + " · " +
             std::to_string(PackCatalog::Stars(*pack)) + " / " + std::to_string(3 * pack->levels.size()) + " stars",
         36, kQuiet);

@@ -11,8 +11,8 @@ class World;
 void BuildPacksScene(World& world);
 /// Builds level select for the pack in GameValue::Source: its levels, opened and linted now.
 void BuildPackLevels(World& world);
-/// Level select's way to the packs: the PACKS button, and the line that says why a level last asked
-/// for was refused (node "Reason"). Returns the button.
-GameObject* AddPacksEntry(World& world, GameObject* canvas);
+/// Level select's way to the packs: the PACKS button (bottom right), and the line that says why a level
+/// last asked for was refused (node "Reason", under the title or above the bottom). Returns the button.
+GameObject* AddPacksEntry(World& world, GameObject* canvas, bool reasonUnderTitle);
 /// Registers "Packs".
 void RegisterPacksScene(World& world);
