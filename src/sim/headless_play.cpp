@@ -73,6 +73,9 @@ class Session {
   }
 
   void Run();
+  void Linger() {
+    while (o_.linger(world_)) Frame();
+  }
 
  private:
   void Frame() {
@@ -382,6 +385,7 @@ HeadlessPlay::Result HeadlessPlay::Run(const Options& options) {
   {
     Session session(options, result);
     session.Run();
+    if (options.linger) session.Linger();
   }
   OnlineServices::SetAds(nullptr);
   return result;

@@ -145,7 +145,12 @@ ReplayVerify::Verdict ReplayVerify::Verify(std::string_view replayText, const Le
   const Reason prepared = PrepareLevel(replay, levels, problem);
   if (prepared != Reason::None) return Refuse(verdict, prepared, problem);
 
-  const HeadlessPlay::Result run = HeadlessPlay::Run(PlayOptions(replay));
+  return Judge(replay, HeadlessPlay::Run(PlayOptions(replay)));
+}
+
+ReplayVerify::Verdict ReplayVerify::Judge(const ReplayFile& replay, const HeadlessPlay::Result& run) {
+  Verdict verdict;
+  verdict.replay = replay;
   if (!run.ok) return Refuse(verdict, Reason::DoesNotReproduce, "it could not be played: " + run.error);
   Reproduced reproduced;
   if (run.attempt.outcome == HeadlessPlay::Outcome::Win) reproduced.outcome = ReplayFile::Outcome::Win;
