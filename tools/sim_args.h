@@ -12,13 +12,12 @@
 #include <string>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "levels/model_level.h"
 #include "platform/base/log.h"
 #include "platform/base/math.h"
 #include "platform/services/local_games_service.h"
 #include "platform/services/online_services.h"
+#include "platform/store/json_text.h"
 #include "platform/store/prefs_store.h"
 #include "storage/player_prefs_x.h"
 
@@ -39,8 +38,9 @@ inline bool ReadLevelFile(const std::string& file, std::string& text, std::strin
   std::optional<std::string> read = ModelLevel::ReadFileBounded(file, problem);
   if (!read) {
     // Quoted and escaped as the model quotes names, so that a path keeps the line one line.
-    error = "Level " + nlohmann::json(file).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-            " refused: document: " + problem;
+    error = "Level ";
+    json_text::String(error, file);
+    error += " refused: document: " + problem;
     return false;
   }
   text = std::move(*read);

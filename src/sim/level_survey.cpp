@@ -68,12 +68,14 @@ std::vector<Vec2> Outline(const Collider2D& c) {
 
 std::vector<SurveyObject> Sample() {
   std::vector<SurveyObject> objects;
-  for (const Ref<Entity>& ref : GameValue::Entities) {
-    const Entity* e = ref.Get();
+  // The builder makes one entity a placed object, in model order.
+  for (std::size_t index = 0; index < GameValue::Entities.size(); ++index) {
+    const Entity* e = GameValue::Entities[index].Get();
     if (e == nullptr || !e->gameObject()->ActiveInHierarchy()) continue;
     const char* kind = KindOf(*e);
     if (kind == nullptr) continue;
     SurveyObject s;
+    s.modelIndex = index;
     s.kind = kind;
     s.name = e->gameObject()->Name();
     s.position = e->gameObject()->Position().xy();

@@ -3,6 +3,7 @@
 // canvas, with the outlines of every solid and trigger object (sampled over the first seconds, so
 // objects that ride paths are seen where they go), the ball, the arena and the rectangles of the HUD
 // in world units.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ struct SurveyObject {
   std::string name;  // the object's name (its template)
   Vec2 position;     // world units, at this sample
   std::vector<std::vector<Vec2>> outlines;  // each collider as a convex outline, world units
+  std::size_t modelIndex = 0;  // the placed object it was built from, counting over the model's layers
 };
 
 struct HudElement {

@@ -345,13 +345,13 @@ TEST_F(LevelLoaderTest, ANewlineInAnObjectTypeStaysInOneEscapedLine) {
   ModelLevel::CurrentLevel.reset();
   GameValue::LevelOrder = 9005;
   LogCapture log;
-  LevelLoader loader;
-  ASSERT_TRUE(loader.Ok());
+  LevelLoader loader;  // the kind is no kind of the palette: refused as the file is read
+  EXPECT_FALSE(loader.Ok());
   EXPECT_FALSE(loader.CreateLevel());
   ASSERT_EQ(log.Lines().size(), 1u);
   const std::string& line = log.Lines()[0].text;
   EXPECT_EQ(line.find('\n'), std::string::npos);
-  EXPECT_NE(line.find(R"(refused: obstacle-square\n[error] forged layer[1]: template "Prefabs/Objects/obstacle\n[error] level \"levels/level1\" refused: forged" is missing)"),
+  EXPECT_NE(line.find(R"(kind 'obstacle\n[error] level \"levels/level1\" refused: forged' is not in the palette)"),
             std::string::npos)
       << line;
 }
