@@ -83,19 +83,18 @@ ReplayWatch::Ending ReplayWatch::Watch(const std::string& path, const ReplayVeri
   std::string problem;
   const std::optional<std::string> text = ReplayFile::ReadBounded(path, ReplayFile::kMaxFileBytes, problem);
   if (text) verdict.replay = ReplayFile::Parse(*text, problem);
-  const std::shared_ptr<const LevelData> kept = ModelLevel::CurrentLevel;
-  const MemoryServices services;  // writes nothing: no record, money or progress
+  const MemoryServices services;
+  std::shared_ptr<const LevelData> model;  // writes nothing: no record, money or progress
   if (!verdict.replay) {
     verdict.reason = ReplayVerify::Reason::Unreadable;
   } else {
-    verdict.reason = ReplayVerify::PrepareLevel(*verdict.replay, levels, problem);
+    verdict.reason = ReplayVerify::PrepareLevel(*verdict.replay, levels, problem, model);
   }
   if (verdict.reason != ReplayVerify::Reason::None) {
     verdict.detail = problem;
     ending.line = RefusalLine(verdict);
     Log::Error("Replay " + path + " not played: " + problem);
     ending.quit = ShowRefusal(ending.line, viewer);
-    ModelLevel::CurrentLevel = kept;
     return ending;
   }
   const ReplayFile replay = *verdict.replay;
@@ -104,6 +103,7 @@ ReplayWatch::Ending ReplayWatch::Watch(const std::string& path, const ReplayVeri
   bool banner = false;
   int endFrames = 0;
   HeadlessPlay::Options options = ReplayVerify::PlayOptions(replay);
+  options.model = std::move(model);
   options.onWorld = [&](World& world) {
     if (viewer.attach) viewer.attach(world);
   };
@@ -129,8 +129,8 @@ ReplayWatch::Ending ReplayWatch::Watch(const std::string& path, const ReplayVeri
       const GameState phase = GameController::HasInstance() ? GameController::Instance()->CurrentState() : GameState::Loading;
       if (phase == GameState::Win) played.outcome = ReplayFile::Outcome::Win;
       if (phase == GameState::Lose) played.outcome = ReplayFile::Outcome::Lose;
-      played.time = GameValue::GameTime;
-      played.stars = phase == GameState::Win ? GameValue::GameStar : 0;
+      played.time = GameValue::Current().GameTime;
+      played.stars = phase == GameState::Win ? GameValue::Current().GameStar : 0;
       if (GameObject* canvas = world.Find("Canvas")) AddLines(world, canvas, "ReplayEnd", EndLines(replay, played));
     }
     if (++endFrames > kEndFrames) return false;
@@ -140,6 +140,5 @@ ReplayWatch::Ending ReplayWatch::Watch(const std::string& path, const ReplayVeri
   };
   const HeadlessPlay::Result run = HeadlessPlay::Run(options);
   verdict = ReplayVerify::Judge(replay, run);
-  ModelLevel::CurrentLevel = kept;
   return ending;
 }

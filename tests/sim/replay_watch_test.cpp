@@ -65,8 +65,9 @@ class ReplayWatchTest : public ::testing::Test {
   // A revived win on level 2, kept as a file.
   std::string Keep() {
     const MemoryServices services;
-    EXPECT_TRUE(ModelLevel::LoadLevelFile(kLevel2, 2));
     HeadlessPlay::Options options;
+    options.model = ModelLevel::ReadLevelFile(kLevel2, 2);
+    EXPECT_TRUE(options.model);
     options.level = 2;
     options.release = {2.0f, -2.0f};
     options.revive = Vec2{0.0f, 3.0f};
