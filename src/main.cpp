@@ -121,6 +121,9 @@ int main(int argc, char** argv) {
   if (!backend.Open(window)) return 1;
   Audio::OpenDevice();  // no device: one log line, the game plays silent
   Application::SetUrlOpener([&backend](const std::string& url) { return backend.OpenURL(url); });
+  Application::SetWindowControl({[&backend] { return backend.Fullscreen(); },
+                                 [&backend](bool on) { backend.SetFullscreen(on); },
+                                 [&backend](int w, int h) { backend.SetWindowSize(w, h); }});
 
   World world;
   ApplyBreakLength();

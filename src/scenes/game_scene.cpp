@@ -63,6 +63,7 @@
 #include "screens/star_win.h"
 #include "screens/ui_lose.h"
 #include "shop/atlas_manager.h"
+#include "storage/game_settings.h"
 
 using namespace scene_ui;
 
@@ -109,7 +110,7 @@ GameObject* NamedButton(World& world, const char* name, GameObject* parent, Vec2
 
 // ---- Playfield.
 
-Wall* MakeWall(World& world, GameObject* parent, const char* name, Vec2 centre, Vec2 size) {
+Wall* MakeWall(World& world, GameObject* parent, const char* name, Vec2 centre, Vec2 size, bool flashes) {
   GameObject* object = world.CreateGameObject(name, parent);
   object->SetPosition({centre, 0});
   auto* sprite = object->AddComponent<SpriteRenderer>();
@@ -120,6 +121,7 @@ Wall* MakeWall(World& world, GameObject* parent, const char* name, Vec2 centre, 
   wall->normalSprite = "wall";
   wall->colisionSprite = "wall-hit";
   wall->mSprite = sprite;
+  wall->flashes = flashes;
   return wall;
 }
 
@@ -135,10 +137,11 @@ Walls MakeWalls(World& world, Vec2 border) {
   GameObject* parent = world.CreateGameObject("Walls");
   const float t = kWallThickness;
   const float across = 2.0f * (border.x + t), along = 2.0f * (border.y + t);
-  return {MakeWall(world, parent, "TopWall", {0, border.y + t / 2}, {across, t}),
-          MakeWall(world, parent, "BottomWall", {0, -border.y - t / 2}, {across, t}),
-          MakeWall(world, parent, "LeftWall", {-border.x - t / 2, 0}, {t, along}),
-          MakeWall(world, parent, "RightWall", {border.x + t / 2, 0}, {t, along})};
+  const bool flashes = !GameSettings::StoredReducedMotion();
+  return {MakeWall(world, parent, "TopWall", {0, border.y + t / 2}, {across, t}, flashes),
+          MakeWall(world, parent, "BottomWall", {0, -border.y - t / 2}, {across, t}, flashes),
+          MakeWall(world, parent, "LeftWall", {-border.x - t / 2, 0}, {t, along}, flashes),
+          MakeWall(world, parent, "RightWall", {border.x + t / 2, 0}, {t, along}, flashes)};
 }
 
 // ---- UI panels. Each returns what the controller refers to.
