@@ -90,11 +90,7 @@ constexpr float kBackdropSpeed = 0.02f;     // tile widths per second: a slow dr
 // binds itself to the Button.
 GameObject* ButtonNode(World& world, const char* name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size,
                        const char* sprite, const char* caption) {
-  GameObject* node = Node(world, name, parent, anchor, position, size);
-  Picture(node, sprite);
-  node->AddComponent<Button>();
-  if (caption[0] != '\0') Label(FullNode(world, "Caption", node), caption, 44);
-  return node;
+  return MakeButton(world, name, parent, anchor, position, size, {.sprite = sprite, .caption = caption, .captionSize = 44});
 }
 
 // A round icon button of a result screen with its name under it, shown on hover or press.
@@ -212,11 +208,12 @@ GameObject* SafeArea(World& world, GameObject* panel) {
 // The resume control resumes through the pause button (UnPause, panel hidden); the other three
 // leave the level.
 void MakePausePanel(World& world, GameObject* canvas, BtnPause* pause) {
-  GameObject* panel = FullNode(world, "PausePanel", canvas);
-  Picture(panel, "", kDim);  // covers the playfield and the pause button
-  GameObject* box = Node(world, "Box", SafeArea(world, panel), kCentre, {0, 0}, {760, 1000});
-  Picture(box, "panel", kPanel);
-  Label(Node(world, "Title", box, kTop, {0, -110}, {600, 120}), "PAUSED", 84);
+  // The dim covers the playfield and the pause button.
+  const Panel shape = MakePanel(world, "PausePanel", canvas,
+                                {.boxSize = {760, 1000}, .boxColor = kPanel, .content = SafeArea, .title = "PAUSED",
+                                 .titleSize = 84, .titleColor = Color::White(), .titleBox = {600, 120}});
+  GameObject* panel = shape.root;
+  GameObject* box = shape.box;
 
   GameObject* resume = ButtonNode(world, "BtnResume", box, kCentre, {0, 200}, {520, 140}, "button-wide", "RESUME");
   resume->GetComponent<Button>()->onClick.AddListener(pause, [button = Ref<BtnPause>(pause)] {
@@ -251,10 +248,10 @@ struct WinPanel {
   BtnNextLevel* next;
 };
 WinPanel MakeWinPanel(World& world, GameObject* canvas) {
-  GameObject* panel = FullNode(world, "WinPanel", canvas);
-  Picture(panel, "", kDim);
-  GameObject* box = Node(world, "Box", SafeArea(world, panel), kCentre, {0, 40}, {900, 1400});
-  Picture(box, "panel", kPanel);
+  const Panel shape = MakePanel(world, "WinPanel", canvas,
+                                {.boxSize = {900, 1400}, .boxPosition = {0, 40}, .boxColor = kPanel, .content = SafeArea});
+  GameObject* panel = shape.root;
+  GameObject* box = shape.box;
 
   GameObject* stars = Node(world, "Stars", box, kTop, {0, -180}, {760, 240});
   for (int i = 1; i <= 3; ++i) {
@@ -343,11 +340,11 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
 
 // After the last level: the end of the game, in place of a next level.
 GameObject* MakeEndingPanel(World& world, GameObject* canvas) {
-  GameObject* panel = FullNode(world, "EndingPanel", canvas);
-  Picture(panel, "", kDim);
-  GameObject* box = Node(world, "Box", SafeArea(world, panel), kCentre, {0, 40}, {900, 1200});
-  Picture(box, "panel", kPanel);
-  Label(Node(world, "Title", box, kTop, {0, -150}, {860, 130}), "CONGRATULATIONS!", 70, kGold);
+  const Panel shape = MakePanel(world, "EndingPanel", canvas,
+                                {.boxSize = {900, 1200}, .boxPosition = {0, 40}, .boxColor = kPanel, .content = SafeArea,
+                                 .title = "CONGRATULATIONS!", .titleSize = 70, .titleTop = -150, .titleBox = {860, 130}});
+  GameObject* panel = shape.root;
+  GameObject* box = shape.box;
   const std::string finished = "You have finished all " + std::to_string(Constants::MAX_LEVEL) + " levels";
   Label(Node(world, "Finished", box, kTop, {0, -290}, {800, 80}), finished, 48);
   GameObject* stars = Node(world, "Stars", box, kTop, {0, -470}, {600, 160});
@@ -368,11 +365,13 @@ struct LosePanel {
   Button* revive;
 };
 LosePanel MakeLosePanel(World& world, GameObject* canvas) {
-  GameObject* panel = FullNode(world, "LosePanel", canvas);
-  Picture(panel, "", kDim);
-  GameObject* box = Node(world, "Box", SafeArea(world, panel), kCentre, {0, 40}, {900, 1100});
-  Picture(box, "panel", kPanel);
-  Text* title = Label(Node(world, "Title", box, kTop, {0, -160}, {760, 160}), UILose::kTitle, 110);
+  const Panel shape = MakePanel(world, "LosePanel", canvas,
+                                {.boxSize = {900, 1100}, .boxPosition = {0, 40}, .boxColor = kPanel, .content = SafeArea,
+                                 .title = UILose::kTitle, .titleSize = 110, .titleColor = Color::White(),
+                                 .titleTop = -160, .titleBox = {760, 160}});
+  GameObject* panel = shape.root;
+  GameObject* box = shape.box;
+  Text* title = shape.title;
 
   GameObject* revive = ButtonNode(world, "BtnRevive", box, kCentre, {0, 60}, {560, 150}, "button-wide-video", "REVIVE");
   auto* pulse = revive->AddComponent<Animator>();
@@ -426,18 +425,7 @@ LoadingOverlay MakeLoadingOverlay(World& world, GameObject* canvas) {
   GameObject* overlay = FullNode(world, "LoadingOverlay", canvas);
   Picture(overlay, "", {0.04f, 0.05f, 0.12f, 1.0f});
   Label(Node(world, "Title", overlay, kCentre, {0, 120}, {800, 120}), "LOADING", 80);
-  GameObject* barNode = Node(world, "Bar", overlay, kCentre, {0, -40}, {700, 50});
-  Picture(barNode, "loading-bar-bg");
-  auto* bar = barNode->AddComponent<Slider>();
-  bar->interactable = false;
-  bar->SetValueWithoutNotify(0.0f);  // the controller fills it over about two seconds
-  GameObject* fill = FullNode(world, "Fill", barNode);
-  Image* fillImage = Picture(fill, "loading-bar-fill", Color::White(), false);
-  fillImage->fillMethod = FillMethod::Horizontal;
-  fillImage->SetFillAmount(0.0f);
-  bar->onValueChanged.AddListener(fillImage, [image = Ref<Image>(fillImage)](float value) {
-    if (Image* i = image.Get()) i->SetFillAmount(value);
-  });
+  Slider* bar = LoadingBar(world, overlay, {0, -40}, {700, 50});  // filled over about two seconds
   return {overlay, bar};
 }
 
