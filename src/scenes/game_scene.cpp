@@ -8,6 +8,7 @@
 
 #include "input/aim_gauge.h"
 #include "input/input_controller.h"
+#include "input/key_aim.h"
 #include "input/tutorial.h"
 #include "menus/shortcut_keys.h"
 #include "menus/back_key.h"
@@ -62,6 +63,7 @@
 #include "screens/set_canvas_scale.h"
 #include "screens/star_win.h"
 #include "screens/ui_lose.h"
+#include "scenes/settings_scene.h"
 #include "shop/atlas_manager.h"
 #include "storage/game_settings.h"
 
@@ -205,9 +207,9 @@ GameObject* SafeArea(World& world, GameObject* panel) {
   return area;
 }
 
-// The resume control resumes through the pause button (UnPause, panel hidden); the other three
-// leave the level.
-void MakePausePanel(World& world, GameObject* canvas, BtnPause* pause) {
+// The resume control resumes through the pause button (UnPause, panel hidden); SETTINGS opens the
+// settings over it, in place; the other three leave the level. Returns the settings panel.
+GameObject* MakePausePanel(World& world, GameObject* canvas, BtnPause* pause) {
   // The dim covers the playfield and the pause button.
   const Panel shape = MakePanel(world, "PausePanel", canvas,
                                 {.boxSize = {760, 1000}, .boxColor = kPanel, .content = SafeArea, .title = "PAUSED",
@@ -215,17 +217,25 @@ void MakePausePanel(World& world, GameObject* canvas, BtnPause* pause) {
   GameObject* panel = shape.root;
   GameObject* box = shape.box;
 
-  GameObject* resume = ButtonNode(world, "BtnResume", box, kCentre, {0, 200}, {520, 140}, "button-wide", "RESUME");
+  GameObject* resume = ButtonNode(world, "BtnResume", box, kCentre, {0, 240}, {520, 130}, "button-wide", "RESUME");
   resume->GetComponent<Button>()->onClick.AddListener(pause, [button = Ref<BtnPause>(pause)] {
     if (BtnPause* b = button.Get()) b->Resume();
   });
-  ButtonNode(world, "BtnRestart", box, kCentre, {0, 30}, {520, 140}, "button-wide", "RESTART")
+  GameObject* settingsButton =
+      ButtonNode(world, "BtnSettings", box, kCentre, {0, 90}, {520, 130}, "button-wide", "SETTINGS");
+  ButtonNode(world, "BtnRestart", box, kCentre, {0, -60}, {520, 130}, "button-wide", "RESTART")
       ->AddComponent<BtnReset>();
-  ButtonNode(world, "BtnLevels", box, kCentre, {0, -140}, {520, 140}, "button-wide", "LEVELS")
+  ButtonNode(world, "BtnLevels", box, kCentre, {0, -210}, {520, 130}, "button-wide", "LEVELS")
       ->AddComponent<BtnBackToLevel>();
-  ButtonNode(world, "BtnMenu", box, kCentre, {0, -310}, {520, 140}, "button-wide", "MENU")->AddComponent<BtnBackToMain>();
+  ButtonNode(world, "BtnMenu", box, kCentre, {0, -360}, {520, 130}, "button-wide", "MENU")->AddComponent<BtnBackToMain>();
   pause->pauseObj = panel;
   panel->SetActive(false);
+  // Over the pause panel, so the level waits while the settings change.
+  GameObject* settings = MakeSettingsPanel(world, canvas);
+  settingsButton->GetComponent<Button>()->onClick.AddListener(settings, [ref = Ref<GameObject>(settings)] {
+    if (GameObject* s = ref.Get()) s->SetActive(true);
+  });
+  return settings;
 }
 
 // The tutorial's own object and its hand image. The hand takes no presses: it lies over the playfield.
@@ -504,6 +514,9 @@ void BuildGameScene(World& world) {
   gauge->power = bar;
   gauge->cap = tick;
   input->aimGauge = gauge;
+  // The same aim by the arrow keys or a game controller.
+  auto* keyAim = control->AddComponent<KeyAim>();
+  keyAim->input = input;
 
   // The ball finds its special skin's sprite here.
   world.CreateGameObject("AtlasManager")->AddComponent<AtlasManager>();
@@ -532,8 +545,14 @@ void BuildGameScene(World& world) {
   win.next->endingObj = ending;
   BackKey::Create(world, {ending->FindChild("SafeArea/Box/BtnMenu")});  // Esc on the ending: the menu
   const LosePanel lose = MakeLosePanel(world, canvas);
-  MakePausePanel(world, canvas, hud.pause);
-  world.CreateGameObject("PauseKeys")->AddComponent<PauseKeys>()->pauseButton = hud.pause;
+  GameObject* settings = MakePausePanel(world, canvas, hud.pause);
+  auto* pauseKeys = world.CreateGameObject("PauseKeys")->AddComponent<PauseKeys>();
+  pauseKeys->pauseButton = hud.pause;
+  pauseKeys->overPanel = settings;
+  // The controls of the keys or the controller until the aim starts, once one is used (KeyAim).
+  // Not part of the HUD: it shows only for a moment, over the bottom of the playfield.
+  keyAim->prompt =
+      Label(Node(world, "ControlPrompt", safeArea, kBottom, {0, 70}, {1040, 60}), "", 32, {1.0f, 1.0f, 1.0f, 0.75f});
   MakeShortcutKeys(world, canvas, win, lose);
   const LoadingOverlay loading = MakeLoadingOverlay(world, canvas);
   RewardedBreakOverlay::Build(world, canvas);  // the revive's and the double bonus's videos

@@ -68,7 +68,7 @@ SettingsScreen* MakeRows(World& world, GameObject* holder, GameObject* box) {
   auto* screen = holder->AddComponent<SettingsScreen>();
   screen->soundValue = SwitchRow(world, box, 0, "SOUND", "BtnSound", screen, &SettingsScreen::ToggleSound);
   screen->effectsValue = StepRow(world, box, 1, "EFFECTS VOLUME", "Effects", screen, &SettingsScreen::StepEffects);
-  screen->musicValue = StepRow(world, box, 2, "MUSIC VOLUME", "Music", screen, &SettingsScreen::StepMusic);
+  screen->musicValue = StepRow(world, box, 2, "MUSIC VOLUME", "MusicVolume", screen, &SettingsScreen::StepMusic);
   screen->fullscreenValue =
       SwitchRow(world, box, 3, "FULLSCREEN", "BtnFullscreen", screen, &SettingsScreen::ToggleFullscreen);
   screen->windowValue =
