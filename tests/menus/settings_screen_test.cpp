@@ -50,7 +50,7 @@ TEST_F(SettingsScreenTest, EveryChoiceIsStoredAndOutlivesARestart) {
   // The defaults of a fresh store.
   EXPECT_EQ(Value("BtnSound"), "ON");
   EXPECT_EQ(Value("EffectsValue"), "100%");
-  EXPECT_EQ(Value("MusicValue"), "100%");
+  EXPECT_EQ(Value("MusicVolumeValue"), "100%");
   EXPECT_EQ(Value("BtnReducedMotion"), "OFF");
   EXPECT_EQ(Value("BtnPathGuides"), "ON");
   EXPECT_EQ(Value("LanguageValue"), "English");
@@ -60,11 +60,11 @@ TEST_F(SettingsScreenTest, EveryChoiceIsStoredAndOutlivesARestart) {
     const char* button;
     int times;
   };
-  for (const Press p : {Press{"EffectsDown", 3}, Press{"MusicDown", 12}, Press{"MusicUp", 1},
+  for (const Press p : {Press{"EffectsDown", 3}, Press{"MusicVolumeDown", 12}, Press{"MusicVolumeUp", 1},
                         Press{"BtnReducedMotion", 1}, Press{"BtnPathGuides", 1}, Press{"WindowUp", 2}})
     for (int i = 0; i < p.times; ++i) Tap(Box()->FindChild(p.button));
   EXPECT_EQ(Value("EffectsValue"), "70%");
-  EXPECT_EQ(Value("MusicValue"), "10%") << "down to 0, then one step up";
+  EXPECT_EQ(Value("MusicVolumeValue"), "10%") << "down to 0, then one step up";
   EXPECT_EQ(Value("WindowValue"), "720 x 1280");
   EXPECT_FLOAT_EQ(Audio::MasterVolume(), 0.7f) << "the effects volume applies at once";
 
