@@ -10,7 +10,7 @@
 #include "storage/game_settings.h"
 
 void LabelResult::Start() {
-  const int stars = GameValue::GameStar;
+  const int stars = GameValue::Current().GameStar;
   if (stars < 1 || stars > 3) {
     Log::Debug("LabelResult: no title for " + std::to_string(stars) + " stars");
     return;

@@ -16,11 +16,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/game_object.h"
 #include "platform/core/input_events.h"
 #include "platform/base/object_ref.h"
 #include "platform/base/routine.h"
 
-class GameObject;
 class World;
 class FieldReader;
 class Collider2D;
@@ -120,6 +120,7 @@ constexpr uint8_t Component::HooksOf() {
 }
 #undef ZORBLUX_OVERRIDES_HOOK
 
-// Component::GetComponent is defined with GameObject; including it here means a file that includes
-// only this header still gets the definition.
-#include "platform/core/game_object.h"
+template <class T>
+T* Component::GetComponent() const {
+  return owner_ ? owner_->GetComponent<T>() : nullptr;
+}

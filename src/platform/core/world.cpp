@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/base/log.h"
+#include "platform/core/component.h"
 
 namespace {
 World* g_current = nullptr;

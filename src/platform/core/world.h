@@ -95,7 +95,7 @@ class World {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Component* c : components_)
+    for (ComponentFor<T>* c : components_)
       if (!c->destroying_ && (includeInactive || c->gameObject()->ActiveInHierarchy()))
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
@@ -104,13 +104,13 @@ class World {
   template <class T>
   void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
     out.clear();
-    for (Component* c : components_)
+    for (ComponentFor<T>* c : components_)
       if (!c->destroying_ && (includeInactive || c->gameObject()->ActiveInHierarchy()))
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
   }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (Component* c : components_)
+    for (ComponentFor<T>* c : components_)
       if (!c->destroying_ && (includeInactive || c->gameObject()->ActiveInHierarchy()))
         if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
