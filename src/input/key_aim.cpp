@@ -72,7 +72,7 @@ void KeyAim::Cancel(Vec2 ball) {
 
 void KeyAim::OnPointerCancel() {
   const InputController* in = input.Get();
-  const BallController* ball = GameValue::Ball.Get();
+  const BallController* ball = GameValue::Current().Ball.Get();
   if (in == nullptr || ball == nullptr || in->launch != InputState::Press || aiming_) return;
   Cancel(ball->gameObject()->Position().xy());
 }
@@ -80,8 +80,8 @@ void KeyAim::OnPointerCancel() {
 void KeyAim::Update() {
   World& w = world();
   InputController* in = input.Get();
-  const BallController* ballController = GameValue::Ball.Get();
-  const RoundState* round = RoundState::Find();
+  const BallController* ballController = GameValue::Current().Ball.Get();
+  const RoundState* round = RoundState::Live(world());
   const GameState phase = round != nullptr ? round->CurrentState() : GameState::Loading;
   // As the pointer's press: not while loading, after the result, or paused.
   const bool live = in != nullptr && ballController != nullptr && Time::TimeScale() != 0.0f &&

@@ -110,7 +110,7 @@ TEST_F(ControllerPlay, PlugsInMovesTheFocusAndWinsLevelOne) {
   Button(SDL_CONTROLLER_BUTTON_A);
   Frames(3 * 60);
   ASSERT_EQ(world_->ActiveScene(), kGameScene);
-  const BallController* ball = GameValue::Ball.Get();
+  const BallController* ball = GameValue::Current().Ball.Get();
   ASSERT_NE(ball, nullptr);
   const Vec2 from = ball->gameObject()->Position().xy();
 

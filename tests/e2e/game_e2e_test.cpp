@@ -449,7 +449,7 @@ TEST_F(GameE2eTest, PlaysLevelOneByKeysAloneToAStoredWin) {
 
   // Well past the loading bar and the arming: a tap before it would be dropped, and the aim keeps
   // its power from one aim to the next, so the taps are counted once.
-  e2e::Pause(Budget(1.0 / GameController::kLoadingFillPerSecond + 1.0));
+  e2e::Pause(Budget(1.0 / LevelLoading::kLoadingFillPerSecond + 1.0));
   for (int i = 0; i < *taps; ++i) Key("Down");
   Screenshot("keys-aim");
   const std::size_t from = log_->Count();

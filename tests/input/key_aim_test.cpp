@@ -47,7 +47,7 @@ class KeyAimScene : public ::testing::Test {
  protected:
   KeyAimScene() {
     PrepareGameWorld(world);
-    GameValue::LevelOrder = 1;
+    GameValue::Current().LevelOrder = 1;
   }
   ~KeyAimScene() override {
     world.Quit();
@@ -61,7 +61,7 @@ class KeyAimScene : public ::testing::Test {
     ASSERT_NE(aim, nullptr);
     ASSERT_NE(input, nullptr);
     ASSERT_EQ(input->launch, InputState::Enable);
-    ASSERT_NE(GameValue::Ball.Get(), nullptr);
+    ASSERT_NE(GameValue::Current().Ball.Get(), nullptr);
   }
 
   void Frames(int n) { RunFrames(world, backend, static_cast<uint64_t>(n)); }
@@ -86,7 +86,7 @@ class KeyAimScene : public ::testing::Test {
     e.axisValue = value;
     Send(e);
   }
-  Vec2 Ball() const { return GameValue::Ball->gameObject()->Position().xy(); }
+  Vec2 Ball() const { return GameValue::Current().Ball->gameObject()->Position().xy(); }
   bool LineShown() const { return input->lineRenderer->Enabled(); }
   Vec2 LineEnd() const { return input->lineRenderer->GetPosition(1).xy(); }
   GameState Phase() const { return GameController::Instance()->CurrentState(); }
@@ -128,7 +128,7 @@ TEST_F(KeyAimScene, ArrowsAimAndSetPowerAsADragWouldAndSpaceLaunches) {
   const float power = aim->power, angle = aim->angle;
   PressKey(Key::Enter);
   EXPECT_EQ(Phase(), GameState::Running);
-  const BallController* ball = GameValue::Ball.Get();
+  const BallController* ball = GameValue::Current().Ball.Get();
   EXPECT_NEAR(ball->speed, 1.0f + power * 14.0f, 1e-3);
   EXPECT_NEAR(std::atan2(ball->velocity.y, ball->velocity.x) * 180.0f / 3.14159265f, angle, 0.01f);
   PressKey(Key::Escape);
@@ -172,7 +172,7 @@ TEST_F(KeyAimScene, AControllersStickAimsItsTriggerSetsThePowerAndALaunches) {
   EXPECT_NEAR(aim->angle, 90.0f, 1e-4);
   Pad(PadButton::A);
   EXPECT_EQ(Phase(), GameState::Running);
-  EXPECT_NEAR(GameValue::Ball->speed, 1.0f + 0.25f * 14.0f, 1e-3);
+  EXPECT_NEAR(GameValue::Current().Ball->speed, 1.0f + 0.25f * 14.0f, 1e-3);
 }
 
 TEST_F(KeyAimScene, ThePromptShowsTheControlsOfTheDeviceUsedLast) {

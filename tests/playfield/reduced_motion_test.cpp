@@ -29,7 +29,7 @@ TEST(ReducedMotionTest, StopsTheShakeAndTheWallFlashes) {
     shake->originPos = {1, 2, 0};
     deco->SetLocalPosition(shake->originPos);
 
-    GameValue::LevelOrder = 1;
+    GameValue::Current().LevelOrder = 1;
     ASSERT_TRUE(world.LoadSceneNow(kGameScene));
     bool moved = false;
     for (int i = 0; i < 90; ++i) {
