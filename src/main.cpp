@@ -185,6 +185,9 @@ int main(int argc, char** argv) {
   if (!backend.Open(window)) return 1;
   Audio::OpenDevice();  // no device: one log line, the game plays silent
   Application::SetUrlOpener([&backend](const std::string& url) { return backend.OpenURL(url); });
+  Application::SetWindowControl({[&backend] { return backend.Fullscreen(); },
+                                 [&backend](bool on) { backend.SetFullscreen(on); },
+                                 [&backend](int w, int h) { backend.SetWindowSize(w, h); }});
 
   // A replay dropped on the window ends the session in play: it is watched in a world of its own
   // (its stores in memory), and the game then starts afresh from its menu.

@@ -248,9 +248,16 @@ double SdlBackend::NextFrame(int targetFps) {
   return elapsed;
 }
 
-void SdlBackend::ToggleFullscreen() {
-  fullscreen_ = !fullscreen_;
+void SdlBackend::ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+
+void SdlBackend::SetFullscreen(bool on) {
+  fullscreen_ = on;
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlBackend::SetWindowSize(int width, int height) {
+  if (fullscreen_) SetFullscreen(false);
+  SDL_SetWindowSize(window_, width, height);
 }
 
 void SdlBackend::StartPads() {

@@ -56,6 +56,10 @@ class SdlBackend : public Backend {
   /// Where the canvas lies in the window's drawable pixels.
   CanvasViewport Canvas() const { return canvas_; }
   void ToggleFullscreen();
+  void SetFullscreen(bool on);
+  bool Fullscreen() const { return fullscreen_; }
+  /// Leaves fullscreen and sizes the window to `width` x `height` points.
+  void SetWindowSize(int width, int height);
   /// How long the next frame may wait for input: 0 after a frame that drew (paced at the target
   /// rate), else up to the next routine or timer, at most kRestSeconds.
   double Rest() const { return rest_; }

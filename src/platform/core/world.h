@@ -329,9 +329,26 @@ class Application {
   using UrlOpener = std::function<bool(const std::string&)>;
   static void SetUrlOpener(UrlOpener opener);
 
+  /// The window, as the backend lets the game change it; empty functions where there is none.
+  struct WindowControl {
+    std::function<bool()> fullscreen;              // whether it is fullscreen now
+    std::function<void(bool)> setFullscreen;
+    std::function<void(int, int)> setWindowSize;   // windowed size in window points
+  };
+  static void SetWindowControl(WindowControl control) { window_ = std::move(control); }
+  static bool HasWindow() { return static_cast<bool>(window_.setFullscreen); }
+  static bool Fullscreen() { return window_.fullscreen ? window_.fullscreen() : false; }
+  static void SetFullscreen(bool on) {
+    if (window_.setFullscreen) window_.setFullscreen(on);
+  }
+  static void SetWindowSize(int width, int height) {
+    if (window_.setWindowSize) window_.setWindowSize(width, height);
+  }
+
  private:
   static inline bool quitRequested_ = false;
   static inline bool devMode_ = false;
+  static inline WindowControl window_;
 };
 
 /// The screen (window canvas) in pixels, as the backend reports it.
