@@ -7,7 +7,6 @@
 #include "scenes/game_setup.h"
 #include "menus/toast.h"
 #include "platform/store/app_paths.h"
-#include "platform/audio/audio.h"
 #include "platform/ui/fps_display.h"
 #include "platform/services/local_ad_network.h"
 #include "platform/base/log.h"
@@ -117,9 +116,9 @@ int main(int argc, char** argv) {
   window.fullscreen = window.fullscreen || saved.fullscreen;
 
   window.iconFile = AppPaths::AssetDir() + "/Icons/zorblux.png";
+  window.sound = true;  // opened once the first frame is shown; no device: one log line, silent
   SdlBackend backend;
   if (!backend.Open(window)) return 1;
-  Audio::OpenDevice();  // no device: one log line, the game plays silent
   Application::SetUrlOpener([&backend](const std::string& url) { return backend.OpenURL(url); });
 
   World world;
@@ -140,6 +139,5 @@ int main(int argc, char** argv) {
   RunFrames(world, backend);
   SaveWindowSize(AppPaths::DataDir(), backend.Window());
   world.Quit();
-  Audio::CloseDevice();  // before the backend quits SDL
   return 0;
 }
