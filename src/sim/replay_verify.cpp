@@ -13,23 +13,13 @@ namespace {
 using Reason = ReplayVerify::Reason;
 using Verdict = ReplayVerify::Verdict;
 
-Verdict Refuse(Verdict verdict, Reason reason, std::string detail) {
+// By reference: the detail is often made from the replay inside the verdict, so the verdict moves
+// only once the detail is made.
+Verdict Refuse(Verdict& verdict, Reason reason, std::string detail) {
   verdict.reason = reason;
   verdict.detail = std::move(detail);
-  return verdict;
+  return std::move(verdict);
 }
-
-// The level model in memory is the process's; a verification borrows it and puts it back.
-class KeepLevelModel {
- public:
-  KeepLevelModel() : kept_(ModelLevel::CurrentLevel) {}
-  ~KeepLevelModel() { ModelLevel::CurrentLevel = kept_; }
-  KeepLevelModel(const KeepLevelModel&) = delete;
-  KeepLevelModel& operator=(const KeepLevelModel&) = delete;
-
- private:
-  std::shared_ptr<const LevelData> kept_;
-};
 
 std::string Seconds(float value) {
   char text[32];
@@ -111,31 +101,41 @@ std::optional<ReplayFile> ReplayVerify::FromPlay(const HeadlessPlay::Result& res
   return replay;
 }
 
+ReplayVerify::Reason ReplayVerify::PrepareLevel(const ReplayFile& replay, const Levels& levels, std::string& detail,
+                                               std::shared_ptr<const LevelData>& model) {
+  const std::string path = LevelPath(replay, levels);
+  std::string problem;
+  const std::optional<std::string> bytes = ModelLevel::ReadFileBounded(path, problem);
+  if (!bytes) {
+    detail = "level file " + path + ": " + problem;
+    return Reason::Unreadable;
+  }
+  const std::string sha = Crypto::Sha256Hex(*bytes);
+  if (sha != replay.levelSha256) {
+    detail = "level file " + path + " is not the level the replay was made on (sha256 " + sha + ", the replay's " +
+             replay.levelSha256 + ")";
+    return Reason::HashDiffers;
+  }
+  model = ModelLevel::ReadLevelText(*bytes, replay.level, path, detail);
+  return model != nullptr ? Reason::None : Reason::Unreadable;
+}
+
 ReplayVerify::Verdict ReplayVerify::Verify(std::string_view replayText, const Levels& levels) {
   Verdict verdict;
   std::string problem;
   verdict.replay = ReplayFile::Parse(replayText, problem);
-  if (!verdict.replay) return Refuse(std::move(verdict), Reason::Unreadable, "replay refused: " + problem);
+  if (!verdict.replay) return Refuse(verdict, Reason::Unreadable, "replay refused: " + problem);
   const ReplayFile& replay = *verdict.replay;
 
-  const std::string path = LevelPath(replay, levels);
-  const std::optional<std::string> bytes = ModelLevel::ReadFileBounded(path, problem);
-  if (!bytes) return Refuse(std::move(verdict), Reason::Unreadable, "level file " + path + ": " + problem);
-  const std::string sha = Crypto::Sha256Hex(*bytes);
-  if (sha != replay.levelSha256)
-    return Refuse(std::move(verdict), Reason::HashDiffers,
-                  "level file " + path + " is not the level the replay was made on (sha256 " + sha + ", the replay's " +
-                      replay.levelSha256 + ")");
-
-  const KeepLevelModel keep;
   const MemoryServices services;
-  std::string refusal;
-  std::shared_ptr<const LevelData> model = ModelLevel::ReadLevelText(*bytes, replay.level, path, refusal);
-  if (!model) return Refuse(std::move(verdict), Reason::Unreadable, refusal);
-  ModelLevel::CurrentLevel = std::move(model);
+  std::shared_ptr<const LevelData> model;
+  const Reason prepared = PrepareLevel(replay, levels, problem, model);
+  if (prepared != Reason::None) return Refuse(verdict, prepared, problem);
 
-  const HeadlessPlay::Result run = HeadlessPlay::Run(PlayOptions(replay));
-  if (!run.ok) return Refuse(std::move(verdict), Reason::DoesNotReproduce, "it could not be played: " + run.error);
+  HeadlessPlay::Options options = PlayOptions(replay);
+  options.model = std::move(model);
+  const HeadlessPlay::Result run = HeadlessPlay::Run(options);
+  if (!run.ok) return Refuse(verdict, Reason::DoesNotReproduce, "it could not be played: " + run.error);
   Reproduced reproduced;
   if (run.attempt.outcome == HeadlessPlay::Outcome::Win) reproduced.outcome = ReplayFile::Outcome::Win;
   if (run.attempt.outcome == HeadlessPlay::Outcome::Lose) reproduced.outcome = ReplayFile::Outcome::Lose;
@@ -145,18 +145,18 @@ ReplayVerify::Verdict ReplayVerify::Verify(std::string_view replayText, const Le
 
   const ReplayFile::Claim& claim = replay.claim;
   if (run.presses.size() != replay.launches.size())
-    return Refuse(std::move(verdict), Reason::DoesNotReproduce,
+    return Refuse(verdict, Reason::DoesNotReproduce,
                   std::to_string(run.presses.size()) + " of its " + std::to_string(replay.launches.size()) +
                       " launches were made");
   if (!reproduced.outcome)
-    return Refuse(std::move(verdict), Reason::DoesNotReproduce, "the ball was still flying after " +
+    return Refuse(verdict, Reason::DoesNotReproduce, "the ball was still flying after " +
                                                                      Seconds(ReplayFile::kMaxSeconds) + " s");
   if (*reproduced.outcome != claim.outcome)
-    return Refuse(std::move(verdict), Reason::DoesNotReproduce,
+    return Refuse(verdict, Reason::DoesNotReproduce,
                   std::string("it claims a ") + ReplayFile::OutcomeName(claim.outcome) + " and played a " +
                       ReplayFile::OutcomeName(*reproduced.outcome));
   if (reproduced.time != claim.time || reproduced.stars != claim.stars)
-    return Refuse(std::move(verdict), Reason::DoesNotReproduce,
+    return Refuse(verdict, Reason::DoesNotReproduce,
                   "it claims " + Seconds(claim.time) + " s and " + std::to_string(claim.stars) + " stars and played " +
                       Seconds(reproduced.time) + " s and " + std::to_string(reproduced.stars) + " stars");
   verdict.reason = Reason::None;
