@@ -96,7 +96,7 @@ bool PlayerPrefsX::OpenStore(const std::string& dir) {
   return !store_->InMemory();
 }
 
-void PlayerPrefsX::UseStore(std::unique_ptr<PrefsStore> store) {
+void PlayerPrefsX::UseStore(std::shared_ptr<PrefsStore> store) {
   store_ = std::move(store);
   // The games service keeps its tables in the same file, through the same connection.
   OnlineServices::UseStore(store_);

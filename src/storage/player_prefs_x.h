@@ -66,7 +66,7 @@ class PlayerPrefsX {
   /// Switches to the store in `dir` (tests, tools); false when it fell back to memory.
   static bool OpenStore(const std::string& dir);
   /// Switches to a given store (an in-memory one for tests and benchmarks).
-  static void UseStore(std::unique_ptr<PrefsStore> store);
+  static void UseStore(std::shared_ptr<PrefsStore> store);
   /// Closes the store and forgets the keys; the next call opens both again.
   static void Reset();
   /// Reads the private key and key table if not done yet; false when they are missing or malformed.
