@@ -1,6 +1,7 @@
 #include "menus/setting_ui.h"
 
 #include "platform/audio/audio.h"
+#include "platform/core/game_object.h"
 #include "platform/core/component_registry.h"
 #include "platform/ui/toggle.h"
 #include "storage/player_prefs_x.h"
@@ -21,6 +22,7 @@ void SettingUI::Listen() {
 }
 
 void SettingUI::Init() {
+  if (GameObject* line = notSaved.Get()) line->SetActive(false);
   const bool music = PlayerPrefsX::GetBool(store_keys::kMusic, true);
   // Quietly: opening the panel shows the stored choice, it does not make one.
   if (Toggle* on = onSound.Get()) on->SetIsOnWithoutNotify(music);
@@ -36,8 +38,8 @@ void SettingUI::OnSound(bool value) {
     return;
   }
   Audio::SetMasterVolume(1.0f);
-  PlayerPrefsX::SetBool(store_keys::kMusic, true);
   if (Toggle* off = offSound.Get()) off->SetIsOnWithoutNotify(false);
+  Store(true);
 }
 
 void SettingUI::OffSound(bool value) {
@@ -47,8 +49,19 @@ void SettingUI::OffSound(bool value) {
     return;
   }
   Audio::SetMasterVolume(0.0f);
-  PlayerPrefsX::SetBool(store_keys::kMusic, false);
   if (Toggle* on = onSound.Get()) on->SetIsOnWithoutNotify(false);
+  Store(false);
+}
+
+void SettingUI::Store(bool music) {
+  if (PlayerPrefsX::SetBool(store_keys::kMusic, music)) {
+    if (GameObject* line = notSaved.Get()) line->SetActive(false);
+    return;
+  }
+  // What the switch shows is what the next start will do.
+  Init();
+  Audio::SetMasterVolume(PlayerPrefsX::GetBool(store_keys::kMusic, true) ? 1.0f : 0.0f);
+  if (GameObject* line = notSaved.Get()) line->SetActive(true);
 }
 
 void SettingUI::ReadFields(FieldReader& reader) {

@@ -86,14 +86,72 @@ void DataManager::CheckStateSkin() {
 
 bool DataManager::SavePlayerData() { return PlayerPrefsX::SetString(store_keys::kPlayerData, playerData.ToJson()); }
 
-void DataManager::UseMoney(int32_t amount) {
-  playerData.Money = SaturatingAdd(playerData.Money, -static_cast<int64_t>(amount));
-  SavePlayerData();
+std::optional<PlayerData> DataManager::ReadStored() const {
+  if (!PlayerPrefsX::HasKey(store_keys::kPlayerData)) return std::nullopt;
+  std::string error;
+  return PlayerData::FromJson(PlayerPrefsX::GetString(store_keys::kPlayerData, ""), error);
 }
 
-void DataManager::AddMoney(int32_t amount) {
-  playerData.Money = SaturatingAdd(playerData.Money, amount);
-  SavePlayerData();
+template <class Change>
+DataManager::Purchase DataManager::ChangeStored(Change&& change) {
+  PrefsStore::Transaction transaction(PlayerPrefsX::Store());
+  PlayerData stored = ReadStored().value_or(playerData);
+  // Skins granted at start-up reach the store with the first save.
+  for (const SkinData& skin : playerData.listSkinUnlocked)
+    if (!stored.HasSkin(skin)) stored.UnlockSkin(skin);
+  if (!change(stored)) {
+    playerData = std::move(stored);
+    return Purchase::TooPoor;
+  }
+  if (PlayerPrefsX::SetString(store_keys::kPlayerData, stored.ToJson()) && transaction.Commit()) {
+    playerData = std::move(stored);
+    return Purchase::Done;
+  }
+  // Nothing of it was kept: memory shows what the store holds.
+  if (std::optional<PlayerData> kept = ReadStored()) playerData = std::move(*kept);
+  Log::Error("The player data could not be saved; the change is undone");
+  return Purchase::NotSaved;
+}
+
+bool DataManager::UseMoney(int32_t amount) {
+  return ChangeStored([amount](PlayerData& p) {
+           p.Money = SaturatingAdd(p.Money, -static_cast<int64_t>(amount));
+           return true;
+         }) == Purchase::Done;
+}
+
+bool DataManager::AddMoney(int32_t amount) {
+  return ChangeStored([amount](PlayerData& p) {
+           p.Money = SaturatingAdd(p.Money, amount);
+           return true;
+         }) == Purchase::Done;
+}
+
+DataManager::Purchase DataManager::Spend(int32_t amount) {
+  return ChangeStored([amount](PlayerData& p) {
+    if (p.Money < amount) return false;
+    p.Money = SaturatingAdd(p.Money, -static_cast<int64_t>(amount));
+    return true;
+  });
+}
+
+DataManager::Purchase DataManager::Acquire(const SkinData& skin) {
+  return ChangeStored([&skin](PlayerData& p) {
+    if (skin.Price > 0) {
+      if (p.Money < skin.Price) return false;
+      p.Money = SaturatingAdd(p.Money, -static_cast<int64_t>(skin.Price));
+    }
+    if (!p.HasSkin(skin)) p.UnlockSkin(skin);
+    p.EquipSkin(skin);
+    return true;
+  });
+}
+
+bool DataManager::Equip(const std::optional<SkinData>& skin) {
+  return ChangeStored([&skin](PlayerData& p) {
+           p.currentSkin = skin;
+           return true;
+         }) == Purchase::Done;
 }
 
 void DataManager::ReadFields(FieldReader& reader) {
