@@ -256,7 +256,7 @@ Routine GameController::WinRoutine() {
                            GameValue::GameStar, GameValue::GameTime};
     DataManager* data = DataManager::Instance();
     const WinSave::Answer answer =
-        WinSave::Save(win, Constants::GoldBonus, data != nullptr ? &data->playerData : nullptr);
+        WinSave::Save(win, Constants::GoldBonus, data);
     saved = answer.saved;
     bonusMoney = answer.bonus;
     GameValue::NewRecord = answer.newRecord;

@@ -25,8 +25,11 @@ class DataManager : public MonoSingleton<DataManager> {
   void LoadListSkin();
   /// Grants every catalogue skin marked Unlock that the player does not own yet; does not save.
   void CheckStateSkin();
-  /// Writes the whole record under "PlayerData"; false when the store refused it.
+  /// Writes the record under "PlayerData" (what memory changed since its last save, on top of what the
+  /// store holds); false when the store refused it, and the record is back to the store's.
   bool SavePlayerData();
+  /// The record in memory back to what the store holds (after a save that failed around it).
+  void ReloadPlayerData();
   /// Subtracts from Money (no floor: the caller checks) and saves. False when the store refused it:
   /// the record in memory is then back to what the store holds.
   bool UseMoney(int32_t amount);
@@ -57,4 +60,6 @@ class DataManager : public MonoSingleton<DataManager> {
   Purchase ChangeStored(Change&& change);
   /// The stored record, if one can be read.
   std::optional<PlayerData> ReadStored() const;
+
+  PlayerData synced_;  // the record as the store held it at the last load or save
 };

@@ -10,7 +10,9 @@
 #include "platform/base/log.h"
 #include "platform/core/world.h"
 #include "platform/store/app_paths.h"
+#include "platform/store/data_dir_lock.h"
 #include "platform/store/prefs_store.h"
+#include "storage/progress_check.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
@@ -51,7 +53,14 @@ class Game {
   explicit Game(const std::string& dir) : dir_(dir) {
     AppPaths::SetDataDir(dir);
     PlayerPrefsX::Reset();
-    opened_ = PlayerPrefsX::OpenStore(dir);
+    // As the game starts: the data directory's lock first; a second game stops there.
+    std::string problem;
+    lock_ = DataDirLock::Take(dir, "zorblux", problem);
+    if (lock_) {
+      opened_ = PlayerPrefsX::OpenStore(dir);
+    } else {
+      PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
+    }
     RegisterGameComponents();
     RegisterGameScenes(world_);
     GameObject* keeper = world_.CreateGameObject("Keeper");
@@ -60,7 +69,8 @@ class Game {
     data_->LoadPlayerData();
     data_->listSpecial.listSkin = {CampaignSkin("Lava"), CampaignSkin("Frost")};
     toast_ = keeper->AddComponent<Toast>();
-    toast_->saveIsVolatile = [] { return PlayerPrefsX::Store().InMemory(); };
+    toast_->saveNotice = [] { return PlayerPrefsX::Store().Notice(); };
+    if (lock_) ProgressCheck::Run(Constants::CHAPTER_DIVIDE_FACTOR, Constants::MAX_LEVEL);
     Frames(2);
   }
 
@@ -116,7 +126,7 @@ class Game {
   std::string Win(int level) {
     const WinSave::Answer answer =
         WinSave::Save({level, level / Constants::CHAPTER_DIVIDE_FACTOR + 1, 3, 10.0f}, Constants::GoldBonus,
-                      &data_->playerData);
+                      data_);
     return answer.saved ? "+" + std::to_string(answer.bonus) : "NOT SAVED";
   }
 
@@ -150,7 +160,7 @@ class Game {
     Frames(2);
   }
   bool Says(const std::string& fragment) {
-    for (Text* t : world_.FindObjectsOfType<Text>())
+    for (Text* t : world_.FindObjectsOfType<Text>())  // active ones only
       if (t->text.find(fragment) != std::string::npos) return true;
     return false;
   }
@@ -158,6 +168,7 @@ class Game {
   std::string dir_;
   HeadlessBackend backend_{1080, 1920};
   World world_;
+  std::unique_ptr<DataDirLock> lock_;
   bool opened_ = false;
   DataManager* data_ = nullptr;
   Toast* toast_ = nullptr;

@@ -1,8 +1,11 @@
-// The save's fault campaign, run by hand:
-//   zorblux_tests --gtest_also_run_disabled_tests --gtest_filter='StoreCampaign.*'
-// Each "game" runs in a forked process of its own, as the real game would, with the faulty VFS of
+// The save's fault campaign: two games on one save, a full or failing disk at each store operation of
+// a purchase and a toggle, one-bit damage of protected values, stores that cannot be opened as they
+// are. Each "game" runs in a forked process of its own, as the real game would, with the faulty VFS of
 // fault_vfs.h under SQLite. A row says how often the screen's word and the store after a restart
 // disagree: "lost" is a confirmation the store does not hold, "phantom" a refusal the store does.
+// The regression tests below assert on the rows; the whole table, with more trials, is printed by
+//   zorblux_tests --gtest_also_run_disabled_tests --gtest_filter='StoreCampaign.DISABLED_Table'
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -226,8 +229,7 @@ TwoRuns TwoGames(const std::string& dir, const std::string& step) {
   return runs;
 }
 
-void TwoInstanceRows(std::vector<Row>& rows) {
-  constexpr int kTrials = 5;
+void TwoInstanceRows(std::vector<Row>& rows, int kTrials) {
   for (const char* step : {"win", "purchase", "toggle"}) {
     Row row(std::string("two games, ") + step);
     std::string last;
@@ -348,7 +350,11 @@ void OpenRows(std::vector<Row>& rows) {
          storage_test::WriteFile(d + "/prefs.sqlite3", bytes);
        }},
       {"garbage store",
-       [](const std::string& d) { storage_test::WriteFile(d + "/prefs.sqlite3", std::string(8192, 'x')); }},
+       [](const std::string& d) {
+         // The journal first: pages in it would mask the garbage.
+         storage_test::Sql(d + "/prefs.sqlite3", "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE;");
+         storage_test::WriteFile(d + "/prefs.sqlite3", std::string(8192, 'x'));
+       }},
   };
   for (const Case& c : cases) {
     Row row(std::string("open: ") + c.name);
@@ -380,10 +386,68 @@ void OpenRows(std::vector<Row>& rows) {
   }
 }
 
-TEST(StoreCampaign, DISABLED_Table) {
-  AppPaths::SetAssetDir(ZORBLUX_SOURCE_ASSETS);
+class StoreCampaign : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedAssets_ = AppPaths::AssetDir();
+    AppPaths::SetAssetDir(ZORBLUX_SOURCE_ASSETS);
+  }
+  void TearDown() override { AppPaths::SetAssetDir(savedAssets_); }
+  static void ExpectNone(const std::vector<Row>& rows, int Row::*count, const char* what) {
+    for (const Row& r : rows) EXPECT_EQ(r.*count, 0) << r.name << ": " << what << "\n" << r.note;
+  }
+  std::string savedAssets_;
+};
+
+// The second game on a save is refused before it writes; the first keeps all it confirmed.
+TEST_F(StoreCampaign, TwoGamesOnOneSaveLoseNothing) {
   std::vector<Row> rows;
-  TwoInstanceRows(rows);
+  TwoInstanceRows(rows, 1);
+  ExpectNone(rows, &Row::lost, "a confirmed win, purchase or toggle lost");
+  for (const Row& r : rows) EXPECT_NE(r.note.find("B \"refused\""), std::string::npos) << r.note;
+}
+
+// A full disk or one I/O error at any store operation of a purchase or a toggle: whatever the screen
+// confirmed is there after a restart.
+TEST_F(StoreCampaign, AFailingDiskNeverLeavesAConfirmationTheStoreLost) {
+  std::vector<Row> rows;
+  FaultRows(rows);
+  ExpectNone(rows, &Row::lost, "confirmed on screen, gone after a restart");
+  for (const Row& r : rows) EXPECT_NE(r.note.find("NOT SAVED"), std::string::npos) << r.name << " never says so";
+}
+
+// One flipped bit in a protected value is logged and kept aside, and max-level comes back from the
+// level records instead of 0.
+TEST_F(StoreCampaign, DamagedProgressIsLoggedKeptAndRebuilt) {
+  std::vector<Row> rows;
+  DamageRows(rows);
+  ExpectNone(rows, &Row::silent, "read wrongly without a log line");
+  ExpectNone(rows, &Row::lost, "read wrongly and not kept aside");
+  for (const Row& r : rows)
+    if (r.name.find("max-level") != std::string::npos) {
+      EXPECT_EQ(r.note.rfind("max-level=5 stars=15", 0), 0u) << r.note;
+    }
+}
+
+// A journal that is no file is moved aside and the store kept; a store that stays unusable is moved
+// aside with a word on screen; the next start uses the file again.
+TEST_F(StoreCampaign, StoresUnusableAsTheyAreAreMovedAsideAndTheNextStartUsesTheFile) {
+  std::vector<Row> rows;
+  OpenRows(rows);
+  ExpectNone(rows, &Row::lost, "confirmed on screen, gone after a restart");
+  for (const Row& r : rows) {
+    EXPECT_NE(r.note.find("second start: disk"), std::string::npos) << r.name << ": " << r.note;
+    if (r.name.find("-shm") != std::string::npos) {
+      EXPECT_EQ(r.note.rfind("first: UNLOCKED! 500", 0), 0u) << r.note;
+    } else {
+      EXPECT_NE(r.note.find("said=yes"), std::string::npos) << r.name << ": " << r.note;
+    }
+  }
+}
+
+TEST_F(StoreCampaign, DISABLED_Table) {
+  std::vector<Row> rows;
+  TwoInstanceRows(rows, 5);
   FaultRows(rows);
   DamageRows(rows);
   OpenRows(rows);
