@@ -22,6 +22,10 @@
 #include "menus/hover_label.h"
 #include "menus/key_focus_row.h"
 #include "menus/pause_keys.h"
+#include "screens/level_loading.h"
+#include "screens/lose_show.h"
+#include "screens/round_hud.h"
+#include "screens/win_show.h"
 #include "screens/rewarded_break_overlay.h"
 #include "platform/tween/animator.h"
 #include "platform/audio/audio_source.h"
@@ -99,7 +103,7 @@ GameObject* ButtonNode(World& world, const char* name, GameObject* parent, Vec2 
 // A round icon button of a result screen with its name under it, shown on hover or press.
 GameObject* NamedButton(World& world, const char* name, GameObject* parent, Vec2 position, float size,
                         const char* icon, const char* words) {
-  GameObject* node = RoundButton(world, name, parent, kCentre, position, {size, size}, "", icon);
+  GameObject* node = MakeButton(world, name, parent, kCentre, position, {size, size}, {.icon = icon});
   GameObject* label = Node(world, "Name", node, kBottom, {0, -36}, {320, 56});
   Label(label, words, 40, kGold);
   label->SetActive(false);
@@ -195,7 +199,7 @@ Hud MakeHud(World& world, GameObject* canvas) {
   StarTime(world, times, "Three", {-115, 0}, 3, 34, 34);
   StarTime(world, times, "Two", {130, 0}, 2, 34, 34);
 
-  GameObject* pause = RoundButton(world, "BtnPause", hud, kTopRight, {-110, -110}, {140, 140}, "", "icon-pause");
+  GameObject* pause = MakeButton(world, "BtnPause", hud, kTopRight, {-110, -110}, {140, 140}, {.icon = "icon-pause"});
   return {label, crystalLabel, pause->AddComponent<BtnPause>()};
 }
 
@@ -490,6 +494,10 @@ void BuildGameScene(World& world) {
   area->isTrigger = true;
   area->size = {kInputAreaSize, kInputAreaSize};
   control->AddComponent<AudioSource>();
+  auto* hudLook = control->AddComponent<RoundHud>();
+  auto* winLook = control->AddComponent<WinShow>();
+  auto* loseLook = control->AddComponent<LoseShow>();
+  auto* loadingLook = control->AddComponent<LevelLoading>();
   auto* input = control->AddComponent<InputController>();
   input->MaxSpeed = kMaxLaunchSpeed;
   GameObject* aim = world.CreateGameObject("AimLine", control);
@@ -548,26 +556,28 @@ void BuildGameScene(World& world) {
   RewardedBreakOverlay::Build(world, canvas);  // the revive's and the double bonus's videos
   SetClickSounds(*canvas);
 
-  controller->winObject = win.panel;
-  controller->loseObject = lose.panel;
-  controller->fireworks = fireworks;
   controller->tutObj = tutorial;
-  controller->m_BounceLb = hud.bounceLabel;
-  controller->m_CrystalLb = hud.crystalLabel;
-  controller->lbMoney = win.money;
-  controller->m_AudioBounce = {"bounce-1", "bounce-2"};
-  controller->m_AudioCrush = "crush";
   controller->inputController = input;
-  controller->watchAdLose = lose.revive;
-  controller->watchAdWin = win.doubleBonus;
   controller->botWall = walls.bottom;
   controller->rightWall = walls.right;
   controller->leftWall = walls.left;
   controller->topWall = walls.top;
-  controller->groupButtonWin = win.buttons;
-  controller->loadingObj = loading.overlay;
-  controller->fillImage = loading.bar;
-  controller->lblBonusMoney = win.bonus;
+
+  // How the round looks: each screen listens to the round's events.
+  hudLook->m_BounceLb = hud.bounceLabel;
+  hudLook->m_CrystalLb = hud.crystalLabel;
+  hudLook->m_AudioBounce = {"bounce-1", "bounce-2"};
+  hudLook->m_AudioCrush = "crush";
+  winLook->winObject = win.panel;
+  winLook->fireworks = fireworks;
+  winLook->lbMoney = win.money;
+  winLook->watchAdWin = win.doubleBonus;
+  winLook->groupButtonWin = win.buttons;
+  winLook->lblBonusMoney = win.bonus;
+  loseLook->loseObject = lose.panel;
+  loseLook->watchAdLose = lose.revive;
+  loadingLook->loadingObj = loading.overlay;
+  loadingLook->fillImage = loading.bar;
 }
 
 void RegisterGameScene(World& world) { world.RegisterScene(kGameScene, BuildGameScene); }

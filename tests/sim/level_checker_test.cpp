@@ -40,14 +40,16 @@ TEST_F(LevelCheckerTest, EachLintNamesItsProblemOnOneLine) {
     const char* file;
     const char* says;
   } cases[] = {
-      {"lint/under-hud.json", "level 5: crystal \"crystal\" at file (320, 40) lies under the HUD's BtnPause at 450x800\n"},
+      {"lint/under-hud.json", "level 5: crystal \"crystal\" (layer 'crystal', object 1) at (304, 24) lies under the HUD's BtnPause at 450x800\n"},
       {"lint/dangling-path.json", "rides path 7, which no path has\n"},
       {"lint/too-few-crystals.json", "needs 3 crystals but holds 1: it cannot be won\n"},
       {"lint/no-milestone.json", "milestone missing"},
       {"lint/reversed-milestone.json", "milestones reversed or equal: 3 stars up to 3.00 s but 2 up to 1.50 s\n"},
       {"lint/ball-inside.json", "the ball starts inside or touching obstacle \"obstacle-square\""},
-      {"lint/outside-arena.json", "obstacle \"obstacle-square\" at file (362, 432) reaches outside the arena\n"},
+      {"lint/outside-arena.json", "obstacle \"obstacle-square\" (layer 'obstacle-square', object 2) at (330, 400) reaches outside the arena\n"},
       {"lint/three-portals.json", "3 portals: the pairing is hub-like"},
+      {"lint/one-portal.json", "1 portal: a portal sends the ball to its partner and this one has none"},
+      {"lint/palette-path.json", "the palette '../missing/zorblux-kinds.tsj' is not found from "},
   };
   const std::string unsolved = "level 5: no stored solution";
   for (const auto& c : cases) {

@@ -44,11 +44,46 @@ Key MapKey(SDL_Keycode k) {
     default: return Key::Unknown;
   }
 }
+
+PadButton MapPadButton(Uint8 b) {
+  switch (static_cast<SDL_GameControllerButton>(b)) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    default: return PadButton::Count;
+  }
+}
+
+PadAxis MapPadAxis(Uint8 a) {
+  switch (static_cast<SDL_GameControllerAxis>(a)) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+    case SDL_CONTROLLER_AXIS_RIGHTX: return PadAxis::RightX;
+    case SDL_CONTROLLER_AXIS_RIGHTY: return PadAxis::RightY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PadAxis::LeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadAxis::RightTrigger;
+    default: return PadAxis::Count;
+  }
+}
+
+// SDL's axis range to -1..1 (sticks) or 0..1 (triggers, which SDL reports from 0 up).
+float AxisValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
 }  // namespace
 
 SdlBackend::SdlBackend() = default;
 
 SdlBackend::~SdlBackend() {
+  for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+  pads_.clear();
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -218,7 +253,17 @@ void SdlBackend::ToggleFullscreen() {
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void SdlBackend::StartPads() {
+  padsStarted_ = true;
+  // Controllers are optional: without the subsystem the game still plays by mouse and keys. Those
+  // plugged in already, and any plugged in later, arrive as device-added events.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    Log::Warning(std::string("Game controllers unavailable: ") + SDL_GetError());
+}
+
 void SdlBackend::PumpEvents(World& world) {
+  // After the first picture, so the window is up before the controllers are looked for.
+  if (!padsStarted_ && world.Clock().frameCount > 0) StartPads();
   // The world draws itself into the window.
   ::Renderer& drawing = world.System<::Renderer>();
   if (drawing.Target() != renderer_) {
@@ -268,6 +313,11 @@ void SdlBackend::PumpEvents(World& world) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
       case SDL_MOUSEMOTION: {
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_RIGHT) {
+          ev.type = InputEventType::PointerCancel;
+          world.QueueEvent(ev);
+          break;
+        }
         if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
         const int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
         const int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
@@ -303,6 +353,26 @@ void SdlBackend::PumpEvents(World& world) {
                 WindowToCanvas(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh)));
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+        AddPad(world, e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        RemovePad(world, e.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        ev.padButton = MapPadButton(e.cbutton.button);
+        if (ev.padButton == PadButton::Count) break;
+        ev.type = e.type == SDL_CONTROLLERBUTTONDOWN ? InputEventType::PadButtonDown : InputEventType::PadButtonUp;
+        world.QueueEvent(ev);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        ev.padAxis = MapPadAxis(e.caxis.axis);
+        if (ev.padAxis == PadAxis::Count) break;
+        ev.type = InputEventType::PadAxisMoved;
+        ev.axisValue = AxisValue(e.caxis.value);
+        world.QueueEvent(ev);
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -326,6 +396,37 @@ void SdlBackend::PumpEvents(World& world) {
         break;
     }
   }
+}
+
+void SdlBackend::AddPad(World& world, int deviceIndex) {
+  SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+  if (pad == nullptr) {
+    Log::Warning(std::string("Game controller ") + std::to_string(deviceIndex) + " not opened: " + SDL_GetError());
+    return;
+  }
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+  if (std::any_of(pads_.begin(), pads_.end(), [id](SDL_GameController* p) {
+        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id;
+      })) {
+    SDL_GameControllerClose(pad);  // opened already (SDL counts each open)
+    return;
+  }
+  pads_.push_back(pad);
+  const char* name = SDL_GameControllerName(pad);
+  Log::Debug(std::string("Game controller connected: ") + (name != nullptr ? name : "unnamed"));
+  world.QueueEvent(InputEvent(InputEventType::PadAdded));
+}
+
+void SdlBackend::RemovePad(World& world, int instanceId) {
+  const auto at = std::find_if(pads_.begin(), pads_.end(), [instanceId](SDL_GameController* p) {
+    return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == instanceId;
+  });
+  if (at == pads_.end()) return;
+  const char* name = SDL_GameControllerName(*at);
+  Log::Debug(std::string("Game controller disconnected: ") + (name != nullptr ? name : "unnamed"));
+  SDL_GameControllerClose(*at);
+  pads_.erase(at);
+  world.QueueEvent(InputEvent(InputEventType::PadRemoved));
 }
 
 void SdlBackend::Present(World& world) {

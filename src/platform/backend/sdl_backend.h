@@ -1,6 +1,7 @@
 #pragma once
-// A resizable portrait window with SDL2: event pump (mouse and first touch as the pointer, keys, focus,
-// resize), frame pacing at the target rate without spinning, and link opening. The game's screen is
+// A resizable portrait window with SDL2: event pump (mouse and first touch as the pointer, the right
+// button as the pointer's cancel, keys, game controllers through SDL's game controller API, plugged in
+// before or during play, focus, resize), frame pacing at the target rate without spinning, and link opening. The game's screen is
 // the canvas letterboxed into the window (FitCanvas); pointer positions arrive in canvas pixels, and
 // the world's Renderer draws into the window, only when the picture changes. A frame that changed
 // nothing lets the next one wait for input (up to the next routine or timer, at most kRestSeconds):
@@ -11,6 +12,7 @@
 // where OpenGL would itself be a software rasteriser: that costs a fraction of the memory and CPU.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend/backend.h"
 #include "platform/base/math.h"
@@ -18,6 +20,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct _SDL_GameController;
 
 struct WindowOptions {
   int width = 450;
@@ -65,6 +68,12 @@ class SdlBackend : public Backend {
   /// Window coordinates (points) to canvas pixels.
   Vec2 WindowToCanvas(float x, float y) const;
 
+  /// Starts SDL's game controller subsystem (once).
+  void StartPads();
+  /// Opens the controller at SDL's `deviceIndex` and tells the world; one already open is left.
+  void AddPad(World& world, int deviceIndex);
+  /// Closes the controller with SDL's joystick `instanceId`, if open, and tells the world.
+  void RemovePad(World& world, int instanceId);
   /// How long the next frame may wait for input after a frame that drew nothing (see Present).
   double RestSeconds(World& world) const;
 
@@ -75,5 +84,7 @@ class SdlBackend : public Backend {
   uint64_t lastCounter_ = 0;
   bool fullscreen_ = false;
   bool touchActive_ = false;
+  std::vector<_SDL_GameController*> pads_;
+  bool padsStarted_ = false;
   double rest_ = 0;  // seconds the next frame may wait for input; 0 paces at the target rate
 };

@@ -12,6 +12,7 @@
 //   7. end of frame: deferred destroys, then a requested scene load
 //
 // One world is current at a time (the game has one; each test makes its own).
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -94,7 +95,7 @@ class World {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Component* c : components_)
+    for (ComponentFor<T>* c : components_)
       if (!c->destroying_ && (includeInactive || c->gameObject()->ActiveInHierarchy()))
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
@@ -103,13 +104,13 @@ class World {
   template <class T>
   void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
     out.clear();
-    for (Component* c : components_)
+    for (ComponentFor<T>* c : components_)
       if (!c->destroying_ && (includeInactive || c->gameObject()->ActiveInHierarchy()))
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
   }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (Component* c : components_)
+    for (ComponentFor<T>* c : components_)
       if (!c->destroying_ && (includeInactive || c->gameObject()->ActiveInHierarchy()))
         if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
@@ -150,9 +151,23 @@ class World {
   GameClock& Clock() { return clock_; }
   const GameClock& Clock() const { return clock_; }
 
-  // Input state of this frame.
+  // Input state of this frame. A game controller also works the keys it stands in for (the D-pad
+  // the arrows, A Enter, B Esc, the shoulders Tab and Shift+Tab, Start P, Y R, X N), and a flick of
+  // its left stick is an arrow going down, so every screen that takes keys takes the controller.
   bool GetKeyDown(Key key) const { return keysDown_[static_cast<size_t>(key)]; }
-  bool GetKey(Key key) const { return keysHeld_[static_cast<size_t>(key)]; }
+  bool GetKey(Key key) const { return keysHeld_[static_cast<size_t>(key)] || padKeysHeld_[static_cast<size_t>(key)] > 0; }
+  /// Whether `key` went down this frame by a controller's button or stick, not the keyboard.
+  bool KeyDownFromPad(Key key) const { return padKeysDown_[static_cast<size_t>(key)]; }
+  bool GetPadButtonDown(PadButton button) const { return padDown_[static_cast<size_t>(button)]; }
+  bool GetPadButton(PadButton button) const { return padHeld_[static_cast<size_t>(button)]; }
+  /// -1 to 1 for the sticks (y down), 0 to 1 for the triggers; 0 without a controller.
+  float GetPadAxis(PadAxis axis) const { return padAxes_[static_cast<size_t>(axis)]; }
+  /// Game controllers plugged in now.
+  int PadCount() const { return padCount_; }
+  /// The device the player used last (a press, the wheel, a key, a controller's button or stick).
+  InputDevice LastDevice() const { return lastDevice_; }
+  /// The pointer's other button went down this frame (a right click).
+  bool PointerCancelled() const { return pointerCancelled_; }
   bool PointerHeld() const { return pointerHeld_; }
   Vec2 PointerPosition() const { return pointerPosition_; }
   /// Mouse-wheel notches turned this frame (x to the right, y away from the user).
@@ -204,6 +219,9 @@ class World {
   void RunPendingStarts();
   void ForEachStarted(const std::vector<Component*>& list, void (Component::*hook)());
   void DispatchInput();
+  void PadButtonChanged(PadButton button, bool down);
+  void PadAxisChanged(PadAxis axis, float value);
+  void KeyWentDown(Key key, bool fromPad);
   void RunRoutines();
   void RunTimers();
   void FlushDestroys();
@@ -240,6 +258,15 @@ class World {
   std::vector<InputEvent> dispatching_;  // this frame's events; kept so a frame with input allocates nothing
   std::vector<bool> keysHeld_;
   std::vector<bool> keysDown_;
+  std::array<int, static_cast<size_t>(Key::Count)> padKeysHeld_{};  // controller buttons holding each key
+  std::array<bool, static_cast<size_t>(Key::Count)> padKeysDown_{};
+  std::array<bool, static_cast<size_t>(PadButton::Count)> padHeld_{};
+  std::array<bool, static_cast<size_t>(PadButton::Count)> padDown_{};
+  std::array<float, static_cast<size_t>(PadAxis::Count)> padAxes_{};
+  std::array<bool, 4> stickOut_{};  // the left stick is pushed past a flick: left, right, up, down
+  int padCount_ = 0;
+  InputDevice lastDevice_ = InputDevice::Pointer;
+  bool pointerCancelled_ = false;
   bool pointerHeld_ = false;
   Vec2 pointerPosition_;
   Vec2 wheel_;
