@@ -2,6 +2,8 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
+#include "platform/store/prefs_store.h"
+#include "platform/ui/text.h"
 #include "platform/core/component_registry.h"
 #include "platform/ui/toggle.h"
 #include "storage/player_prefs_x.h"
@@ -22,7 +24,7 @@ void SettingUI::Listen() {
 }
 
 void SettingUI::Init() {
-  if (GameObject* line = notSaved.Get()) line->SetActive(false);
+  if (Text* line = notSaved.Get()) line->gameObject()->SetActive(false);
   const bool music = PlayerPrefsX::GetBool(store_keys::kMusic, true);
   // Quietly: opening the panel shows the stored choice, it does not make one.
   if (Toggle* on = onSound.Get()) on->SetIsOnWithoutNotify(music);
@@ -54,14 +56,22 @@ void SettingUI::OffSound(bool value) {
 }
 
 void SettingUI::Store(bool music) {
+  Text* line = notSaved.Get();
   if (PlayerPrefsX::SetBool(store_keys::kMusic, music)) {
-    if (GameObject* line = notSaved.Get()) line->SetActive(false);
+    const bool volatileSave = PlayerPrefsX::Store().Volatile();
+    if (line != nullptr) {
+      line->text = PrefsStore::kNotKeptLine;
+      line->gameObject()->SetActive(volatileSave);
+    }
     return;
   }
   // What the switch shows is what the next start will do.
   Init();
   Audio::SetMasterVolume(PlayerPrefsX::GetBool(store_keys::kMusic, true) ? 1.0f : 0.0f);
-  if (GameObject* line = notSaved.Get()) line->SetActive(true);
+  if (line != nullptr) {
+    line->text = kNotSavedText;
+    line->gameObject()->SetActive(true);
+  }
 }
 
 void SettingUI::ReadFields(FieldReader& reader) {

@@ -4,7 +4,7 @@
 #include "platform/core/component.h"
 #include "platform/base/object_ref.h"
 
-class GameObject;
+class Text;
 
 class Toggle;
 
@@ -12,7 +12,8 @@ class SettingUI : public Component {
  public:
   Ref<Toggle> onSound;   // the sound-on toggle
   Ref<Toggle> offSound;  // the sound-off toggle
-  Ref<GameObject> notSaved;  // shown while the last choice could not be stored
+  Ref<Text> notSaved;  // NOT SAVED while the last choice could not be stored; in a session kept in
+                       // memory only, that progress will not be kept
 
   static constexpr const char* kNotSavedText = "NOT SAVED";
 

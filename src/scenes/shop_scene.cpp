@@ -1,5 +1,7 @@
 #include "scenes/shop_scene.h"
 
+#include "platform/store/prefs_store.h"
+
 #include <memory>
 #include <string>
 
@@ -89,6 +91,9 @@ void BuildShopScene(World& world) {
       Picture(Node(world, "Icon", successPanel, kCentre, {0, 60}, {240, 240}), "", Color::White(), false);
   successIcon->SetEnabled(false);  // no picture until a special skin is unlocked
   Text* successName = Label(Node(world, "Name", successPanel, kCentre, {0, -130}, {760, 90}), "", 52);
+  Text* successNotKept =
+      Label(Node(world, "NotKept", successPanel, kCentre, {0, -200}, {760, 50}), PrefsStore::kNotKeptLine, 34, kGold);
+  successNotKept->gameObject()->SetActive(false);
 
   world.CreateGameObject("AtlasManager")->AddComponent<AtlasManager>();
   auto* shop = world.CreateGameObject("ShopManager")->AddComponent<ShopManager>();
@@ -98,6 +103,7 @@ void BuildShopScene(World& world) {
   shop->successPopup = success;
   shop->iconPopup = successIcon;
   shop->nameIconPopup = successName;
+  shop->notKeptLine = successNotKept->gameObject();
   shop->fireworks = fireworks;
   shop->skinItemPrefab = tile;
   shop->specialGroup = group;

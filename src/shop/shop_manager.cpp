@@ -6,7 +6,9 @@
 #include "platform/ui/text.h"
 #include "shop/atlas_manager.h"
 #include "shop/skin_item.h"
+#include "platform/store/prefs_store.h"
 #include "storage/data_manager.h"
+#include "storage/player_prefs_x.h"
 
 namespace {
 void SetShown(const Ref<GameObject>& node, bool shown) {
@@ -101,6 +103,7 @@ void ShopManager::ShowPopupSucces(const SkinData& skin) {
     }
   }
   if (Text* t = nameIconPopup.Get()) t->text = skin.NameOrEmpty() + " BALL";
+  SetShown(notKeptLine, PlayerPrefsX::Store().Volatile());
   ShowMoney();
 }
 

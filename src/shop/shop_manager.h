@@ -27,6 +27,7 @@ class ShopManager : public MonoSingleton<ShopManager> {
   Ref<GameObject> successPopup;       // the unlocked skin
   Ref<Image> iconPopup;               // its picture
   Ref<Text> nameIconPopup;            // its name line
+  Ref<GameObject> notKeptLine;        // in the success popup: the store is in memory, nothing is kept
   Ref<GameObject> fireworks;          // celebration shown on an unlock
   std::shared_ptr<const Template> skinItemPrefab;  // the Special tiles' template
   Ref<GameObject> specialGroup;       // parent of the Special tiles, laid out in child order

@@ -26,6 +26,12 @@ class PrefsStore {
 
   /// What a session in memory tells the player, once, on screen.
   static constexpr const char* kVolatileNotice = "Progress will not be kept: the save folder cannot be written";
+  /// The line a screen shows beside what it would otherwise claim was saved, in such a session.
+  static constexpr const char* kNotKeptLine = "Progress will not be kept";
+
+  /// True when this store stands in, in memory, for one that could not be used (not one made in
+  /// memory on purpose, as tests and tools do).
+  bool Volatile() const { return notice_ == kVolatileNotice; }
 
   /// Opens or creates <dir>/prefs.sqlite3, with the games service's tables beside the prefs table.
   /// Never fails: a damaged file (one that fails the integrity check, or is empty where a store was
