@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scenes/game_setup.h"
@@ -27,6 +28,7 @@
 #include "scenes/game_scene.h"
 #include "round/game_value.h"
 #include "services/service_start_up.h"
+#include "sim/replay_watch.h"
 #include "storage/player_prefs_x.h"
 
 namespace {
@@ -36,6 +38,7 @@ struct Choices {
   std::int32_t level = 0;
   bool fps = false;
   std::optional<std::string> dataDir;
+  std::optional<std::string> replay;  // a replay file to watch first
 };
 
 // `text` fit for one line of a message: control bytes and bytes that are not UTF-8 escaped as \xNN.
@@ -94,6 +97,11 @@ const Option kOptions[] = {
        return std::string();
      }},
     {"--level", "N", "open the game screen directly on level N", ParseLevel},
+    {"--replay", "FILE", "watch a replay file (.zorblux-replay) first; one dropped on the window plays too",
+     [](Choices& c, const std::string& v) {
+       c.replay = v;
+       return std::string();
+     }},
     {"--fps", "", "show the frame time overlay (F3 toggles)",
      [](Choices& c, const std::string&) {
        c.fps = true;
@@ -185,6 +193,60 @@ void ApplyBreakLength() {
   settings.breakSeconds = seconds;
   local->SetSettings(settings);
 }
+// Runs the game until it quits (nothing) or a file is dropped on its window (that file).
+std::optional<std::string> RunGame(SdlBackend& backend, bool fps, std::int32_t level,
+                                   const std::shared_ptr<PrefsStore>& store) {
+  // The save's one connection, again after a replay watched on stores of its own.
+  PlayerPrefsX::UseStore(store);
+  World world;
+  ApplyBreakLength();
+  RegisterGameComponents();
+  RegisterGameScenes(world);
+  world.LoadSceneNow(kStartScene);
+  GameObject* overlay = world.CreateGameObject("FPSDisplay");
+  world.DontDestroyOnLoad(overlay);
+  overlay->AddComponent<FPSDisplay>()->shown = fps;
+  auto* toast = overlay->AddComponent<Toast>();
+  toast->screenshotPath = [&world]() -> std::string {
+    const Renderer* drawing = world.FindSystem<Renderer>();
+    return drawing != nullptr ? drawing->LastScreenshot() : std::string();
+  };
+  toast->saveNotice = [store] { return store->Notice(); };
+  if (level > 0) OpenLevel(world, level);
+  std::optional<std::string> dropped;
+  while (!dropped && !Application::QuitRequested()) {
+    RunFrames(world, backend, 1);
+    const std::vector<std::string> files = world.TakeDroppedFiles();
+    if (!files.empty()) dropped = files.front();
+  }
+  world.Quit();
+  return dropped;
+}
+
+// Shows a replay file in the window at 60 frames a second; true when the player closed the window.
+bool WatchReplay(SdlBackend& backend, const std::string& path) {
+  ReplayWatch::Viewer viewer;
+  viewer.attach = [&backend](World& world) {
+    Renderer& drawing = world.System<Renderer>();
+    drawing.SetTarget(backend.Renderer());
+    drawing.SetDrawOnlyOnChange(false);
+  };
+  viewer.show = [&backend](World& world) {
+    backend.Present(world);
+    backend.NextFrame(60);
+    bool stale = false;
+    ReplayWatch::Input input = ReplayWatch::Input::None;
+    for (const InputEvent& e : backend.PollEvents(stale)) {
+      if (e.type == InputEventType::Quit) return ReplayWatch::Input::Quit;
+      if (e.type == InputEventType::KeyDown || e.type == InputEventType::PointerDown) input = ReplayWatch::Input::Skip;
+    }
+    return input;
+  };
+  Log::Debug("Watching the replay " + path);
+  const ReplayWatch::Ending ending = ReplayWatch::Watch(path, {}, viewer);
+  if (ending.quit) Application::RequestQuit();
+  return ending.quit;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,8 +254,9 @@ int main(int argc, char** argv) {
   if (const auto exit = ParseCommandLine(argc, argv, choices)) return *exit;
   if (choices.dataDir) AppPaths::SetDataDir(*choices.dataDir);
   WindowOptions& window = choices.window;
-  const std::int32_t level = choices.level;
+  std::int32_t level = choices.level;
   const bool fps = choices.fps;
+  std::optional<std::string> replay = choices.replay;
 
   // One game per save: a second copy of the game stops here, before it writes anything (its log
   // included), and says who holds the save.
@@ -224,25 +287,19 @@ int main(int argc, char** argv) {
   if (!backend.Open(window)) return 1;
   Audio::OpenDevice();  // no device: one log line, the game plays silent
   Application::SetUrlOpener([&backend](const std::string& url) { return backend.OpenURL(url); });
+  Application::SetWindowControl({[&backend] { return backend.Fullscreen(); },
+                                 [&backend](bool on) { backend.SetFullscreen(on); },
+                                 [&backend](int w, int h) { backend.SetWindowSize(w, h); }});
 
-  World world;
-  ApplyBreakLength();
-  RegisterGameComponents();
-  RegisterGameScenes(world);
-  world.LoadSceneNow(kStartScene);
-  GameObject* overlay = world.CreateGameObject("FPSDisplay");
-  world.DontDestroyOnLoad(overlay);
-  overlay->AddComponent<FPSDisplay>()->shown = fps;
-  auto* toast = overlay->AddComponent<Toast>();
-  toast->screenshotPath = [&world]() -> std::string {
-    const Renderer* drawing = world.FindSystem<Renderer>();
-    return drawing != nullptr ? drawing->LastScreenshot() : std::string();
-  };
-  toast->saveNotice = [store] { return store->Notice(); };
-  if (level > 0) OpenLevel(world, level);
-  RunFrames(world, backend);
+  // A replay dropped on the window ends the session in play: it is watched in a world of its own
+  // (its stores in memory), and the game then starts afresh from its menu.
+  std::optional<std::string> watch = replay;
+  for (bool quit = false; !quit;) {
+    if (watch) quit = WatchReplay(backend, *watch);
+    if (!quit) watch = RunGame(backend, fps, std::exchange(level, 0), store);
+    quit = quit || !watch;
+  }
   SaveWindowSize(AppPaths::DataDir(), backend.Window());
-  world.Quit();
   Audio::CloseDevice();  // before the backend quits SDL
   return 0;
 }

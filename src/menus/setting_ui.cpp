@@ -6,6 +6,7 @@
 #include "platform/ui/text.h"
 #include "platform/core/component_registry.h"
 #include "platform/ui/toggle.h"
+#include "storage/game_settings.h"
 #include "storage/player_prefs_x.h"
 #include "storage/store_keys.h"
 
@@ -39,7 +40,7 @@ void SettingUI::OnSound(bool value) {
       if (Toggle* on = onSound.Get()) on->SetIsOnWithoutNotify(true);
     return;
   }
-  Audio::SetMasterVolume(1.0f);
+  Audio::SetMasterVolume(GameSettings::MasterVolume(true, GameSettings::StoredEffectsVolume()));
   if (Toggle* off = offSound.Get()) off->SetIsOnWithoutNotify(false);
   Store(true);
 }
@@ -67,7 +68,8 @@ void SettingUI::Store(bool music) {
   }
   // What the switch shows is what the next start will do.
   Init();
-  Audio::SetMasterVolume(PlayerPrefsX::GetBool(store_keys::kMusic, true) ? 1.0f : 0.0f);
+  Audio::SetMasterVolume(GameSettings::MasterVolume(PlayerPrefsX::GetBool(store_keys::kMusic, true),
+                                                    GameSettings::StoredEffectsVolume()));
   if (line != nullptr) {
     line->text = kNotSavedText;
     line->gameObject()->SetActive(true);
