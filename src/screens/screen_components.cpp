@@ -16,6 +16,7 @@
 #include "screens/count_money.h"
 #include "screens/level_loading.h"
 #include "screens/btn_save_replay.h"
+#include "screens/btn_watch_best.h"
 #include "screens/lose_show.h"
 #include "screens/replay_keeper.h"
 #include "screens/round_hud.h"
@@ -39,6 +40,7 @@ void RegisterScreenComponents() {
   ComponentRegistry::Register<LevelLoading>("LevelLoading");
   ComponentRegistry::Register<ReplayKeeper>("ReplayKeeper");
   ComponentRegistry::Register<BtnSaveReplay>("BtnSaveReplay");
+  ComponentRegistry::Register<BtnWatchBest>("BtnWatchBest");
   // Win screen.
   ComponentRegistry::Register<NewRecordStamp>("NewRecordStamp");
   ComponentRegistry::Register<StarWin>("StarWin");

@@ -22,7 +22,8 @@ std::string ReplayShelf::FileName(std::int32_t level, std::time_t when) {
   localtime_r(&when, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  return "level-" + std::to_string(level) + "-" + stamp + std::string(ReplayFile::kExtension);
+  return std::string(ReplayShelf::kNamePrefix) + "-" + std::to_string(level) + "-" + stamp +
+         std::string(ReplayFile::kExtension);
 }
 
 std::optional<std::string> ReplayShelf::Keep(const ReplayFile& replay, std::time_t when, std::string& error) {
@@ -43,7 +44,7 @@ std::optional<std::string> ReplayShelf::Keep(const ReplayFile& replay, std::time
 }
 
 std::string ReplayShelf::BestPath(std::int32_t level) {
-  return Folder() + "/level-" + std::to_string(level) + "-best" + std::string(ReplayFile::kExtension);
+  return Folder() + "/" + kNamePrefix + "-" + std::to_string(level) + "-best" + std::string(ReplayFile::kExtension);
 }
 
 bool ReplayShelf::KeepBest(const ReplayFile& replay, std::string& error) {

@@ -12,6 +12,7 @@
 class ReplayShelf {
  public:
   static constexpr const char* kFolder = "replays";
+  static constexpr const char* kNamePrefix = "level";  // then -N-...
 
   /// <data dir>/replays.
   static std::string Folder();
