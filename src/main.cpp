@@ -11,7 +11,6 @@
 #include "round/game_session.h"
 #include "menus/toast.h"
 #include "platform/store/app_paths.h"
-#include "platform/audio/audio.h"
 #include "platform/ui/fps_display.h"
 #include "platform/services/local_ad_network.h"
 #include "platform/base/log.h"
@@ -181,9 +180,9 @@ int main(int argc, char** argv) {
   window.fullscreen = window.fullscreen || saved.fullscreen;
 
   window.iconFile = AppPaths::AssetDir() + "/Icons/zorblux.png";
+  window.sound = true;  // opened once the first frame is shown; no device: one log line, silent
   SdlBackend backend;
   if (!backend.Open(window)) return 1;
-  Audio::OpenDevice();  // no device: one log line, the game plays silent
   Application::SetUrlOpener([&backend](const std::string& url) { return backend.OpenURL(url); });
   Application::SetWindowControl({[&backend] { return backend.Fullscreen(); },
                                  [&backend](bool on) { backend.SetFullscreen(on); },
@@ -198,6 +197,5 @@ int main(int argc, char** argv) {
     quit = quit || !watch;
   }
   SaveWindowSize(AppPaths::DataDir(), backend.Window());
-  Audio::CloseDevice();  // before the backend quits SDL
   return 0;
 }

@@ -30,9 +30,7 @@ constexpr Color kTimeFrame{0.05f, 0.06f, 0.15f, 0.85f};
 // One level's button in the look the scene gives it before it starts: open, no stars shown, the
 // time frame showing "00:00"; BtnLevel switches the parts when it starts.
 void MakeLevelButton(World& world, GameObject* grid, int level) {
-  GameObject* node = Node(world, std::to_string(level), grid, kTop, {0, 0}, kButtonSize);
-  Picture(node, "button-round");
-  node->AddComponent<Button>();
+  GameObject* node = MakeButton(world, std::to_string(level), grid, kTop, {0, 0}, kButtonSize);
   auto* button = node->AddComponent<BtnLevel>();
 
   Image* notPlayed = Picture(FullNode(world, "bgNotplay", node), "button-round-gold", Color::White(), false);
