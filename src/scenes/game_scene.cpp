@@ -26,7 +26,9 @@
 #include "menus/key_focus_row.h"
 #include "menus/pause_keys.h"
 #include "screens/level_loading.h"
+#include "screens/btn_save_replay.h"
 #include "screens/lose_show.h"
+#include "screens/replay_keeper.h"
 #include "screens/round_hud.h"
 #include "screens/win_show.h"
 #include "screens/rewarded_break_overlay.h"
@@ -342,13 +344,15 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
 
   // Shown by the win sequence 2 s after the panel.
   GameObject* buttons = Node(world, "Buttons", box, kTop, {0, -1200}, {860, 200});
-  NamedButton(world, "BtnLevels", buttons, {-340, 0}, 150, "icon-levels", "LEVELS")->AddComponent<BtnBackToLevel>();
-  NamedButton(world, "BtnRestart", buttons, {-170, 0}, 150, "icon-restart", "RESTART")->AddComponent<BtnReset>();
-  GameObject* next = NamedButton(world, "BtnNext", buttons, {0, 0}, 150, "icon-next", "NEXT");
+  NamedButton(world, "BtnLevels", buttons, {-360, 0}, 130, "icon-levels", "LEVELS")->AddComponent<BtnBackToLevel>();
+  NamedButton(world, "BtnRestart", buttons, {-216, 0}, 130, "icon-restart", "RESTART")->AddComponent<BtnReset>();
+  GameObject* next = NamedButton(world, "BtnNext", buttons, {-72, 0}, 130, "icon-next", "NEXT");
   next->GetComponent<Image>()->sprite = "button-round-gold";  // the way on stands out
   auto* onward = next->AddComponent<BtnNextLevel>();
-  NamedButton(world, "BtnReplay", buttons, {170, 0}, 150, "icon-watch-replay", "REPLAY")->AddComponent<BtnReplay>();
-  NamedButton(world, "BtnShare", buttons, {340, 0}, 150, "icon-share", "SHARE")->AddComponent<BtnSocial>()->function =
+  NamedButton(world, "BtnReplay", buttons, {72, 0}, 130, "icon-watch-replay", "REPLAY")->AddComponent<BtnReplay>();
+  NamedButton(world, "BtnSaveReplay", buttons, {216, 0}, 130, "icon-save-replay", "SAVE REPLAY")
+      ->AddComponent<BtnSaveReplay>();
+  NamedButton(world, "BtnShare", buttons, {360, 0}, 130, "icon-share", "SHARE")->AddComponent<BtnSocial>()->function =
       "twitter";
   buttons->AddComponent<KeyFocusRow>();
   buttons->SetActive(false);
@@ -403,11 +407,13 @@ LosePanel MakeLosePanel(World& world, GameObject* canvas) {
   waiting->fillMethod = FillMethod::Radial;
 
   GameObject* buttons = Node(world, "Buttons", box, {0.5f, 0.0f}, {0, 200}, {860, 200});
-  NamedButton(world, "BtnLevels", buttons, {-315, 0}, 170, "icon-levels", "LEVELS")->AddComponent<BtnBackToLevel>();
-  NamedButton(world, "BtnRestart", buttons, {-105, 0}, 170, "icon-restart", "RESTART")->AddComponent<BtnReset>();
-  NamedButton(world, "BtnReplay", buttons, {105, 0}, 170, "icon-watch-replay", "REPLAY")->AddComponent<BtnReplay>();
+  NamedButton(world, "BtnLevels", buttons, {-340, 0}, 150, "icon-levels", "LEVELS")->AddComponent<BtnBackToLevel>();
+  NamedButton(world, "BtnRestart", buttons, {-170, 0}, 150, "icon-restart", "RESTART")->AddComponent<BtnReset>();
+  NamedButton(world, "BtnReplay", buttons, {0, 0}, 150, "icon-watch-replay", "REPLAY")->AddComponent<BtnReplay>();
+  NamedButton(world, "BtnSaveReplay", buttons, {170, 0}, 150, "icon-save-replay", "SAVE REPLAY")
+      ->AddComponent<BtnSaveReplay>();
   // After a loss the share message names the level only.
-  NamedButton(world, "BtnShare", buttons, {315, 0}, 170, "icon-share", "SHARE")->AddComponent<BtnSocial>()->function =
+  NamedButton(world, "BtnShare", buttons, {340, 0}, 150, "icon-share", "SHARE")->AddComponent<BtnSocial>()->function =
       "twitter";
   buttons->AddComponent<KeyFocusRow>();
 
@@ -503,6 +509,7 @@ void BuildGameScene(World& world) {
   auto* hudLook = control->AddComponent<RoundHud>();
   auto* winLook = control->AddComponent<WinShow>();
   auto* loseLook = control->AddComponent<LoseShow>();
+  control->AddComponent<ReplayKeeper>();  // the best run of each level, kept when a record is beaten
   auto* loadingLook = control->AddComponent<LevelLoading>();
   auto* input = control->AddComponent<InputController>();
   input->MaxSpeed = kMaxLaunchSpeed;
