@@ -5,6 +5,7 @@
 #include <string>
 
 #include "scenes/game_setup.h"
+#include "round/game_session.h"
 #include "menus/toast.h"
 #include "platform/store/app_paths.h"
 #include "platform/audio/audio.h"
@@ -41,8 +42,8 @@ void PrintHelp() {
 // select would open it.
 void OpenLevel(World& world, std::int32_t level) {
   StartUpServices();
-  GameValue::LevelOrder = level;
-  GameController::isRestart = false;
+  GameValue::Current().LevelOrder = level;
+  GameSession::Current().isRestart = false;
   world.LoadSceneNow(kGameScene);
 }
 // The stand-in's rewarded break lasts as the settings say: short, since there is no video to watch.

@@ -47,10 +47,10 @@ inline bool ReadLevelFile(const std::string& file, std::string& text, std::strin
   return true;
 }
 
-/// Reads a level file into the level model as level `number`; false after one logged error line that
-/// names the file.
-inline bool LoadLevelFile(const std::string& file, std::int32_t number) {
-  return ModelLevel::LoadLevelFile(file, number, file);
+/// Reads a level file as level `number`: its model, or null after one logged error line that names
+/// the file. The run hands the model to what plays it.
+inline std::shared_ptr<const LevelData> LoadLevelFile(const std::string& file, std::int32_t number) {
+  return ModelLevel::ReadLevelFile(file, number, file);
 }
 
 /// The store and leaderboard of a run in a scratch directory: in memory, since nothing of the run

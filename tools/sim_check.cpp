@@ -74,7 +74,9 @@ nlohmann::json CheckOne(const Target& t, const std::optional<SolutionsFile>& sol
   check.level = t.number;
   Log::SetEcho(false);
   LogCapture log;
-  if (!t.file.empty() && !LoadLevelFile(t.file, t.number)) {
+  CheckOptions level = options;
+  if (!t.file.empty()) level.model = LoadLevelFile(t.file, t.number);
+  if (!t.file.empty() && level.model == nullptr) {
     std::string line = "the level file cannot be read";
     for (const LogLine& l : log.Lines())
       if (l.level == LogLevel::Error) line = l.text;
@@ -83,7 +85,7 @@ nlohmann::json CheckOne(const Target& t, const std::optional<SolutionsFile>& sol
     std::optional<StoredSolution> solution;
     if (solutions)
       if (const auto it = solutions->levels.find(t.number); it != solutions->levels.end()) solution = it->second;
-    check = CheckLevel(t.number, solution, options);
+    check = CheckLevel(t.number, solution, level);
     if (!t.file.empty())
       for (const std::string& problem : PaletteProblems(t.file)) check.problems.push_back(problem);
   }

@@ -239,10 +239,11 @@ int PlayShot(Shot shot, std::string& problem) {
   AppPaths::SetDataDir(*shot.dataDir);
   if (scratch) UseScratchStores();
   // As in a new process: no level model from an earlier shot.
-  ModelLevel::CurrentLevel.reset();
+  shot.options.model.reset();
   int status = 0;
   if (shot.file) {
-    if (!LoadLevelFile(*shot.file, *shot.number)) status = SimOptions::kUsageError;  // a refused file, named by its path
+    shot.options.model = LoadLevelFile(*shot.file, *shot.number);
+    if (shot.options.model == nullptr) status = SimOptions::kUsageError;  // a refused file, named by its path
     shot.options.level = *shot.number;
   } else {
     shot.options.level = *shot.level;

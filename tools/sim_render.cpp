@@ -13,6 +13,7 @@
 #include <string>
 
 #include "scenes/game_setup.h"
+#include "round/game_session.h"
 #include "input/input_controller.h"
 #include "levels/model_level.h"
 #include "platform/store/app_paths.h"
@@ -96,6 +97,7 @@ struct Options {
   bool paths = false;
   std::string out;
   std::string scene;  // another screen than the game: reached through the start-up chain
+  std::shared_ptr<const LevelData> model;  // the level file's, else null: the shipped level
 };
 
 class Session {
@@ -148,7 +150,7 @@ bool Session::Launch(Vec2 target) {
     if (world_.Clock().unscaledTime >= until || world_.ActiveScene() != kGameScene) return false;
     Frame();
   }
-  const BallController* ball = GameValue::Ball.Get();
+  const BallController* ball = GameValue::Current().Ball.Get();
   const Camera* camera = Camera::Main();
   if (ball == nullptr || camera == nullptr) return false;
   backend_.Queue(Pointer(InputEventType::PointerDown, camera->WorldToScreenPoint(ball->gameObject()->Position().xy())));
@@ -181,8 +183,8 @@ void Ring(LineRenderer& line, Vec2 centre, Vec2 radii) {
 }  // namespace
 
 void Session::AddGuides() {
-  if (!GameValue::waypoints) return;
-  for (const Ref<Waypoint>& ref : *GameValue::waypoints) {
+  if (!GameValue::Current().waypoints) return;
+  for (const Ref<Waypoint>& ref : *GameValue::Current().waypoints) {
     Waypoint* path = ref.Get();
     if (path == nullptr || !path->Data) continue;
     Guide guide{ref, *path->Data, {}};
@@ -267,11 +269,13 @@ int Session::Run() {
   if (AdManager* ads = AdManager::Instance()) ads->RequestAdsAtStartGame();
   if (DataManager* data = DataManager::Instance()) data->LoadDataAtStartGame();
   if (RankingManager* ranking = RankingManager::Instance()) ranking->InitGameService();
-  GameValue::LevelOrder = o_.level;
-  GameController::isRestart = false;
+  GameSession& game = GameSession::Of(world_);
+  game.currentLevel = o_.model;
+  game.round.values.LevelOrder = o_.level;
+  game.isRestart = false;
   if (!world_.LoadSceneNow(kGameScene)) return 1;
   Frame();
-  if (world_.ActiveScene() != kGameScene || GameValue::Ball.Get() == nullptr) {
+  if (world_.ActiveScene() != kGameScene || GameValue::Current().Ball.Get() == nullptr) {
     Log::Error("zorblux-sim render: level " + std::to_string(o_.level) + " could not be built");
     return 1;
   }
@@ -319,7 +323,8 @@ int RenderReplay(const ReplayRender& o) {
     return SimOptions::kUsageError;
   }
   const MemoryServices services;
-  if (ReplayVerify::PrepareLevel(*replay, {o.levels, o.levelFile}, error) != ReplayVerify::Reason::None) {
+  std::shared_ptr<const LevelData> model;
+  if (ReplayVerify::PrepareLevel(*replay, {o.levels, o.levelFile}, error, model) != ReplayVerify::Reason::None) {
     std::fprintf(stderr, "zorblux-sim render: %s\n", error.c_str());
     return SimOptions::kUsageError;
   }
@@ -334,6 +339,7 @@ int RenderReplay(const ReplayRender& o) {
   int tail = 0;        // frames still to draw after a flight
   long long seen = 0;  // frames of flight and tail, of which every kFrameStep-th is drawn
   HeadlessPlay::Options options = ReplayVerify::PlayOptions(*replay);
+  options.model = model;
   options.onWorld = [&](World& world) { world.System<Renderer>().SetTarget(surface.Renderer()); };
   options.onFrame = [&](World&) {
     const bool flying = GameController::HasInstance() && GameController::Instance()->CurrentState() == GameState::Running;
@@ -469,7 +475,8 @@ int RunRenderCommand(int argc, char** argv) {
   Random::Seed(seed.value_or(0));
   int status = 0;
   if (file) {
-    if (!LoadLevelFile(*file, *number)) status = SimOptions::kUsageError;  // a refused file, named by its path
+    options.model = LoadLevelFile(*file, *number);
+    if (options.model == nullptr) status = SimOptions::kUsageError;  // a refused file, named by its path
     options.level = *number;
   } else if (level) {
     options.level = *level;

@@ -1,5 +1,7 @@
 #include "levels/model_level.h"
 
+#include "round/game_session.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -854,7 +856,7 @@ bool ModelLevel::LoadLevel(const json& document, std::int32_t levelOrder, std::s
     return false;
   }
   for (const std::string& warning : level->warnings) Log::Warning(warning);
-  CurrentLevel = std::move(level);
+  CurrentLevel() = std::move(level);
   return true;
 }
 
@@ -866,13 +868,16 @@ bool ModelLevel::LoadLevelText(std::string_view text, std::int32_t levelOrder, s
     return false;
   }
   for (const std::string& warning : level->warnings) Log::Warning(warning);
-  CurrentLevel = std::move(level);
+  CurrentLevel() = std::move(level);
   return true;
 }
 
+std::shared_ptr<const LevelData>& ModelLevel::CurrentLevel() { return GameSession::Current().currentLevel; }
+
 std::optional<WaypointData> ModelLevel::GetWaypointByIndex(std::int32_t index) {
-  if (!CurrentLevel) return std::nullopt;
-  for (const WaypointData& waypoint : CurrentLevel->waypoints) {
+  const std::shared_ptr<const LevelData>& current = CurrentLevel();
+  if (!current) return std::nullopt;
+  for (const WaypointData& waypoint : current->waypoints) {
     if (waypoint.Index == index) return waypoint;
   }
   return std::nullopt;
@@ -915,12 +920,27 @@ std::optional<std::string> ModelLevel::ReadFileBounded(const std::string& path, 
 }
 
 bool ModelLevel::LoadLevelFile(const std::string& path, std::int32_t levelOrder, std::string_view source) {
+  std::shared_ptr<const LevelData> level = ReadLevelFile(path, levelOrder, source);
+  if (!level) return false;
+  CurrentLevel() = std::move(level);
+  return true;
+}
+
+std::shared_ptr<const LevelData> ModelLevel::ReadLevelFile(const std::string& path, std::int32_t levelOrder,
+                                                           std::string_view source) {
   const std::string name = source.empty() ? path : std::string(source);
   std::string problem;
   std::optional<std::string> text = ReadFileBounded(path, problem);
   if (!text) {
     Log::Error(ErrorLine(name, levelOrder, "document", problem));
-    return false;
+    return nullptr;
   }
-  return LoadLevelText(*text, levelOrder, name);
+  std::string error;
+  std::shared_ptr<const LevelData> level = ReadLevelText(*text, levelOrder, name, error);
+  if (!level) {
+    Log::Error(error);
+    return nullptr;
+  }
+  for (const std::string& warning : level->warnings) Log::Warning(warning);
+  return level;
 }

@@ -22,6 +22,10 @@
 #include "menus/hover_label.h"
 #include "menus/key_focus_row.h"
 #include "menus/pause_keys.h"
+#include "screens/level_loading.h"
+#include "screens/lose_show.h"
+#include "screens/round_hud.h"
+#include "screens/win_show.h"
 #include "screens/rewarded_break_overlay.h"
 #include "platform/tween/animator.h"
 #include "platform/audio/audio_source.h"
@@ -490,6 +494,10 @@ void BuildGameScene(World& world) {
   area->isTrigger = true;
   area->size = {kInputAreaSize, kInputAreaSize};
   control->AddComponent<AudioSource>();
+  auto* hudLook = control->AddComponent<RoundHud>();
+  auto* winLook = control->AddComponent<WinShow>();
+  auto* loseLook = control->AddComponent<LoseShow>();
+  auto* loadingLook = control->AddComponent<LevelLoading>();
   auto* input = control->AddComponent<InputController>();
   input->MaxSpeed = kMaxLaunchSpeed;
   GameObject* aim = world.CreateGameObject("AimLine", control);
@@ -548,26 +556,28 @@ void BuildGameScene(World& world) {
   RewardedBreakOverlay::Build(world, canvas);  // the revive's and the double bonus's videos
   SetClickSounds(*canvas);
 
-  controller->winObject = win.panel;
-  controller->loseObject = lose.panel;
-  controller->fireworks = fireworks;
   controller->tutObj = tutorial;
-  controller->m_BounceLb = hud.bounceLabel;
-  controller->m_CrystalLb = hud.crystalLabel;
-  controller->lbMoney = win.money;
-  controller->m_AudioBounce = {"bounce-1", "bounce-2"};
-  controller->m_AudioCrush = "crush";
   controller->inputController = input;
-  controller->watchAdLose = lose.revive;
-  controller->watchAdWin = win.doubleBonus;
   controller->botWall = walls.bottom;
   controller->rightWall = walls.right;
   controller->leftWall = walls.left;
   controller->topWall = walls.top;
-  controller->groupButtonWin = win.buttons;
-  controller->loadingObj = loading.overlay;
-  controller->fillImage = loading.bar;
-  controller->lblBonusMoney = win.bonus;
+
+  // How the round looks: each screen listens to the round's events.
+  hudLook->m_BounceLb = hud.bounceLabel;
+  hudLook->m_CrystalLb = hud.crystalLabel;
+  hudLook->m_AudioBounce = {"bounce-1", "bounce-2"};
+  hudLook->m_AudioCrush = "crush";
+  winLook->winObject = win.panel;
+  winLook->fireworks = fireworks;
+  winLook->lbMoney = win.money;
+  winLook->watchAdWin = win.doubleBonus;
+  winLook->groupButtonWin = win.buttons;
+  winLook->lblBonusMoney = win.bonus;
+  loseLook->loseObject = lose.panel;
+  loseLook->watchAdLose = lose.revive;
+  loadingLook->loadingObj = loading.overlay;
+  loadingLook->fillImage = loading.bar;
 }
 
 void RegisterGameScene(World& world) { world.RegisterScene(kGameScene, BuildGameScene); }

@@ -10,6 +10,7 @@
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
+#include "round/game_session.h"
 #include "round/game_value.h"
 #include "screens/level_record.h"
 #include "screens/select_level.h"
@@ -89,7 +90,7 @@ void BtnLevel::Start() {
 
 void BtnLevel::OnClickLevel() {
   if (isLock) return;
-  GameValue::LevelOrder = order;
-  GameController::isRestart = false;
+  GameValue::Current().LevelOrder = order;
+  GameSession::Current().isRestart = false;
   World::Current().LoadScene(kGameScene);
 }

@@ -9,7 +9,7 @@
 #include "round/game_value.h"
 
 void LabelResult::Start() {
-  const int stars = GameValue::GameStar;
+  const int stars = GameValue::Current().GameStar;
   if (stars < 1 || stars > 3) {
     Log::Debug("LabelResult: no title for " + std::to_string(stars) + " stars");
     return;

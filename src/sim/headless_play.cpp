@@ -22,7 +22,10 @@
 #include "platform/core/world.h"
 #include "play/game_controller.h"
 #include "scenes/game_scene.h"
+#include "round/game_session.h"
 #include "round/game_value.h"
+#include "screens/lose_show.h"
+#include "screens/win_show.h"
 #include "playfield/ball_controller.h"
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"
@@ -83,6 +86,8 @@ class Session {
   double Unscaled() const { return world_.Clock().unscaledTime; }
   bool InGame() const { return world_.ActiveScene() == kGameScene; }
   static GameController* Controller() { return GameController::HasInstance() ? GameController::Instance() : nullptr; }
+  GameSession& Game() { return GameSession::Of(world_); }
+  GameValue& Values() { return Game().round.values; }
   GameState Phase() const {
     const GameController* c = Controller();
     return c != nullptr ? c->CurrentState() : GameState::Loading;
@@ -148,7 +153,7 @@ void Session::MakeServices() {
 
 bool Session::EnterLevel() {
   Frame();
-  const BallController* ball = GameValue::Ball.Get();
+  const BallController* ball = Values().Ball.Get();
   if (!InGame() || Controller() == nullptr || ball == nullptr) return false;
   input_ = world_.FindObjectOfType<InputController>();
   recorder_.Attach(world_);
@@ -168,7 +173,7 @@ void Session::DropResultScreens() {
 }
 
 bool Session::Shoot(Vec2 target, std::uint64_t armedAt) {
-  BallController* ball = GameValue::Ball.Get();
+  BallController* ball = Values().Ball.Get();
   const Camera* camera = Camera::Main();
   if (ball == nullptr || camera == nullptr) return false;
   const auto pressFrame = static_cast<std::int32_t>(backend_.Frame() - armedAt);
@@ -208,7 +213,8 @@ bool Session::Click(GameObject& node) {
 
 bool Session::Revive(Vec2 target) {
   GameController* controller = Controller();
-  Button* offer = controller != nullptr ? controller->watchAdLose.Get() : nullptr;
+  const LoseShow* lose = controller != nullptr ? controller->GetComponent<LoseShow>() : nullptr;
+  Button* offer = lose != nullptr ? lose->watchAdLose.Get() : nullptr;
   if (offer == nullptr || !offer->interactable || !offer->gameObject()->ActiveInHierarchy()) return false;
   if (!Click(*offer->gameObject())) {
     Note("the revive button could not be pressed");
@@ -249,21 +255,22 @@ HeadlessPlay::Attempt Session::Play(const std::optional<Vec2>& revive) {
       Note("the game scene ended before the attempt did");
       break;
     }
-    const Ref<GameController> control(controller);
+    const Ref<WinShow> win(controller->GetComponent<WinShow>());
+    const Ref<LoseShow> lose(controller->GetComponent<LoseShow>());
     if (phase == GameState::Win) {
       attempt.outcome = Outcome::Win;
       if (o_.untilDecided) break;
-      RunUntil([&] { return control && Shown(control->winObject); }, HeadlessPlay::kSettleSeconds);
+      RunUntil([&] { return win && Shown(win->winObject); }, HeadlessPlay::kSettleSeconds);
       const double shownAt = Now();
       RunUntil([&] { return Now() - shownAt >= HeadlessPlay::kWinScreenSeconds; }, HeadlessPlay::kSettleSeconds);
       // The buttons (and the analytics event, the score) come in the frame the 2 s end.
-      RunUntil([&] { return !control || !control->groupButtonWin || Shown(control->groupButtonWin); }, 0.5);
+      RunUntil([&] { return !win || !win->groupButtonWin || Shown(win->groupButtonWin); }, 0.5);
       break;
     }
     if (phase == GameState::Lose) {
       attempt.outcome = Outcome::Lose;
       if (o_.untilDecided) break;
-      RunUntil([&] { return control && Shown(control->loseObject); }, HeadlessPlay::kSettleSeconds);
+      RunUntil([&] { return lose && Shown(lose->loseObject); }, HeadlessPlay::kSettleSeconds);
       if (revive && !revived && Revive(*revive)) {
         revived = true;
         continue;
@@ -274,7 +281,7 @@ HeadlessPlay::Attempt Session::Play(const std::optional<Vec2>& revive) {
       Note("the release was too close to the ball: nothing was launched");
       break;
     }
-    if (GameValue::GameTime >= o_.maxSeconds) break;  // still flying: a timeout
+    if (Values().GameTime >= o_.maxSeconds) break;  // still flying: a timeout
     if (Unscaled() >= giveUpAt) {
       Note("the game clock stood still: stopped as a timeout");
       break;
@@ -282,19 +289,19 @@ HeadlessPlay::Attempt Session::Play(const std::optional<Vec2>& revive) {
     Frame();
   }
   attempt.events = recorder_.Events();
-  attempt.gameTime = GameValue::GameTime;
+  attempt.gameTime = Values().GameTime;
   return attempt;
 }
 
 void Session::CaptureResults(LocalAnalytics* analytics, std::size_t analyticsBase) {
-  r_.bounceRemain = GameValue::BounceRemain;
-  r_.crystalRemain = GameValue::CrystalRemain;
-  r_.stars = GameValue::GameStar;
+  r_.bounceRemain = Values().BounceRemain;
+  r_.crystalRemain = Values().CrystalRemain;
+  r_.stars = Values().GameStar;
   if (o_.untilDecided) {
     // The win sequence's reckoning, without waiting for it.
-    const auto& level = ModelLevel::CurrentLevel;
+    const auto& level = Game().currentLevel;
     r_.stars = r_.attempt.outcome != Outcome::Win ? 0
-               : level != nullptr ? GameController::StarsFor(r_.attempt.gameTime, level->milestones[0], level->milestones[1])
+               : level != nullptr ? Round::StarsFor(r_.attempt.gameTime, level->milestones[0], level->milestones[1])
                                   : 1;
   }
   if (const GameController* controller = Controller()) r_.bonus = controller->bonusMoney;
@@ -318,12 +325,16 @@ void Session::Run() {
   const std::size_t analyticsBase = analytics != nullptr ? analytics->Events().size() : 0;
   MakeServices();
 
-  // As level select enters a level.
-  GameValue::LevelOrder = o_.level;
-  GameController::isRestart = false;
+  // A fresh session, as in a new process, with the model to play (if any) in memory; then as level
+  // select enters a level.
+  GameSession& game = Game();
+  game.currentLevel = o_.model;
+  game.round.seed = o_.seed;
+  Values().LevelOrder = o_.level;
+  game.isRestart = false;
   if (!world_.LoadSceneNow(kGameScene) || !EnterLevel())
     return Fail("level " + std::to_string(o_.level) + " could not be built");
-  const BallController* ball = GameValue::Ball.Get();
+  const BallController* ball = Values().Ball.Get();
   r_.ballRadius = ball->radius;
   r_.border = ball->border;
 
@@ -374,10 +385,6 @@ const char* HeadlessPlay::OutcomeName(Outcome outcome) {
 HeadlessPlay::Result HeadlessPlay::Run(const Options& options) {
   Result result;
   Random::Seed(options.seed);
-  // A fresh process: no snapshot to replay, no restart pending.
-  GameValue::replayData.reset();
-  GameValue::GameStar = 0;
-  GameController::isRestart = false;
   OnlineServices::SetAds(std::make_unique<LocalAdNetwork>(AdSettings(options.ads), VirtualSeconds));
   {
     Session session(options, result);

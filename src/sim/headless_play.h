@@ -9,6 +9,7 @@
 // network, whose videos load on the virtual clock.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/base/math.h"
 #include "sim/play_event.h"
 
+struct LevelData;
 class World;
 
 class HeadlessPlay {
@@ -30,7 +32,9 @@ class HeadlessPlay {
   static constexpr float kSettleSeconds = 10.0f;  // game time allowed for a decided attempt's screen
 
   struct Options {
-    std::int32_t level = 1;  // GameValue.LevelOrder; a model in memory with this number is used
+    std::int32_t level = 1;  // GameValue.LevelOrder
+    // The level to play, read from a file; null: the shipped level `level`. Used when its number is `level`.
+    std::shared_ptr<const LevelData> model;
     Vec2 release;            // world point of the release; the pointer is kept on the canvas as in the game
     float waitSeconds = 0.0f;   // game time after the arming, before the press
     std::int32_t waitFrames = 0;  // then this many frames more
@@ -100,8 +104,8 @@ class HeadlessPlay {
   static constexpr int kScreenWidth = 450;
   static constexpr int kScreenHeight = 800;
 
-  /// Runs one attempt in a world of its own. Process-wide values the game keeps across scenes (the
-  /// replay snapshot, the restart flag) start fresh, as in a new process.
+  /// Runs one attempt in a world of its own, so with a session of its own: the values the game keeps
+  /// across scenes (the replay snapshot, the restart flag) start fresh, as in a new process.
   static Result Run(const Options& options);
 
   static const char* OutcomeName(Outcome outcome);

@@ -189,8 +189,8 @@ LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& s
   check.level = level;
   auto& problems = check.problems;
 
-  const LevelSurvey survey = SurveyLevel(level);
-  const auto model = ModelLevel::CurrentLevel;
+  const LevelSurvey survey = SurveyLevel(level, -1, 10, options.model);
+  const auto model = survey.model;
   if (!survey.ok || model == nullptr || model->levelOrder != level) {
     problems.push_back(survey.error.empty() ? "the level could not be built" : survey.error);
     return check;
@@ -209,7 +209,7 @@ LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& s
     problems.push_back("the stored release lies off the 450x800 canvas: no player can make it");
     return check;
   }
-  AttemptRunner runner(level, options.maxSeconds);
+  AttemptRunner runner(level, options.maxSeconds, options.model);
   const ShotResult first = runner.Run(stored);
   if (!first.Won()) {
     problems.push_back(std::string("the stored shot does not win (") + HeadlessPlay::OutcomeName(first.outcome) + ")");
@@ -217,7 +217,7 @@ LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& s
   }
   Vec2 ball;
   float maxSpeed = 0.0f;
-  if (!LocateBall(level, ball, maxSpeed)) {
+  if (!LocateBall(level, ball, maxSpeed, options.model)) {
     problems.push_back("the ball could not be launched");
     return check;
   }

@@ -5,10 +5,13 @@
 // in world units.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/math.h"
+
+struct LevelData;
 
 struct SurveyObject {
   std::string kind;  // "obstacle", "brick", "crystal", "hole", "portal"
@@ -33,9 +36,14 @@ struct LevelSurvey {
   std::int32_t portals = 0;
   std::vector<HudElement> hud;
   std::vector<std::vector<SurveyObject>> samples;  // the objects at each sample, the first at the start
+  std::shared_ptr<const LevelData> model;  // the model the level was built from
 };
 
-/// Builds level `level` (the model in memory with that number, else the shipped file) and looks at it
+/// Builds level `level` (`model` when given, a level file's, else the shipped file) and looks at it
 /// every `every` frames for `frames` frames after the first; with `frames` below 0, long enough for
 /// every path to go its whole way there and back (6 to 30 seconds).
-LevelSurvey SurveyLevel(std::int32_t level, int frames = -1, int every = 10);
+LevelSurvey SurveyLevel(std::int32_t level, int frames = -1, int every = 10,
+                        const std::shared_ptr<const LevelData>& model = nullptr);
+/// The shipped level `level`'s model, read as the game scene reads it; null (one line logged) when it
+/// cannot be.
+std::shared_ptr<const LevelData> ShippedModel(std::int32_t level);

@@ -21,18 +21,6 @@ Verdict Refuse(Verdict& verdict, Reason reason, std::string detail) {
   return std::move(verdict);
 }
 
-// The level model in memory is the process's; a verification borrows it and puts it back.
-class KeepLevelModel {
- public:
-  KeepLevelModel() : kept_(ModelLevel::CurrentLevel) {}
-  ~KeepLevelModel() { ModelLevel::CurrentLevel = kept_; }
-  KeepLevelModel(const KeepLevelModel&) = delete;
-  KeepLevelModel& operator=(const KeepLevelModel&) = delete;
-
- private:
-  std::shared_ptr<const LevelData> kept_;
-};
-
 std::string Seconds(float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
@@ -113,7 +101,8 @@ std::optional<ReplayFile> ReplayVerify::FromPlay(const HeadlessPlay::Result& res
   return replay;
 }
 
-ReplayVerify::Reason ReplayVerify::PrepareLevel(const ReplayFile& replay, const Levels& levels, std::string& detail) {
+ReplayVerify::Reason ReplayVerify::PrepareLevel(const ReplayFile& replay, const Levels& levels, std::string& detail,
+                                               std::shared_ptr<const LevelData>& model) {
   const std::string path = LevelPath(replay, levels);
   std::string problem;
   const std::optional<std::string> bytes = ModelLevel::ReadFileBounded(path, problem);
@@ -127,10 +116,8 @@ ReplayVerify::Reason ReplayVerify::PrepareLevel(const ReplayFile& replay, const 
              replay.levelSha256 + ")";
     return Reason::HashDiffers;
   }
-  std::shared_ptr<const LevelData> model = ModelLevel::ReadLevelText(*bytes, replay.level, path, detail);
-  if (!model) return Reason::Unreadable;
-  ModelLevel::CurrentLevel = std::move(model);
-  return Reason::None;
+  model = ModelLevel::ReadLevelText(*bytes, replay.level, path, detail);
+  return model != nullptr ? Reason::None : Reason::Unreadable;
 }
 
 ReplayVerify::Verdict ReplayVerify::Verify(std::string_view replayText, const Levels& levels) {
@@ -140,12 +127,14 @@ ReplayVerify::Verdict ReplayVerify::Verify(std::string_view replayText, const Le
   if (!verdict.replay) return Refuse(verdict, Reason::Unreadable, "replay refused: " + problem);
   const ReplayFile& replay = *verdict.replay;
 
-  const KeepLevelModel keep;
   const MemoryServices services;
-  const Reason prepared = PrepareLevel(replay, levels, problem);
+  std::shared_ptr<const LevelData> model;
+  const Reason prepared = PrepareLevel(replay, levels, problem, model);
   if (prepared != Reason::None) return Refuse(verdict, prepared, problem);
 
-  const HeadlessPlay::Result run = HeadlessPlay::Run(PlayOptions(replay));
+  HeadlessPlay::Options options = PlayOptions(replay);
+  options.model = std::move(model);
+  const HeadlessPlay::Result run = HeadlessPlay::Run(options);
   if (!run.ok) return Refuse(verdict, Reason::DoesNotReproduce, "it could not be played: " + run.error);
   Reproduced reproduced;
   if (run.attempt.outcome == HeadlessPlay::Outcome::Win) reproduced.outcome = ReplayFile::Outcome::Win;

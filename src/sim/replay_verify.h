@@ -23,6 +23,7 @@
 //   (MemoryServices) for its length, so a caller's own are gone after it unless it installed those.
 // - `match` is true only when the outcome, the stars and the time (the same 32-bit float) reproduce.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,10 +62,11 @@ class ReplayVerify {
   /// The answer for one replay file's text.
   static Verdict Verify(std::string_view replayText, const Levels& levels);
 
-  /// Reads the level file of `replay` in `levels`, checks its hash and makes those bytes the level
-  /// model in memory (ModelLevel::CurrentLevel, as level `replay.level`): Reason::None, else the
-  /// refusal with `detail`. For drawing or watching a replay as it is verified.
-  static Reason PrepareLevel(const ReplayFile& replay, const Levels& levels, std::string& detail);
+  /// Reads the level file of `replay` in `levels`, checks its hash and reads those bytes into `model`
+  /// (as level `replay.level`), for the run's options: Reason::None, else the refusal with `detail`.
+  /// For drawing or watching a replay as it is verified.
+  static Reason PrepareLevel(const ReplayFile& replay, const Levels& levels, std::string& detail,
+                             std::shared_ptr<const LevelData>& model);
   /// The headless run that plays `replay`'s launches again (pixels, frames, seed, the revive's video
   /// watched), its flight bounded by ReplayFile::kMaxSeconds.
   static HeadlessPlay::Options PlayOptions(const ReplayFile& replay);

@@ -24,6 +24,7 @@
 #include "platform/render/screen_fit.h"
 #include "play/game_controller.h"
 #include "sim_runner.h"
+#include "screens/level_loading.h"
 
 namespace {
 
@@ -324,7 +325,7 @@ TEST_F(GameE2eTest, PlaysLevelOneFromTheMenuToAStoredWin) {
   ASSERT_TRUE(shot);
 
   // The level's loading bar fills, then the input arms; a press before that is refused and tried again.
-  e2e::Pause(Budget(1.0 / GameController::kLoadingFillPerSecond + 0.3));
+  e2e::Pause(Budget(1.0 / LevelLoading::kLoadingFillPerSecond + 0.3));
   Screenshot("level-1");
   bool launched = false;
   for (int attempt = 0; attempt < 8 && !launched && Left() > 0; ++attempt) {

@@ -81,7 +81,7 @@ TEST_F(KeyboardPlay, MenuToLevelOneAndBackWithoutTheMouse) {
   Press(Key::Enter);
   Frames(2);
   ASSERT_EQ(world.ActiveScene(), kGameScene);
-  EXPECT_EQ(GameValue::LevelOrder, 1);
+  EXPECT_EQ(GameValue::Current().LevelOrder, 1);
 
   // The level: through its loading overlay to the first shot, then paused with Esc, and the pause
   // panel's LEVELS button by the arrows.

@@ -17,6 +17,7 @@
 #include "levels/kind_palette.h"
 #include "levels/level_data.h"
 #include "levels/model_level.h"
+#include "platform/core/world.h"
 #include "platform/base/log.h"
 
 namespace {
@@ -60,13 +61,12 @@ json Path(const std::string& index, const std::string& type, json properties) {
 
 class ModelLevelTest : public ::testing::Test {
  protected:
-  void SetUp() override { ModelLevel::CurrentLevel.reset(); }
-  void TearDown() override { ModelLevel::CurrentLevel.reset(); }
+  World world;  // its session holds the model in memory, empty at first
 };
 
 TEST_F(ModelLevelTest, ConvertsMapPropertiesAndBall) {
   ASSERT_TRUE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/conversions.json"), 7));
-  const LevelData& level = *ModelLevel::CurrentLevel;
+  const LevelData& level = *ModelLevel::CurrentLevel();
   EXPECT_EQ(level.levelOrder, 7);
   EXPECT_EQ(level.maxBounce, 7);  // "Bounce" then "bounce": the later wins, any letter case
   EXPECT_EQ(level.minCrystal, 2);
@@ -83,7 +83,7 @@ TEST_F(ModelLevelTest, ConvertsMapPropertiesAndBall) {
 
 TEST_F(ModelLevelTest, ConvertsPlacedObjectsIncludingARotatedBox) {
   ASSERT_TRUE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/conversions.json"), 1));
-  const LevelData& level = *ModelLevel::CurrentLevel;
+  const LevelData& level = *ModelLevel::CurrentLevel();
   ASSERT_EQ(level.layers.size(), 2u);  // the first layer is skipped, the ball's and the paths' are not layers
   EXPECT_EQ(level.layers[0].layerType, "obstacle-square");
   EXPECT_EQ(level.layers[1].layerType, "crystal");
@@ -128,7 +128,7 @@ TEST_F(ModelLevelTest, RotatedBoxAtAnOddAngleLandsOnItsCentre) {
 
 TEST_F(ModelLevelTest, ConvertsLineAndCirclePaths) {
   ASSERT_TRUE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/conversions.json"), 1));
-  const auto& paths = ModelLevel::CurrentLevel->waypoints;
+  const auto& paths = ModelLevel::CurrentLevel()->waypoints;
   ASSERT_EQ(paths.size(), 3u);
 
   // Line at (180, 320) px, second point (64, 64): (0, 0) to (1, -1); the third point is ignored.
@@ -550,10 +550,10 @@ TEST_F(ModelLevelTest, BrokenFilesAreRefusedWithOneLine) {
     SCOPED_TRACE(c.file);
     listed.insert(c.file);
     auto before = std::make_shared<const LevelData>();
-    ModelLevel::CurrentLevel = before;
+    ModelLevel::CurrentLevel() = before;
     LogCapture log;
     EXPECT_FALSE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/" + c.file), 9, std::string("Levels/") + c.file));
-    EXPECT_EQ(ModelLevel::CurrentLevel, before);  // nothing half-read replaces the model
+    EXPECT_EQ(ModelLevel::CurrentLevel(), before);  // nothing half-read replaces the model
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.ErrorCount(), 1);
     const std::string& line = log.Lines()[0].text;
@@ -574,7 +574,7 @@ TEST_F(ModelLevelTest, ErrorLineNamesTheLevelByNumberWhenNoSourceIsGiven) {
   EXPECT_FALSE(ModelLevel::LoadLevel(json::object(), 12));
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].text, "Level \"Levels/level12\" refused: properties: required key missing");
-  EXPECT_FALSE(ModelLevel::CurrentLevel);
+  EXPECT_FALSE(ModelLevel::CurrentLevel());
 }
 
 TEST_F(ModelLevelTest, WrongRootTypeIsRefused) {
@@ -602,14 +602,14 @@ TEST_F(ModelLevelTest, NestingIsBoundedAtTheLimit) {
 
 TEST_F(ModelLevelTest, SuccessfulReadReplacesTheModelAndFailureKeepsIt) {
   ASSERT_TRUE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/minimal.json"), 4));
-  auto first = ModelLevel::CurrentLevel;
+  auto first = ModelLevel::CurrentLevel();
   LogCapture log;
   EXPECT_FALSE(ModelLevel::LoadLevelText("{", 5));
-  EXPECT_EQ(ModelLevel::CurrentLevel, first);
-  EXPECT_EQ(ModelLevel::CurrentLevel->levelOrder, 4);
+  EXPECT_EQ(ModelLevel::CurrentLevel(), first);
+  EXPECT_EQ(ModelLevel::CurrentLevel()->levelOrder, 4);
   ASSERT_TRUE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/conversions.json"), 5));
-  EXPECT_NE(ModelLevel::CurrentLevel, first);
-  EXPECT_EQ(ModelLevel::CurrentLevel->levelOrder, 5);
+  EXPECT_NE(ModelLevel::CurrentLevel(), first);
+  EXPECT_EQ(ModelLevel::CurrentLevel()->levelOrder, 5);
 }
 
 TEST_F(ModelLevelTest, GetWaypointByIndexFindsTheFirstMatch) {

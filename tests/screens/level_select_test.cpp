@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ui/image.h"
+#include "round/game_session.h"
 #include "platform/ui/paged_scroll.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/core/resources.h"
@@ -34,8 +35,8 @@ class LevelSelectTest : public ScreenTest {
     Screen::Set(1080, 1920);
     RegisterLevelScene(world);
     world.RegisterScene("Game", [](World&) {});
-    GameValue::LevelOrder = 0;
-    GameController::isRestart = true;
+    GameValue::Current().LevelOrder = 0;
+    GameSession::Current().isRestart = true;
   }
 
   /// Opens the screen and lets its buttons start.
@@ -93,14 +94,14 @@ TEST_F(LevelSelectTest, FreshStoreOpensLevelOneOnlyAndShowsTheFirstPage) {
   Click(*buttons[2]);
   Click(*buttons[5]);
   EXPECT_EQ(world.ActiveScene(), kLevelScene) << "locked levels ignore clicks";
-  EXPECT_EQ(GameValue::LevelOrder, 0);
+  EXPECT_EQ(GameValue::Current().LevelOrder, 0);
   Run(0.3);
   EXPECT_EQ(Scroll()->CurrentPage(), 0);
 
   Click(*buttons[1]);
   EXPECT_EQ(world.ActiveScene(), "Game");
-  EXPECT_EQ(GameValue::LevelOrder, 1);
-  EXPECT_FALSE(GameController::isRestart);
+  EXPECT_EQ(GameValue::Current().LevelOrder, 1);
+  EXPECT_FALSE(GameSession::Current().isRestart);
 }
 
 TEST_F(LevelSelectTest, FinishedFirstChapterOpensLevelThirteenAndTurnsToItsPage) {
@@ -127,7 +128,7 @@ TEST_F(LevelSelectTest, FinishedFirstChapterOpensLevelThirteenAndTurnsToItsPage)
 
   Click(*buttons[13]);
   EXPECT_EQ(world.ActiveScene(), "Game");
-  EXPECT_EQ(GameValue::LevelOrder, 13);
+  EXPECT_EQ(GameValue::Current().LevelOrder, 13);
 }
 
 TEST_F(LevelSelectTest, BestTimesAndStarsOfWonLevels) {
@@ -163,7 +164,7 @@ TEST_F(LevelSelectTest, AWonLevelWithADamagedRecordStaysOpen) {
   Open();
   EXPECT_EQ(LookOf(*buttons[2]), Look::Open);
   Click(*buttons[2]);
-  EXPECT_EQ(GameValue::LevelOrder, 2);
+  EXPECT_EQ(GameValue::Current().LevelOrder, 2);
 }
 
 TEST_F(LevelSelectTest, ArrowsShowOnlyWhereThereIsAPageToTurnTo) {
@@ -206,7 +207,7 @@ TEST_F(LevelSelectTest, EveryChapterPageLeadsToShippedLevels) {
     ASSERT_EQ(Scroll()->CurrentPage(), page);
     Click(*buttons[level]);
     ASSERT_EQ(world.ActiveScene(), "Game");
-    EXPECT_EQ(GameValue::LevelOrder, level);
+    EXPECT_EQ(GameValue::Current().LevelOrder, level);
     const std::optional<std::string> text = Resources::LoadText(std::string(Constants::PATH_LEVELS) + std::to_string(level));
     ASSERT_TRUE(text) << "no level file";
     EXPECT_TRUE(ModelLevel::LoadLevelText(*text, level));

@@ -16,6 +16,7 @@
 #include "levels/model_level.h"
 #include "platform/store/crypto.h"
 #include "sim/memory_services.h"
+#include "platform/core/world.h"
 
 namespace {
 
@@ -56,8 +57,9 @@ std::string LevelFile(int level) { return kLevels + "/level" + std::to_string(le
 ReplayFile Record(const Attempt& a) {
   const MemoryServices services;
   const std::string file = LevelFile(a.level);
-  EXPECT_TRUE(ModelLevel::LoadLevelFile(file, a.level));
   HeadlessPlay::Options options;
+  options.model = ModelLevel::ReadLevelFile(file, a.level);
+  EXPECT_NE(options.model, nullptr);
   options.level = a.level;
   options.release = a.release;
   options.waitFrames = a.waitFrames;
@@ -137,10 +139,11 @@ TEST(ReplayVerifyTest, AnotherLevelOrAnUnreadableFileIsRefusedBeforePlay) {
 
 TEST(ReplayVerifyTest, LeavesTheLevelModelInMemoryAsItWas) {
   const ReplayFile moving = Record(kAttempts[1]);
+  World world;  // a game in play in this process: its model is its own
   ASSERT_TRUE(ModelLevel::LoadLevelFile(LevelFile(1), 1));
-  const auto before = ModelLevel::CurrentLevel;
+  const auto before = ModelLevel::CurrentLevel();
   EXPECT_TRUE(ReplayVerify::Verify(moving.ToText(), {kLevels, ""}).match());
-  EXPECT_EQ(ModelLevel::CurrentLevel, before);
+  EXPECT_EQ(ModelLevel::CurrentLevel(), before);
 }
 
 }  // namespace
