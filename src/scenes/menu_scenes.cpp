@@ -12,6 +12,7 @@
 #include "menus/immersive_mode_enabler.h"
 #include "menus/notice_panel.h"
 #include "menus/setting_ui.h"
+#include "menus/settings_screen.h"
 #include "menus/sound_icon_look.h"
 #include "menus/splash_screen.h"
 #include "menus/toggle_look.h"
@@ -142,6 +143,15 @@ GameObject* MakeSettingsPanel(World& world, GameObject* canvas) {
   setting->offSound = makeToggle("SoundOff", 150, "icon-sound-off");
 
   ShowOnClick(RoundButton(world, "BtnClose", box, kTopRight, {-90, -90}, 140, "", "X", ""), panel, false);
+
+  // Everything else there is to set, and how to play.
+  auto toScene = [&](const char* name, float x, const char* caption, const char* scene) {
+    GameObject* button = MakeButton(world, name, box, kBottom, {x, 130}, {330, 120},
+                                    {.sprite = "button-wide", .caption = caption, .captionSize = 34});
+    button->GetComponent<Button>()->onClick.AddListener(button, [scene] { World::Current().LoadScene(scene); });
+  };
+  toScene("BtnAllSettings", -175, "ALL SETTINGS", kSettingsScene);
+  toScene("BtnHelp", 175, "HELP", kHelpScene);
   panel->SetActive(false);
   return panel;
 }
@@ -200,7 +210,7 @@ void BuildMenuScene(World& world) {
   rank->AddComponent<BtnMainMenu>()->function = BtnMainMenu::BtnMainFunction::RANK;
   GameObject* shop = RoundButton(world, "BtnShop", row, kCentre, {-120, 0}, 200, "icon-shop", "", "SHOP");
   shop->AddComponent<BtnMainMenu>()->function = BtnMainMenu::BtnMainFunction::SHOP;
-  GameObject* sound = RoundButton(world, "BtnSettings", row, kCentre, {120, 0}, 200, "icon-sound-on", "", "SOUND");
+  GameObject* sound = RoundButton(world, "BtnSettings", row, kCentre, {120, 0}, 200, "icon-sound-on", "", "SETTINGS");
   sound->FindChild("Icon")->AddComponent<SoundIconLook>();
   GameObject* creditButton = RoundButton(world, "BtnCredit", row, kCentre, {360, 0}, 200, "", "i", "CREDITS");
 
@@ -243,4 +253,5 @@ void RegisterMenuComponents() {
   ComponentRegistry::Register<SoundIconLook>("SoundIconLook");
   ComponentRegistry::Register<BtnSaveFolder>("BtnSaveFolder");
   ComponentRegistry::Register<BackKey>("BackKey");
+  ComponentRegistry::Register<SettingsScreen>("SettingsScreen");
 }
