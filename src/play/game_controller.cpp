@@ -204,8 +204,8 @@ Routine GameController::WinRoutine() {
                            values.GameStar, values.GameTime, values.Source.KeyPrefix()};
     DataManager* data = DataManager::Instance();
     // Money comes from the game's own levels only: a pack or a file anyone can make would mint it.
-    const WinSave::Answer answer = WinSave::Save(win, values.Source.IsMainGame() ? Constants::GoldBonus : WinSave::Bonus(),
-                                                 data != nullptr ? &data->playerData : nullptr);
+    const WinSave::Answer answer =
+        WinSave::Save(win, values.Source.IsMainGame() ? Constants::GoldBonus : WinSave::Bonus(), data);
     saved = answer.saved;
     bonusMoney = answer.bonus;
     values.NewRecord = answer.newRecord;
@@ -234,7 +234,17 @@ void GameController::CalBonusMoney() {
 }
 
 void GameController::BonusMoney() {
-  if (DataManager* data = DataManager::Instance()) data->AddMoney(bonusMoney);
+  DataManager* data = DataManager::Instance();
+  if (data == nullptr || !data->AddMoney(bonusMoney)) {
+    // Not paid: the record is back to what the store holds, and the offer is spent.
+    RoundEvent refused{RoundEventType::BonusGranted};
+    refused.bonus = bonusMoney;
+    refused.saved = false;
+    refused.second = canBonusMoney;
+    canBonusMoney = false;
+    round_->Emit(refused);
+    return;
+  }
   GrantBonus();
 }
 

@@ -17,6 +17,7 @@
 #include "scenes/level_scene.h"
 #include "scenes/packs_scene.h"
 #include "scenes/rank_scene.h"
+#include "scenes/settings_scene.h"
 #include "menus/scene_ui.h"
 #include "screens/screen_components.h"
 #include "services/ad_manager.h"
@@ -67,4 +68,5 @@ void RegisterGameScenes(World& world) {
   RegisterPacksScene(world);
   RegisterShopScene(world);
   RegisterRankScene(world);
+  RegisterSettingsScenes(world);
 }

@@ -76,6 +76,9 @@ class Session {
   }
 
   void Run();
+  void Linger() {
+    while (o_.linger(world_)) Frame();
+  }
 
  private:
   void Frame() {
@@ -390,6 +393,7 @@ HeadlessPlay::Result HeadlessPlay::Run(const Options& options) {
   {
     Session session(options, result);
     session.Run();
+    if (options.linger) session.Linger();
   }
   OnlineServices::SetAds(nullptr);
   return result;
