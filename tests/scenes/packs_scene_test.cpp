@@ -81,7 +81,9 @@ TEST_F(PacksSceneTest, APacksRowLeadsToItsLevelsAndARefusedLevelSaysWhy) {
     lines.push_back(row->gameObject()->FindChild("Title")->GetComponent<Text>()->text + " | " +
                     row->gameObject()->FindChild("Line")->GetComponent<Text>()->text);
   std::sort(lines.begin(), lines.end());
-  EXPECT_EQ(lines, (std::vector<std::string>{"Demo | by Ada · 2 levels · 2 / 6 stars",
+  // The player's pack, the bonus pack that ships with the game, and the game's own levels.
+  EXPECT_EQ(lines, (std::vector<std::string>{"Bonus Levels | by Zorblux · 12 levels · 0 / 36 stars",
+                                              "Demo | by Ada · 2 levels · 2 / 6 stars",
                                               "ZORBLUX | 72 levels · 0 / 216 stars"}));
 
   Find<PackChoice>("Pack demo")->OnClick();
