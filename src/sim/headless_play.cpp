@@ -72,6 +72,8 @@ class Session {
   Session(const Options& options, HeadlessPlay::Result& result) : o_(options), r_(result) {
     RegisterGameComponents();
     RegisterGameScenes(world_);
+    // Nobody watches an attempt that stops when decided: its game scene is the rules' alone.
+    if (o_.untilDecided) UseRulesGameScene(world_);
     if (o_.onWorld) o_.onWorld(world_);
   }
 
@@ -112,9 +114,6 @@ class Session {
   void MakeServices();
   /// The first frame of a game scene: the level is built; probes go on it.
   bool EnterLevel();
-  /// An attempt that stops when decided never shows the result and pause screens, and nobody sees its
-  /// backdrop; every frame walks their components all the same, so they go.
-  void DropResultScreens();
   /// Press on the ball, drag and release at `target` (kept on the canvas, as the window keeps the
   /// pointer); true when the ball was launched.
   bool Shoot(Vec2 target, std::uint64_t armedAt);
@@ -141,10 +140,15 @@ class Session {
 };
 
 void Session::MakeServices() {
-  // What the start-up loading screen makes and initialises, kept across scene loads.
+  // What the start-up loading screen makes and initialises, kept across scene loads. An attempt that
+  // stops when decided reaches no online service: only the player's record (the ball's skin).
   GameObject* services = world_.CreateGameObject("Services");
   world_.DontDestroyOnLoad(services);
   services->AddComponent<DataManager>();
+  if (o_.untilDecided) {
+    DataManager::Instance()->LoadDataAtStartGame();
+    return;
+  }
   services->AddComponent<FireBaseManager>();
   services->AddComponent<AdManager>();
   services->AddComponent<RankingManager>();
@@ -156,20 +160,10 @@ bool Session::EnterLevel() {
   const BallController* ball = Values().Ball.Get();
   if (!InGame() || Controller() == nullptr || ball == nullptr) return false;
   input_ = world_.FindObjectOfType<InputController>();
-  recorder_.Attach(world_);
+  if (!o_.untilDecided) recorder_.Attach(world_);
   inLevel_ = true;
   if (o_.onFrame) o_.onFrame(world_);
-  if (o_.untilDecided) DropResultScreens();
   return true;
-}
-
-void Session::DropResultScreens() {
-  // The drifting backdrop only draws; the frame's searches for components walk past it all the same.
-  if (GameObject* backdrop = world_.Find("Background")) world_.Destroy(backdrop);
-  GameObject* canvas = world_.Find("Canvas");
-  if (canvas == nullptr) return;
-  for (const char* name : {"WinPanel", "LosePanel", "PausePanel"})
-    if (GameObject* panel = canvas->FindChild(name)) world_.Destroy(panel);
 }
 
 bool Session::Shoot(Vec2 target, std::uint64_t armedAt) {
@@ -255,9 +249,8 @@ HeadlessPlay::Attempt Session::Play(const std::optional<Vec2>& revive) {
       Note("the game scene ended before the attempt did");
       break;
     }
-    const Ref<WinShow> win(controller->GetComponent<WinShow>());
-    const Ref<LoseShow> lose(controller->GetComponent<LoseShow>());
     if (phase == GameState::Win) {
+      const Ref<WinShow> win(controller->GetComponent<WinShow>());
       attempt.outcome = Outcome::Win;
       if (o_.untilDecided) break;
       RunUntil([&] { return win && Shown(win->winObject); }, HeadlessPlay::kSettleSeconds);
@@ -268,6 +261,7 @@ HeadlessPlay::Attempt Session::Play(const std::optional<Vec2>& revive) {
       break;
     }
     if (phase == GameState::Lose) {
+      const Ref<LoseShow> lose(controller->GetComponent<LoseShow>());
       attempt.outcome = Outcome::Lose;
       if (o_.untilDecided) break;
       RunUntil([&] { return lose && Shown(lose->loseObject); }, HeadlessPlay::kSettleSeconds);
@@ -345,7 +339,7 @@ void Session::Run() {
   RunUntil([&] { return Now() >= waitUntil; }, o_.waitSeconds + HeadlessPlay::kReadySeconds);
   for (std::int32_t i = 0; i < o_.waitFrames && InGame(); ++i) Frame();
 
-  if (Shoot(o_.release, armedAt)) recorder_.Arm(world_);
+  if (Shoot(o_.release, armedAt) && !o_.untilDecided) recorder_.Arm(world_);
   r_.attempt = Play(o_.untilDecided ? std::nullopt : o_.revive);
   CaptureResults(analytics, analyticsBase);
 

@@ -52,6 +52,7 @@ World::~World() {
   timers_.clear();
   objects_.clear();
   systemIndex_.clear();
+  known_.clear();
   while (!systems_.empty()) systems_.pop_back();
   g_current = saved == this ? previous_ : saved;
 }

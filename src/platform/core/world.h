@@ -176,18 +176,21 @@ class World {
   /// The world's instance of a system, created on first use, destroyed with the world.
   template <class S>
   S& System() {
+    if (WorldSystem* known = Known(typeid(S))) return *static_cast<S*>(known);
     auto it = systemIndex_.find(std::type_index(typeid(S)));
-    if (it != systemIndex_.end()) return *static_cast<S*>(it->second);
+    if (it != systemIndex_.end()) return *static_cast<S*>(Remember(typeid(S), it->second));
     auto owned = std::make_unique<S>(*this);
     S* raw = owned.get();
     systemIndex_.emplace(std::type_index(typeid(S)), raw);
     systems_.push_back(std::move(owned));
+    Remember(typeid(S), raw);
     return *raw;
   }
   template <class S>
   S* FindSystem() const {
+    if (WorldSystem* known = Known(typeid(S))) return static_cast<S*>(known);
     auto it = systemIndex_.find(std::type_index(typeid(S)));
-    return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+    return it == systemIndex_.end() ? nullptr : static_cast<S*>(Remember(typeid(S), it->second));
   }
   void AddPointerHitTester(PointerHitTester* tester);
   void RemovePointerHitTester(PointerHitTester* tester);
@@ -280,6 +283,23 @@ class World {
 
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::map<std::type_index, WorldSystem*> systemIndex_;
+  // Systems are asked for many times a step; comparing type_index compares type names. The few found
+  // so far are kept by the address of their type_info, checked first (a type may have two type_info
+  // objects across libraries, so a miss still asks the index).
+  struct KnownSystem {
+    const std::type_info* type;
+    WorldSystem* system;
+  };
+  mutable std::vector<KnownSystem> known_;
+  WorldSystem* Known(const std::type_info& type) const {
+    for (const KnownSystem& k : known_)
+      if (k.type == &type) return k.system;
+    return nullptr;
+  }
+  WorldSystem* Remember(const std::type_info& type, WorldSystem* system) const {
+    known_.push_back({&type, system});
+    return system;
+  }
 
   World* previous_ = nullptr;
 };
