@@ -24,6 +24,7 @@
 #include "scenes/game_scene.h"
 #include "round/game_session.h"
 #include "round/game_value.h"
+#include "round/round_subscription.h"
 #include "screens/lose_show.h"
 #include "screens/win_show.h"
 #include "playfield/ball_controller.h"
@@ -72,8 +73,9 @@ class Session {
   Session(const Options& options, HeadlessPlay::Result& result) : o_(options), r_(result) {
     RegisterGameComponents();
     RegisterGameScenes(world_);
-    // Nobody watches an attempt that stops when decided: its game scene is the rules' alone.
-    if (o_.untilDecided) UseRulesGameScene(world_);
+    // Nobody watches these attempts, and no button of theirs is pressed (a revive or a replay is): the
+    // game scene is the rules' alone, and the run follows the round's events.
+    if (Bare()) UseRulesGameScene(world_);
     if (o_.onWorld) o_.onWorld(world_);
   }
 
@@ -89,6 +91,13 @@ class Session {
   bool InGame() const { return world_.ActiveScene() == kGameScene; }
   static GameController* Controller() { return GameController::HasInstance() ? GameController::Instance() : nullptr; }
   GameSession& Game() { return GameSession::Of(world_); }
+  bool Bare() const { return o_.untilDecided || (!o_.revive && !o_.replay && !o_.onWorld && !o_.onFrame); }
+  /// Listens to the round for the moments the result screens would show.
+  void Follow(const RoundEvent& event) {
+    if (event.type == RoundEventType::WinRevealed) winRevealed_ = true;
+    if (event.type == RoundEventType::WinFinished) winFinished_ = true;
+    if (event.type == RoundEventType::LoseRevealed) loseRevealed_ = true;
+  }
   GameValue& Values() { return Game().round.values; }
   GameState Phase() const {
     const GameController* c = Controller();
@@ -137,6 +146,10 @@ class Session {
   HeadlessBackend backend_{HeadlessPlay::kScreenWidth, HeadlessPlay::kScreenHeight};
   Ref<InputController> input_;
   bool inLevel_ = false;
+  RoundSubscription following_;
+  bool winRevealed_ = false;
+  bool winFinished_ = false;
+  bool loseRevealed_ = false;
 };
 
 void Session::MakeServices() {
@@ -161,6 +174,8 @@ bool Session::EnterLevel() {
   if (!InGame() || Controller() == nullptr || ball == nullptr) return false;
   input_ = world_.FindObjectOfType<InputController>();
   if (!o_.untilDecided) recorder_.Attach(world_);
+  winRevealed_ = winFinished_ = loseRevealed_ = false;
+  following_ = RoundSubscription(Game().round, [this](const RoundEvent& event) { Follow(event); });
   inLevel_ = true;
   if (o_.onFrame) o_.onFrame(world_);
   return true;
@@ -253,20 +268,21 @@ HeadlessPlay::Attempt Session::Play(const std::optional<Vec2>& revive) {
       const Ref<WinShow> win(controller->GetComponent<WinShow>());
       attempt.outcome = Outcome::Win;
       if (o_.untilDecided) break;
-      RunUntil([&] { return win && Shown(win->winObject); }, HeadlessPlay::kSettleSeconds);
+      RunUntil([&] { return winRevealed_ || (win && Shown(win->winObject)); }, HeadlessPlay::kSettleSeconds);
       const double shownAt = Now();
       RunUntil([&] { return Now() - shownAt >= HeadlessPlay::kWinScreenSeconds; }, HeadlessPlay::kSettleSeconds);
       // The buttons (and the analytics event, the score) come in the frame the 2 s end.
-      RunUntil([&] { return !win || !win->groupButtonWin || Shown(win->groupButtonWin); }, 0.5);
+      RunUntil([&] { return winFinished_; }, 0.5);
       break;
     }
     if (phase == GameState::Lose) {
       const Ref<LoseShow> lose(controller->GetComponent<LoseShow>());
       attempt.outcome = Outcome::Lose;
       if (o_.untilDecided) break;
-      RunUntil([&] { return lose && Shown(lose->loseObject); }, HeadlessPlay::kSettleSeconds);
+      RunUntil([&] { return loseRevealed_ || (lose && Shown(lose->loseObject)); }, HeadlessPlay::kSettleSeconds);
       if (revive && !revived && Revive(*revive)) {
         revived = true;
+        loseRevealed_ = false;  // the next loss shows its screen again
         continue;
       }
       break;
