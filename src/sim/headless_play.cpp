@@ -159,7 +159,7 @@ void Session::MakeServices() {
   world_.DontDestroyOnLoad(services);
   services->AddComponent<DataManager>();
   if (o_.untilDecided) {
-    DataManager::Instance()->LoadDataAtStartGame();
+    DataManager::Instance()->LoadPlayerData();  // the skin catalogue is the shop's: nothing here shows it
     return;
   }
   services->AddComponent<FireBaseManager>();

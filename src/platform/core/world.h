@@ -249,6 +249,12 @@ class World {
   std::vector<Component*> fixedUpdates_;
   std::vector<Object*> destroyQueue_;
   std::vector<ObjectId> destroyIds_;
+  std::vector<Object*> flushing_;  // FlushDestroys' spare lists, kept for their storage
+  std::vector<ObjectId> flushingIds_;
+  std::vector<std::unique_ptr<GameObject>> dead_;  // ReapDestroyed's, likewise
+  static constexpr std::size_t kDestroysReserved = 64;
+  std::vector<Component*> destroyComponents_;  // DestroyNow's stack of what it walks
+  std::vector<GameObject*> destroyChildren_;
   bool needsReap_ = false;
   int batchDepth_ = 0;
   std::vector<Ref<Component>> batchPending_;
@@ -278,6 +284,8 @@ class World {
 
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<std::unique_ptr<TimerEntry>> timers_;
+  std::vector<std::unique_ptr<TimerEntry>> spareTimers_;  // spent entries, reused by AddTimer
+  static constexpr std::size_t kSpareTimers = 32;
   uint64_t nextRoutineId_ = 1;
   uint64_t nextTimerId_ = 1;
 

@@ -1,8 +1,6 @@
 // The physics world: keeps Box2D bodies and fixtures in step with the objects, steps Box2D, and hands
 // the recorded contact reports to the components after the step.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <string>
 
@@ -175,6 +173,9 @@ bool Live(const Collider2D* c) {
 // ---------------------------------------------------------------- Impl
 
 PhysicsWorld::Impl::Impl(World& w) : world(w), b2world(b2Vec2(0.0f, 0.0f)) {
+  // A step's reports go into these two, swapped each step: room for a busy step from the start.
+  events.reserve(kReportsReserved);
+  dispatching.reserve(kReportsReserved);
   b2world.SetContactListener(this);
   b2world.SetContactFilter(this);
   // A resting body must still see obstacles that paths carry into it.
@@ -258,7 +259,6 @@ void PhysicsWorld::Impl::PlaceBodyAtObject(BodyState& bs) {
   if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(angle)) return;
   const b2Vec2 bp = bs.body->GetPosition();
   if (bp.x == p.x && bp.y == p.y && bs.body->GetAngle() == angle) return;
-  if (std::getenv("ZB_TRACE")) std::fprintf(stderr, "PLACE %s %g,%g->%g,%g a %g->%g\n", bs.object->Name().c_str(), bp.x, bp.y, p.x, p.y, bs.body->GetAngle(), angle);
   bs.body->SetTransform(b2Vec2(p.x, p.y), angle);
 }
 
