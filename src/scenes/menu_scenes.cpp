@@ -12,6 +12,7 @@
 #include "menus/immersive_mode_enabler.h"
 #include "menus/notice_panel.h"
 #include "menus/setting_ui.h"
+#include "menus/settings_screen.h"
 #include "menus/sound_icon_look.h"
 #include "menus/splash_screen.h"
 #include "menus/toggle_look.h"
@@ -140,8 +141,21 @@ GameObject* MakeSettingsPanel(World& world, GameObject* canvas) {
   auto* setting = panel->AddComponent<SettingUI>();
   setting->onSound = makeToggle("SoundOn", -150, "icon-sound-on");
   setting->offSound = makeToggle("SoundOff", 150, "icon-sound-off");
+  Text* notSaved = Label(Node(world, "NotSaved", box, kCentre, {0, -260}, {700, 70}), SettingUI::kNotSavedText, 44,
+                         scene_ui::kGold);
+  notSaved->gameObject()->SetActive(false);
+  setting->notSaved = notSaved;
 
   ShowOnClick(RoundButton(world, "BtnClose", box, kTopRight, {-90, -90}, 140, "", "X", ""), panel, false);
+
+  // Everything else there is to set, and how to play.
+  auto toScene = [&](const char* name, float x, const char* caption, const char* scene) {
+    GameObject* button = MakeButton(world, name, box, kBottom, {x, 130}, {330, 120},
+                                    {.sprite = "button-wide", .caption = caption, .captionSize = 34});
+    button->GetComponent<Button>()->onClick.AddListener(button, [scene] { World::Current().LoadScene(scene); });
+  };
+  toScene("BtnAllSettings", -175, "ALL SETTINGS", kSettingsScene);
+  toScene("BtnHelp", 175, "HELP", kHelpScene);
   panel->SetActive(false);
   return panel;
 }
@@ -190,9 +204,7 @@ void BuildMenuScene(World& world) {
   Picture(logo, "logo", Color::White(), false);
 
   // PLAY is the play sign itself, so its fade-in shows the whole button.
-  GameObject* play = Node(world, "BtnPlay", canvas, kCentre, {0, -80}, {400, 400});
-  Picture(play, "icon-play");
-  play->AddComponent<Button>();
+  GameObject* play = MakeButton(world, "BtnPlay", canvas, kCentre, {0, -80}, {400, 400}, {.sprite = "icon-play"});
   play->AddComponent<BtnMainMenu>()->function = BtnMainMenu::BtnMainFunction::PLAY;
 
   GameObject* row = Node(world, "Buttons", canvas, kBottom, {0, 330}, {1000, 240});
@@ -200,7 +212,7 @@ void BuildMenuScene(World& world) {
   rank->AddComponent<BtnMainMenu>()->function = BtnMainMenu::BtnMainFunction::RANK;
   GameObject* shop = RoundButton(world, "BtnShop", row, kCentre, {-120, 0}, 200, "icon-shop", "", "SHOP");
   shop->AddComponent<BtnMainMenu>()->function = BtnMainMenu::BtnMainFunction::SHOP;
-  GameObject* sound = RoundButton(world, "BtnSettings", row, kCentre, {120, 0}, 200, "icon-sound-on", "", "SOUND");
+  GameObject* sound = RoundButton(world, "BtnSettings", row, kCentre, {120, 0}, 200, "icon-sound-on", "", "SETTINGS");
   sound->FindChild("Icon")->AddComponent<SoundIconLook>();
   GameObject* creditButton = RoundButton(world, "BtnCredit", row, kCentre, {360, 0}, 200, "", "i", "CREDITS");
 
@@ -243,4 +255,5 @@ void RegisterMenuComponents() {
   ComponentRegistry::Register<SoundIconLook>("SoundIconLook");
   ComponentRegistry::Register<BtnSaveFolder>("BtnSaveFolder");
   ComponentRegistry::Register<BackKey>("BackKey");
+  ComponentRegistry::Register<SettingsScreen>("SettingsScreen");
 }

@@ -80,6 +80,9 @@ class Session {
   }
 
   void Run();
+  void Linger() {
+    while (o_.linger(world_)) Frame();
+  }
 
  private:
   void Frame() {
@@ -399,6 +402,7 @@ HeadlessPlay::Result HeadlessPlay::Run(const Options& options) {
   {
     Session session(options, result);
     session.Run();
+    if (options.linger) session.Linger();
   }
   OnlineServices::SetAds(nullptr);
   return result;

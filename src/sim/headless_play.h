@@ -56,6 +56,9 @@ class HeadlessPlay {
     // of the level on (a drawing tool's hooks).
     std::function<void(World&)> onWorld;
     std::function<void(World&)> onFrame;
+    // Called once the run is over, before its world goes: while it answers true, one more frame runs
+    // (a viewer's last look at the result screen).
+    std::function<bool(World&)> linger;
   };
 
   /// One press that launched the ball: where it was released and when it was pressed.

@@ -134,7 +134,12 @@ ReplayVerify::Verdict ReplayVerify::Verify(std::string_view replayText, const Le
 
   HeadlessPlay::Options options = PlayOptions(replay);
   options.model = std::move(model);
-  const HeadlessPlay::Result run = HeadlessPlay::Run(options);
+  return Judge(replay, HeadlessPlay::Run(options));
+}
+
+ReplayVerify::Verdict ReplayVerify::Judge(const ReplayFile& replay, const HeadlessPlay::Result& run) {
+  Verdict verdict;
+  verdict.replay = replay;
   if (!run.ok) return Refuse(verdict, Reason::DoesNotReproduce, "it could not be played: " + run.error);
   Reproduced reproduced;
   if (run.attempt.outcome == HeadlessPlay::Outcome::Win) reproduced.outcome = ReplayFile::Outcome::Win;

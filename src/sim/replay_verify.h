@@ -75,6 +75,10 @@ class ReplayVerify {
   static std::optional<ReplayFile> FromPlay(const HeadlessPlay::Result& result, std::uint64_t seed,
                                             const std::string& levelSha256, std::string& error);
 
+  /// Sets a headless run of `replay` (played with PlayOptions) beside its claim: the verdict Verify
+  /// gives once the level is prepared.
+  static Verdict Judge(const ReplayFile& replay, const HeadlessPlay::Result& run);
+
   /// "match", "unreadable", "hash differs", "does not reproduce".
   static const char* ReasonName(Reason reason);
   /// The shipped levels' directory (assets/Levels).

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/audio/audio.h"
 #include "platform/base/log.h"
 #include "platform/render/renderer.h"
 #include "platform/core/world.h"
@@ -82,6 +83,7 @@ float AxisValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.
 SdlBackend::SdlBackend() = default;
 
 SdlBackend::~SdlBackend() {
+  Audio::CloseDevice();  // the mixer's device goes before SDL does
   for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
   pads_.clear();
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -197,6 +199,7 @@ bool SdlBackend::Open(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // touches are handled as touches, once
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   fullscreen_ = options.fullscreen;
+  soundWanted_ = options.sound;
   if (!MakeWindow(options) || !MakeRenderer(options)) return false;
   UpdateCanvas();
   lastCounter_ = SDL_GetPerformanceCounter();
@@ -248,9 +251,16 @@ double SdlBackend::NextFrame(int targetFps) {
   return elapsed;
 }
 
-void SdlBackend::ToggleFullscreen() {
-  fullscreen_ = !fullscreen_;
+void SdlBackend::ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+
+void SdlBackend::SetFullscreen(bool on) {
+  fullscreen_ = on;
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlBackend::SetWindowSize(int width, int height) {
+  if (fullscreen_) SetFullscreen(false);
+  SDL_SetWindowSize(window_, width, height);
 }
 
 void SdlBackend::StartPads() {
@@ -270,13 +280,20 @@ void SdlBackend::PumpEvents(World& world) {
     drawing.SetTarget(renderer_);
     drawing.SetDrawOnlyOnChange(true);  // the window keeps its picture until it is drawn again
   }
+  bool stale = false;
+  for (const InputEvent& e : PollEvents(stale)) world.QueueEvent(e);
+  if (stale) drawing.Invalidate();  // the window's picture is gone or stale
+}
+
+std::vector<InputEvent> SdlBackend::PollEvents(bool& stale) {
+  std::vector<InputEvent> out;
   // Without a window manager a fullscreen switch may send no size event: follow the drawable itself.
   if (UpdateCanvas()) {
     InputEvent resized;
     resized.type = InputEventType::Resized;
     resized.width = canvas_.width;
     resized.height = canvas_.height;
-    world.QueueEvent(resized);
+    out.push_back(resized);
   }
 
   // A press in the bars around the canvas is not the game's; a drag that leaves the canvas keeps
@@ -292,7 +309,7 @@ void SdlBackend::PumpEvents(World& world) {
     InputEvent ev;
     ev.type = type;
     ev.screen = ClampToCanvas(canvas_, onCanvas);
-    world.QueueEvent(ev);
+    out.push_back(ev);
   };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -300,7 +317,7 @@ void SdlBackend::PumpEvents(World& world) {
     switch (e.type) {
       case SDL_QUIT:
         ev.type = InputEventType::Quit;
-        world.QueueEvent(ev);
+        out.push_back(ev);
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
@@ -308,14 +325,14 @@ void SdlBackend::PumpEvents(World& world) {
         ev.type = e.type == SDL_KEYDOWN ? InputEventType::KeyDown : InputEventType::KeyUp;
         ev.key = MapKey(e.key.keysym.sym);
         if (ev.key == Key::F11 && e.type == SDL_KEYDOWN) ToggleFullscreen();
-        if (ev.key != Key::Unknown) world.QueueEvent(ev);
+        if (ev.key != Key::Unknown) out.push_back(ev);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
       case SDL_MOUSEMOTION: {
         if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_RIGHT) {
           ev.type = InputEventType::PointerCancel;
-          world.QueueEvent(ev);
+          out.push_back(ev);
           break;
         }
         if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
@@ -331,7 +348,7 @@ void SdlBackend::PumpEvents(World& world) {
         const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
         ev.type = InputEventType::Wheel;
         ev.wheel = {flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)};
-        if (ev.wheel.x != 0.0f || ev.wheel.y != 0.0f) world.QueueEvent(ev);
+        if (ev.wheel.x != 0.0f || ev.wheel.y != 0.0f) out.push_back(ev);
         break;
       }
       case SDL_FINGERDOWN:
@@ -354,51 +371,64 @@ void SdlBackend::PumpEvents(World& world) {
         break;
       }
       case SDL_CONTROLLERDEVICEADDED:
-        AddPad(world, e.cdevice.which);
+        AddPad(out, e.cdevice.which);
         break;
       case SDL_CONTROLLERDEVICEREMOVED:
-        RemovePad(world, e.cdevice.which);
+        RemovePad(out, e.cdevice.which);
         break;
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
         ev.padButton = MapPadButton(e.cbutton.button);
         if (ev.padButton == PadButton::Count) break;
         ev.type = e.type == SDL_CONTROLLERBUTTONDOWN ? InputEventType::PadButtonDown : InputEventType::PadButtonUp;
-        world.QueueEvent(ev);
+        out.push_back(ev);
         break;
       case SDL_CONTROLLERAXISMOTION:
         ev.padAxis = MapPadAxis(e.caxis.axis);
         if (ev.padAxis == PadAxis::Count) break;
         ev.type = InputEventType::PadAxisMoved;
         ev.axisValue = AxisValue(e.caxis.value);
-        world.QueueEvent(ev);
+        out.push_back(ev);
+        break;
+      case SDL_DROPFILE:
+        // SDL hands over the path's memory; a path longer than any the system allows is no file.
+        if (e.drop.file != nullptr) {
+          const std::size_t length = std::strlen(e.drop.file);
+          if (length > 0 && length < 4096) {
+            ev.type = InputEventType::FileDropped;
+            ev.path = e.drop.file;
+            out.push_back(ev);
+          }
+          SDL_free(e.drop.file);
+        }
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
-          drawing.Invalidate();  // the window's picture is gone or stale
+          stale = true;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           if (UpdateCanvas()) {
             ev.type = InputEventType::Resized;
             ev.width = canvas_.width;
             ev.height = canvas_.height;
-            world.QueueEvent(ev);
+            out.push_back(ev);
           }
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           ev.type = InputEventType::FocusLost;
-          world.QueueEvent(ev);
+          out.push_back(ev);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           ev.type = InputEventType::FocusGained;
-          world.QueueEvent(ev);
+          out.push_back(ev);
         }
         break;
       default:
         break;
     }
   }
+  return out;
 }
 
-void SdlBackend::AddPad(World& world, int deviceIndex) {
+void SdlBackend::AddPad(std::vector<InputEvent>& out, int deviceIndex) {
   SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
   if (pad == nullptr) {
     Log::Warning(std::string("Game controller ") + std::to_string(deviceIndex) + " not opened: " + SDL_GetError());
@@ -414,10 +444,10 @@ void SdlBackend::AddPad(World& world, int deviceIndex) {
   pads_.push_back(pad);
   const char* name = SDL_GameControllerName(pad);
   Log::Debug(std::string("Game controller connected: ") + (name != nullptr ? name : "unnamed"));
-  world.QueueEvent(InputEvent(InputEventType::PadAdded));
+  out.push_back(InputEvent(InputEventType::PadAdded));
 }
 
-void SdlBackend::RemovePad(World& world, int instanceId) {
+void SdlBackend::RemovePad(std::vector<InputEvent>& out, int instanceId) {
   const auto at = std::find_if(pads_.begin(), pads_.end(), [instanceId](SDL_GameController* p) {
     return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == instanceId;
   });
@@ -426,7 +456,7 @@ void SdlBackend::RemovePad(World& world, int instanceId) {
   Log::Debug(std::string("Game controller disconnected: ") + (name != nullptr ? name : "unnamed"));
   SDL_GameControllerClose(*at);
   pads_.erase(at);
-  world.QueueEvent(InputEvent(InputEventType::PadRemoved));
+  out.push_back(InputEvent(InputEventType::PadRemoved));
 }
 
 void SdlBackend::Present(World& world) {
@@ -436,6 +466,11 @@ void SdlBackend::Present(World& world) {
   if (drawing == nullptr || drawing->DrewLastFrame()) {
     SDL_RenderPresent(renderer_);
     rest_ = 0;
+    if (soundWanted_) {
+      // The first frame is on screen: now the mixer may load (no device: one log line, silent).
+      soundWanted_ = false;
+      Audio::OpenDevice();
+    }
     return;
   }
   rest_ = RestSeconds(world);
@@ -457,4 +492,8 @@ bool SdlBackend::OpenURL(const std::string& url) {
     return false;
   }
   return true;
+}
+
+void SdlBackend::ShowError(const std::string& title, const std::string& text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
 }

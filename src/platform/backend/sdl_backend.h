@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/core/input_events.h"
 #include "platform/base/math.h"
 #include "platform/render/screen_fit.h"
 
@@ -28,6 +29,9 @@ struct WindowOptions {
   bool fullscreen = false;
   std::string title = "Zorblux";
   std::string iconFile;  // a PNG for the window's icon (taskbar, window list); none when empty
+  /// Opens the sound device (Audio::OpenDevice) once the first frame is shown, so the window does
+  /// not wait for the mixer and its codec libraries to load. Closed with the backend.
+  bool sound = false;
 };
 
 class SdlBackend : public Backend {
@@ -42,8 +46,14 @@ class SdlBackend : public Backend {
 
   double NextFrame(int targetFps) override;
   void PumpEvents(World& world) override;
+  /// The window's events since the last poll, for a caller that runs no world on this window (a
+  /// world drawn here on a clock of its own); `stale` turns true when the window's picture was lost.
+  std::vector<InputEvent> PollEvents(bool& stale);
   void Present(World& world) override;
   bool OpenURL(const std::string& url) override;
+  /// A message box for a problem that stops the game before its window opens (best effort: nothing
+  /// without a desktop).
+  static void ShowError(const std::string& title, const std::string& text);
 
   SDL_Window* Window() const { return window_; }
   SDL_Renderer* Renderer() const { return renderer_; }
@@ -52,6 +62,10 @@ class SdlBackend : public Backend {
   /// Where the canvas lies in the window's drawable pixels.
   CanvasViewport Canvas() const { return canvas_; }
   void ToggleFullscreen();
+  void SetFullscreen(bool on);
+  bool Fullscreen() const { return fullscreen_; }
+  /// Leaves fullscreen and sizes the window to `width` x `height` points.
+  void SetWindowSize(int width, int height);
   /// How long the next frame may wait for input: 0 after a frame that drew (paced at the target
   /// rate), else up to the next routine or timer, at most kRestSeconds.
   double Rest() const { return rest_; }
@@ -67,10 +81,10 @@ class SdlBackend : public Backend {
 
   /// Starts SDL's game controller subsystem (once).
   void StartPads();
-  /// Opens the controller at SDL's `deviceIndex` and tells the world; one already open is left.
-  void AddPad(World& world, int deviceIndex);
-  /// Closes the controller with SDL's joystick `instanceId`, if open, and tells the world.
-  void RemovePad(World& world, int instanceId);
+  /// Opens the controller at SDL's `deviceIndex` and says so in `out`; one already open is left.
+  void AddPad(std::vector<InputEvent>& out, int deviceIndex);
+  /// Closes the controller with SDL's joystick `instanceId`, if open, and says so in `out`.
+  void RemovePad(std::vector<InputEvent>& out, int instanceId);
   /// How long the next frame may wait for input after a frame that drew nothing (see Present).
   double RestSeconds(World& world) const;
 
@@ -81,6 +95,7 @@ class SdlBackend : public Backend {
   uint64_t lastCounter_ = 0;
   bool fullscreen_ = false;
   bool touchActive_ = false;
+  bool soundWanted_ = false;  // the sound device is still to be opened after a presented frame
   std::vector<_SDL_GameController*> pads_;
   bool padsStarted_ = false;
   double rest_ = 0;  // seconds the next frame may wait for input; 0 paces at the target rate

@@ -2,6 +2,8 @@
 // Input as the backends deliver it: pointer (mouse or first touch) in screen pixels, keys, a game
 // controller's buttons and axes, window events.
 #include <cstdint>
+#include <string>
+
 #include "platform/base/math.h"
 
 enum class Key : uint8_t {
@@ -25,7 +27,8 @@ enum class InputEventType : uint8_t {
   PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, FocusLost, FocusGained, Quit, Resized, Wheel,
   PointerCancel,  // the pointer's other button (a right click): an aim in progress is dropped
   PadButtonDown, PadButtonUp, PadAxisMoved,
-  PadAdded, PadRemoved  // a game controller was plugged in or taken away
+  PadAdded, PadRemoved,  // a game controller was plugged in or taken away
+  FileDropped  // a file was dropped on the window: its path in `path`
 };
 
 struct InputEvent {
@@ -42,6 +45,7 @@ struct InputEvent {
   PadButton padButton = PadButton::Count;  // PadButtonDown, PadButtonUp
   PadAxis padAxis = PadAxis::Count;        // PadAxisMoved
   float axisValue = 0.0f;                  // PadAxisMoved: -1 to 1 (sticks), 0 to 1 (triggers)
+  std::string path;                        // FileDropped: the file's path as the desktop gave it
 };
 
 /// What a component receives for a press, a drag (every frame while held) and a release.

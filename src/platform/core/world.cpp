@@ -562,6 +562,9 @@ void World::DispatchInput() {
         for (size_t a = 0; a < padAxes_.size(); ++a) PadAxisChanged(static_cast<PadAxis>(a), 0.0f);
         padCount_ = std::max(0, padCount_ - 1);
         break;
+      case InputEventType::FileDropped:
+        if (droppedFiles_.size() < kMaxDroppedFiles && !e.path.empty()) droppedFiles_.push_back(e.path);
+        break;
       case InputEventType::FocusLost:
       case InputEventType::FocusGained: {
         const bool focused = e.type == InputEventType::FocusGained;

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -172,6 +173,10 @@ class World {
   Vec2 PointerPosition() const { return pointerPosition_; }
   /// Mouse-wheel notches turned this frame (x to the right, y away from the user).
   Vec2 Wheel() const { return wheel_; }
+  /// Files dropped on the window since the last call, oldest first (at most kMaxDroppedFiles are kept:
+  /// a drop of many files keeps its first ones).
+  std::vector<std::string> TakeDroppedFiles() { return std::exchange(droppedFiles_, {}); }
+  static constexpr std::size_t kMaxDroppedFiles = 8;
 
   /// The world's instance of a system, created on first use, destroyed with the world.
   template <class S>
@@ -279,6 +284,7 @@ class World {
   bool pointerHeld_ = false;
   Vec2 pointerPosition_;
   Vec2 wheel_;
+  std::vector<std::string> droppedFiles_;
   Ref<GameObject> pointerTarget_;
   std::vector<PointerHitTester*> hitTesters_;
 
@@ -351,9 +357,26 @@ class Application {
   using UrlOpener = std::function<bool(const std::string&)>;
   static void SetUrlOpener(UrlOpener opener);
 
+  /// The window, as the backend lets the game change it; empty functions where there is none.
+  struct WindowControl {
+    std::function<bool()> fullscreen;              // whether it is fullscreen now
+    std::function<void(bool)> setFullscreen;
+    std::function<void(int, int)> setWindowSize;   // windowed size in window points
+  };
+  static void SetWindowControl(WindowControl control) { window_ = std::move(control); }
+  static bool HasWindow() { return static_cast<bool>(window_.setFullscreen); }
+  static bool Fullscreen() { return window_.fullscreen ? window_.fullscreen() : false; }
+  static void SetFullscreen(bool on) {
+    if (window_.setFullscreen) window_.setFullscreen(on);
+  }
+  static void SetWindowSize(int width, int height) {
+    if (window_.setWindowSize) window_.setWindowSize(width, height);
+  }
+
  private:
   static inline bool quitRequested_ = false;
   static inline bool devMode_ = false;
+  static inline WindowControl window_;
 };
 
 /// The screen (window canvas) in pixels, as the backend reports it.

@@ -8,6 +8,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/base/log.h"
 #include "platform/render/renderer.h"
@@ -241,4 +243,43 @@ TEST_F(SdlBackendTest, TheRightButtonCancelsThePress) {
   EXPECT_EQ(world.LastDevice(), InputDevice::Pointer);
   Frame(world);
   EXPECT_FALSE(world.PointerCancelled());
+}
+
+// A file dropped on the window reaches the world as its path, once; a drop of many keeps the first.
+TEST_F(SdlBackendTest, DroppedFilesReachTheWorldOnceEach) {
+  World world;
+  Frame(world);
+  auto drop = [this](const char* path) {
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    e.drop.windowID = SDL_GetWindowID(backend_.Window());
+    e.drop.file = SDL_strdup(path);  // SDL's to free, as for a real drop
+    SDL_PushEvent(&e);
+  };
+  drop("/tmp/a.zorblux-replay");
+  drop("/tmp/b c.zorblux-replay");
+  Frame(world);
+  EXPECT_EQ(world.TakeDroppedFiles(), (std::vector<std::string>{"/tmp/a.zorblux-replay", "/tmp/b c.zorblux-replay"}));
+  EXPECT_TRUE(world.TakeDroppedFiles().empty());
+  for (std::size_t i = 0; i < World::kMaxDroppedFiles + 3; ++i) drop(("/tmp/" + std::to_string(i)).c_str());
+  Frame(world);
+  const std::vector<std::string> kept = world.TakeDroppedFiles();
+  ASSERT_EQ(kept.size(), World::kMaxDroppedFiles);
+  EXPECT_EQ(kept.front(), "/tmp/0");
+}
+
+// The settings screen's window rows, as main wires them to the backend.
+TEST_F(SdlBackendTest, TheWindowTakesTheSizeAndFullscreenAskedFor) {
+  World world;
+  Frame(world);
+  backend_.SetFullscreen(true);
+  EXPECT_TRUE(backend_.Fullscreen());
+  EXPECT_NE(SDL_GetWindowFlags(backend_.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  backend_.SetWindowSize(540, 960);  // a size leaves fullscreen
+  EXPECT_FALSE(backend_.Fullscreen());
+  EXPECT_EQ(SDL_GetWindowFlags(backend_.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(backend_.Window(), &w, &h);
+  EXPECT_EQ(w, 540);
+  EXPECT_EQ(h, 960);
 }
