@@ -39,9 +39,9 @@ StoredSolution Level1Solution() {
 std::string Level1Replay() {
   const MemoryServices services;
   const std::string file = kAssets + "/Levels/level1.json";
-  ModelLevel::LoadLevelFile(file, 1);
   const Shot shot = Level1Solution().shot;
   HeadlessPlay::Options options;
+  options.model = ModelLevel::ReadLevelFile(file, 1);
   options.level = 1;
   options.release = shot.release;
   options.waitFrames = shot.waitFrames;
@@ -53,9 +53,8 @@ std::string Level1Replay() {
 
 void BM_RawAttemptFloor(benchmark::State& state) {
   Log::SetEcho(false);
-  ModelLevel::LoadLevelFile(kAssets + "/Levels/level1.json", 1);
   const Shot shot = Level1Solution().shot;
-  AttemptRunner runner(1);
+  AttemptRunner runner(1, 30.0f, ModelLevel::ReadLevelFile(kAssets + "/Levels/level1.json", 1));
   for (auto _ : state) benchmark::DoNotOptimize(runner.Run(shot).Won());
   state.counters["attempts/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -1,5 +1,7 @@
 #include "scenes/game_scene.h"
 
+#include "platform/store/prefs_store.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -266,6 +268,7 @@ struct WinPanel {
   GameObject* buttons;
   Text* money;
   Text* bonus;
+  Text* notKept;
   Button* doubleBonus;
   BtnNextLevel* next;
 };
@@ -329,6 +332,8 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
   money->AddComponent<CountMoney>()->lbMoney = moneyLabel;
 
   Text* bonus = Label(Node(world, "BonusLabel", box, kTop, {0, -840}, {400, 80}), "+0", 56, kGold);
+  Text* notKept = Label(Node(world, "NotKeptLabel", box, kTop, {0, -880}, {760, 36}), PrefsStore::kNotKeptLine, 28, kGold);
+  notKept->gameObject()->SetActive(false);
 
   // Beside the level and the time, clear of the stars and the title.
   GameObject* stamp = Node(world, "NewRecord", box, kTopRight, {-120, -560}, {200, 200});
@@ -359,7 +364,7 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
   buttons->SetActive(false);
 
   panel->SetActive(false);
-  return {panel, buttons, moneyLabel, bonus, doubleBonus->GetComponent<Button>(), onward};
+  return {panel, buttons, moneyLabel, bonus, notKept, doubleBonus->GetComponent<Button>(), onward};
 }
 
 // After the last level: the end of the game, in place of a next level.
@@ -621,6 +626,7 @@ void BuildGameScene(World& world) {
   winLook->watchAdWin = win.doubleBonus;
   winLook->groupButtonWin = win.buttons;
   winLook->lblBonusMoney = win.bonus;
+  winLook->lblNotKept = win.notKept;
   loseLook->loseObject = lose.panel;
   loseLook->watchAdLose = lose.revive;
   loadingLook->loadingObj = loading.overlay;

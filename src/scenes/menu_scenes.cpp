@@ -141,6 +141,10 @@ GameObject* MakeSettingsPanel(World& world, GameObject* canvas) {
   auto* setting = panel->AddComponent<SettingUI>();
   setting->onSound = makeToggle("SoundOn", -150, "icon-sound-on");
   setting->offSound = makeToggle("SoundOff", 150, "icon-sound-off");
+  Text* notSaved = Label(Node(world, "NotSaved", box, kCentre, {0, -260}, {700, 70}), SettingUI::kNotSavedText, 44,
+                         scene_ui::kGold);
+  notSaved->gameObject()->SetActive(false);
+  setting->notSaved = notSaved;
 
   ShowOnClick(RoundButton(world, "BtnClose", box, kTopRight, {-90, -90}, 140, "", "X", ""), panel, false);
 

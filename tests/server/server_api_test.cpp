@@ -33,8 +33,9 @@ std::string LevelFile(int level) { return kAssets + "/Levels/level" + std::to_st
 // The replay of one headless attempt at `level` as the file `levelFile` has it.
 ReplayFile Record(int level, const Shot& shot, const std::string& levelFile) {
   const MemoryServices services;
-  EXPECT_TRUE(ModelLevel::LoadLevelFile(levelFile, level));
   HeadlessPlay::Options options;
+  options.model = ModelLevel::ReadLevelFile(levelFile, level);
+  EXPECT_NE(options.model, nullptr) << levelFile;
   options.level = level;
   options.release = shot.release;
   options.waitFrames = shot.waitFrames;

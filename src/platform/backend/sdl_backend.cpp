@@ -493,3 +493,7 @@ bool SdlBackend::OpenURL(const std::string& url) {
   }
   return true;
 }
+
+void SdlBackend::ShowError(const std::string& title, const std::string& text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}

@@ -51,6 +51,9 @@ class SdlBackend : public Backend {
   std::vector<InputEvent> PollEvents(bool& stale);
   void Present(World& world) override;
   bool OpenURL(const std::string& url) override;
+  /// A message box for a problem that stops the game before its window opens (best effort: nothing
+  /// without a desktop).
+  static void ShowError(const std::string& title, const std::string& text);
 
   SDL_Window* Window() const { return window_; }
   SDL_Renderer* Renderer() const { return renderer_; }
