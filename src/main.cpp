@@ -25,6 +25,7 @@
 #include "play/game_controller.h"
 #include "scenes/game_scene.h"
 #include "round/game_value.h"
+#include "services/games_service_install.h"
 #include "services/service_start_up.h"
 #include "sim/replay_watch.h"
 #include "storage/player_prefs_x.h"
@@ -38,6 +39,7 @@ void PrintHelp() {
       "  --dev            developer mode: cheats and shortcuts\n"
       "  --level N        open the game screen directly on level N\n"
       "  --replay FILE    watch a replay file (.zorblux-replay) first; one dropped on the window plays too\n"
+      "  --games-service URL  the leaderboard's server (default: GAMES_SERVICE_URL, empty for this computer's)\n"
       "  --fps            show the frame time overlay (F3 toggles)\n"
       "  --verbose        every log line on the terminal too (else only warnings and errors)\n"
       "  --help           this text\n"
@@ -67,9 +69,11 @@ void ApplyBreakLength() {
   local->SetSettings(settings);
 }
 // Runs the game until it quits (nothing) or a file is dropped on its window (that file).
-std::optional<std::string> RunGame(SdlBackend& backend, bool fps, std::int32_t level) {
+std::optional<std::string> RunGame(SdlBackend& backend, bool fps, std::int32_t level,
+                                   const std::string& gamesService) {
   World world;
   ApplyBreakLength();
+  InstallGamesService(GamesServiceUrl(gamesService));
   RegisterGameComponents();
   RegisterGameScenes(world);
   world.LoadSceneNow(kStartScene);
@@ -124,6 +128,7 @@ int main(int argc, char** argv) {
   std::int32_t level = 0;
   bool fps = false;
   std::optional<std::string> replay;
+  std::string gamesService;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -146,6 +151,12 @@ int main(int argc, char** argv) {
       fps = true;
     } else if (arg == "--verbose") {
       Log::SetVerbose(true);
+    } else if (arg == "--games-service") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "zorblux: --games-service needs a URL\n");
+        return 2;
+      }
+      gamesService = argv[++i];
     } else if (arg == "--level") {
       // A missing or out-of-range number is the caller's mistake: say so here, not in the log.
       if (i + 1 >= argc) {
@@ -194,7 +205,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> watch = replay;
   for (bool quit = false; !quit;) {
     if (watch) quit = WatchReplay(backend, *watch);
-    if (!quit) watch = RunGame(backend, fps, std::exchange(level, 0));
+    if (!quit) watch = RunGame(backend, fps, std::exchange(level, 0), gamesService);
     quit = quit || !watch;
   }
   SaveWindowSize(AppPaths::DataDir(), backend.Window());
