@@ -149,7 +149,7 @@ void OnlineGamesService::UseAccount(const Account& account, bool created) {
   onlineSignedIn_ = true;
   reachable_ = true;
   if (created && keeper_.saveAccount) keeper_.saveAccount(json{{"id", account.id}, {"token", account.token}}.dump());
-  Debug(created ? "signed up as player " + account.id : "player " + account.id + " signs in");
+  Debug("player " + account.id + (created ? " signs in, signed up just now" : " signs in"));
 }
 
 void OnlineGamesService::SignIn(std::function<void(bool)> done) {
