@@ -1,5 +1,7 @@
 #include "scenes/game_scene.h"
 
+#include "platform/store/prefs_store.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -24,7 +26,9 @@
 #include "menus/key_focus_row.h"
 #include "menus/pause_keys.h"
 #include "screens/level_loading.h"
+#include "screens/btn_save_replay.h"
 #include "screens/lose_show.h"
+#include "screens/replay_keeper.h"
 #include "screens/round_hud.h"
 #include "screens/win_show.h"
 #include "screens/rewarded_break_overlay.h"
@@ -258,6 +262,7 @@ struct WinPanel {
   GameObject* buttons;
   Text* money;
   Text* bonus;
+  Text* notKept;
   Button* doubleBonus;
   BtnNextLevel* next;
 };
@@ -321,6 +326,8 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
   money->AddComponent<CountMoney>()->lbMoney = moneyLabel;
 
   Text* bonus = Label(Node(world, "BonusLabel", box, kTop, {0, -840}, {400, 80}), "+0", 56, kGold);
+  Text* notKept = Label(Node(world, "NotKeptLabel", box, kTop, {0, -880}, {760, 36}), PrefsStore::kNotKeptLine, 28, kGold);
+  notKept->gameObject()->SetActive(false);
 
   // Beside the level and the time, clear of the stars and the title.
   GameObject* stamp = Node(world, "NewRecord", box, kTopRight, {-120, -560}, {200, 200});
@@ -337,19 +344,21 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
 
   // Shown by the win sequence 2 s after the panel.
   GameObject* buttons = Node(world, "Buttons", box, kTop, {0, -1200}, {860, 200});
-  NamedButton(world, "BtnLevels", buttons, {-340, 0}, 150, "icon-levels", "LEVELS")->AddComponent<BtnBackToLevel>();
-  NamedButton(world, "BtnRestart", buttons, {-170, 0}, 150, "icon-restart", "RESTART")->AddComponent<BtnReset>();
-  GameObject* next = NamedButton(world, "BtnNext", buttons, {0, 0}, 150, "icon-next", "NEXT");
+  NamedButton(world, "BtnLevels", buttons, {-360, 0}, 130, "icon-levels", "LEVELS")->AddComponent<BtnBackToLevel>();
+  NamedButton(world, "BtnRestart", buttons, {-216, 0}, 130, "icon-restart", "RESTART")->AddComponent<BtnReset>();
+  GameObject* next = NamedButton(world, "BtnNext", buttons, {-72, 0}, 130, "icon-next", "NEXT");
   next->GetComponent<Image>()->sprite = "button-round-gold";  // the way on stands out
   auto* onward = next->AddComponent<BtnNextLevel>();
-  NamedButton(world, "BtnReplay", buttons, {170, 0}, 150, "icon-watch-replay", "REPLAY")->AddComponent<BtnReplay>();
-  NamedButton(world, "BtnShare", buttons, {340, 0}, 150, "icon-share", "SHARE")->AddComponent<BtnSocial>()->function =
+  NamedButton(world, "BtnReplay", buttons, {72, 0}, 130, "icon-watch-replay", "REPLAY")->AddComponent<BtnReplay>();
+  NamedButton(world, "BtnSaveReplay", buttons, {216, 0}, 130, "icon-save-replay", "SAVE REPLAY")
+      ->AddComponent<BtnSaveReplay>();
+  NamedButton(world, "BtnShare", buttons, {360, 0}, 130, "icon-share", "SHARE")->AddComponent<BtnSocial>()->function =
       "twitter";
   buttons->AddComponent<KeyFocusRow>();
   buttons->SetActive(false);
 
   panel->SetActive(false);
-  return {panel, buttons, moneyLabel, bonus, doubleBonus->GetComponent<Button>(), onward};
+  return {panel, buttons, moneyLabel, bonus, notKept, doubleBonus->GetComponent<Button>(), onward};
 }
 
 // After the last level: the end of the game, in place of a next level.
@@ -398,11 +407,13 @@ LosePanel MakeLosePanel(World& world, GameObject* canvas) {
   waiting->fillMethod = FillMethod::Radial;
 
   GameObject* buttons = Node(world, "Buttons", box, {0.5f, 0.0f}, {0, 200}, {860, 200});
-  NamedButton(world, "BtnLevels", buttons, {-315, 0}, 170, "icon-levels", "LEVELS")->AddComponent<BtnBackToLevel>();
-  NamedButton(world, "BtnRestart", buttons, {-105, 0}, 170, "icon-restart", "RESTART")->AddComponent<BtnReset>();
-  NamedButton(world, "BtnReplay", buttons, {105, 0}, 170, "icon-watch-replay", "REPLAY")->AddComponent<BtnReplay>();
+  NamedButton(world, "BtnLevels", buttons, {-340, 0}, 150, "icon-levels", "LEVELS")->AddComponent<BtnBackToLevel>();
+  NamedButton(world, "BtnRestart", buttons, {-170, 0}, 150, "icon-restart", "RESTART")->AddComponent<BtnReset>();
+  NamedButton(world, "BtnReplay", buttons, {0, 0}, 150, "icon-watch-replay", "REPLAY")->AddComponent<BtnReplay>();
+  NamedButton(world, "BtnSaveReplay", buttons, {170, 0}, 150, "icon-save-replay", "SAVE REPLAY")
+      ->AddComponent<BtnSaveReplay>();
   // After a loss the share message names the level only.
-  NamedButton(world, "BtnShare", buttons, {315, 0}, 170, "icon-share", "SHARE")->AddComponent<BtnSocial>()->function =
+  NamedButton(world, "BtnShare", buttons, {340, 0}, 150, "icon-share", "SHARE")->AddComponent<BtnSocial>()->function =
       "twitter";
   buttons->AddComponent<KeyFocusRow>();
 
@@ -498,6 +509,7 @@ void BuildGameScene(World& world) {
   auto* hudLook = control->AddComponent<RoundHud>();
   auto* winLook = control->AddComponent<WinShow>();
   auto* loseLook = control->AddComponent<LoseShow>();
+  control->AddComponent<ReplayKeeper>();  // the best run of each level, kept when a record is beaten
   auto* loadingLook = control->AddComponent<LevelLoading>();
   auto* input = control->AddComponent<InputController>();
   input->MaxSpeed = kMaxLaunchSpeed;
@@ -584,6 +596,7 @@ void BuildGameScene(World& world) {
   winLook->watchAdWin = win.doubleBonus;
   winLook->groupButtonWin = win.buttons;
   winLook->lblBonusMoney = win.bonus;
+  winLook->lblNotKept = win.notKept;
   loseLook->loseObject = lose.panel;
   loseLook->watchAdLose = lose.revive;
   loadingLook->loadingObj = loading.overlay;

@@ -6,7 +6,6 @@
 #include "platform/services/local_games_service.h"
 #include "platform/services/online_games_service.h"
 #include "platform/services/online_services.h"
-#include "platform/store/app_paths.h"
 #include "platform/store/prefs_store.h"
 #include "round/constants.h"
 #include "storage/player_prefs_x.h"
@@ -20,7 +19,7 @@ std::string GamesServiceUrl(const std::string& commandLine) {
   return commandLine.empty() ? Constants::Setting("GAMES_SERVICE_URL") : commandLine;
 }
 
-void InstallGamesService(const std::string& url) {
+void InstallGamesService(const std::string& url, std::shared_ptr<PrefsStore> store) {
   if (url.empty()) return;
   if (!url.starts_with("http://") && !url.starts_with("https://")) {
     Log::Warning("games service \"" + url + "\" is not an http:// or https:// address; the local board is used");
@@ -44,6 +43,6 @@ void InstallGamesService(const std::string& url) {
   };
   OnlineServices::SetGames(std::make_unique<OnlineGamesService>(
       url, LocalGamesService::DefaultLocalPlayer().displayName, std::move(keeper),
-      LocalGamesService::Open(AppPaths::DataDir() + "/" + PrefsStore::kFileName)));
+      LocalGamesService::Open(std::move(store))));
   Log::Debug("games service: " + url);
 }
