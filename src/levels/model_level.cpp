@@ -418,12 +418,12 @@ std::string TileKind(Context& context, const json& gidValue, const std::string& 
   for (const Tileset& tileset : context.tilesets) {
     if (tileset.firstGid <= gid && (owner == nullptr || tileset.firstGid > owner->firstGid)) owner = &tileset;
   }
-  if (owner == nullptr) Fail(key, std::to_string(gid) + " belongs to no tileset of the map");
+  if (owner == nullptr) Fail(key, std::to_string(gid) + " belongs to no tileset of the map: place the object again from the palette");
   const std::int64_t id = gid - owner->firstGid;
   anchor = owner->anchor;
   if (owner->tiles == nullptr) {
     const PaletteKind* kind = PaletteKindAt(id);
-    if (kind == nullptr) Fail(key, std::to_string(gid) + " is no tile of the palette");
+    if (kind == nullptr) Fail(key, std::to_string(gid) + " is no tile of the palette: place the object again from the palette");
     return std::string(kind->name);
   }
   for (const json& tile : *owner->tiles) {
@@ -439,7 +439,7 @@ std::string TileKind(Context& context, const json& gidValue, const std::string& 
     auto image = tile.find("image");
     if (image != tile.end() && image->is_string()) return Lower(FileStem(image->get_ref<const std::string&>()));
   }
-  Fail(key, std::to_string(gid) + " names no tile of " + owner->where);
+  Fail(key, std::to_string(gid) + " names no tile of " + owner->where + ": place the object again from the palette");
 }
 
 // How the editor names an object: "object 12 'crystal'" (its id, and its name when it has one).

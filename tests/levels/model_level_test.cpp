@@ -764,10 +764,10 @@ TEST_F(ModelLevelTest, PaletteTileObjectsReadAsTheirKinds) {
     const char* problem;
   };
   const Case cases[] = {
-      {json::array({tileset}), tile(2, 148, 0), "layer 'things', object #1 (no id): gid", "2 belongs to no tileset of the map"},
-      {json::array({tileset}), tile(7, 148, 0), "layer 'things', object #1 (no id): gid", "7 names no tile of tilesets[0]"},
+      {json::array({tileset}), tile(2, 148, 0), "layer 'things', object #1 (no id): gid", "2 belongs to no tileset of the map: place the object again from the palette"},
+      {json::array({tileset}), tile(7, 148, 0), "layer 'things', object #1 (no id): gid", "7 names no tile of tilesets[0]: place the object again from the palette"},
       {json::array({{{"firstgid", 1}, {"source", "tiled/zorblux-kinds.tsj"}}}), tile(19, 148, 0),
-       "layer 'things', object #1 (no id): gid", "19 is no tile of the palette"},
+       "layer 'things', object #1 (no id): gid", "19 is no tile of the palette: place the object again from the palette"},
       {json::array({{{"firstgid", 1}, {"source", "other.tsj"}}}), tile(1, 148, 0), "tilesets[0].source",
        "the external tileset 'other.tsj' is not read: tile objects come from the game's palette 'zorblux-kinds.tsj' "
        "or from a tileset embedded in the map (Tiled: Embed Tileset)"},
