@@ -204,9 +204,7 @@ void BuildMenuScene(World& world) {
   Picture(logo, "logo", Color::White(), false);
 
   // PLAY is the play sign itself, so its fade-in shows the whole button.
-  GameObject* play = Node(world, "BtnPlay", canvas, kCentre, {0, -80}, {400, 400});
-  Picture(play, "icon-play");
-  play->AddComponent<Button>();
+  GameObject* play = MakeButton(world, "BtnPlay", canvas, kCentre, {0, -80}, {400, 400}, {.sprite = "icon-play"});
   play->AddComponent<BtnMainMenu>()->function = BtnMainMenu::BtnMainFunction::PLAY;
 
   GameObject* row = Node(world, "Buttons", canvas, kBottom, {0, 330}, {1000, 240});
