@@ -21,6 +21,9 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int kTimingFrames = 15;  // frames tried to each side of the stored wait
 constexpr double kRunCap = 3.0;    // runs are followed to this many gate widths on each side
 constexpr double kClearlyMore = 1.25;  // the 2-star run over the 3-star one
+constexpr double kScanDegrees = 2.0;   // the fastest-win ring of a moving level (static: 1 degree)
+constexpr std::int32_t kScanMaxWait = 120;  // release frames it covers,
+constexpr std::int32_t kScanWaitStep = 8;   // every eighth
 
 std::string Fixed(double v, int digits = 2) {
   char buffer[48];
@@ -267,13 +270,36 @@ LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& s
       problems.push_back("the stored shot wins in a timing window of " + Fixed(*timing, 0) + " ms, below 150");
   }
 
+  // The fastest win anywhere, not only near the stored shot: a ring at the fastest drag at every
+  // eighth release frame of the first two seconds (and the stored one), beside the best time the
+  // solver's own search stored.
+  std::string bestShot = "the stored shot's neighbourhood";
+  {
+    const Probe fastest{probe.space, true, 0.0};
+    std::vector<std::int32_t> waits{stored.waitFrames};
+    if (!model->waypoints.empty())
+      for (std::int32_t w = 0; w <= kScanMaxWait; w += kScanWaitStep)
+        if (w != stored.waitFrames) waits.push_back(w);
+    const double stepDegrees = model->waypoints.empty() ? 1.0 : kScanDegrees;
+    for (const std::int32_t wait : waits)
+      for (double d = 0.0; d < 360.0; d += stepDegrees) {
+        const Shot shot{ShotSpace::ToWorld(fastest.PixelFor(d)), wait, 0};
+        const ShotResult r = runner.Run(shot);
+        if (r.Won() && r.time < best) {
+          best = r.time;
+          bestShot = "a win at " + PlayArguments(shot);
+        }
+      }
+  }
+  if (solution->bestTime && *solution->bestTime <= best) bestShot = "the solver's search";
+
   // The 3-star milestone against the best time.
   const double t3 = model->milestones[0], margin = LevelGates::StarMargin(best);
   if (t3 > 0.0 && t3 <= best)
     problems.push_back("the 3-star milestone " + Fixed(t3) + " s is not above the best time " + Fixed(best) + " s");
   else if (t3 > best + margin)
     problems.push_back("the 3-star milestone " + Fixed(t3) + " s lies more than " + Fixed(margin) +
-                       " s above the best time " + Fixed(best) + " s");
+                       " s above the best time " + Fixed(best) + " s (" + bestShot + ")");
 
   check.figures = "win " + Fixed(win) + " deg, 3-star " + Fixed(star3) + (capped3 ? "+" : "") + " deg, 2-star " +
                   Fixed(star2) + " deg; of the ring 3-star " + Fixed(measure3, 1) + " deg, 2-star " + Fixed(measure2, 1) +
