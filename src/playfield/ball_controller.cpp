@@ -204,6 +204,7 @@ void BallController::SweptStep(Vec2 from, float distance) {
       if (wallY) at.y += (r + Constants::BOUNCE_POSITION_FACTOR) * (move.y > 0.0f ? 1.0f : -1.0f);
     }
     for (const CircleHit& h : touched) physics.ReportCollision(*h.collider, self, h.point, -h.normal);
+    if (counted) lastTouch_ = pos;
     if (counted && controller != nullptr) controller->Bounce({at.x, at.y, 0.0f});
   }
   prePosition_ = pos;
@@ -259,6 +260,7 @@ void BallController::BounceWithWall() {
   pressVelocity_ = velocity;
   pressNormal_ = normal.Normalized();
   sinceTouch_ = 0.0f;
+  lastTouch_ = prePosition_;
   if (right || left) {
     velocity.x = -velocity.x;
     hx = (r + Constants::BOUNCE_POSITION_FACTOR) * (velocity.x < 0.0f ? 1.0f : -1.0f);
@@ -284,6 +286,7 @@ void BallController::OnCollisionEnter2D(const Collision2D& collision) {
   pressVelocity_ = velocity;
   pressNormal_ = n;
   sinceTouch_ = 0.0f;
+  lastTouch_ = BodyPosition();
   const float twice = 2.0f * Vec2::Dot(velocity, n);
   velocity = {velocity.x - twice * n.x, velocity.y - twice * n.y};
   controller->Bounce({contact.point.x, contact.point.y, 0.0f});

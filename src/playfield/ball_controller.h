@@ -72,6 +72,8 @@ class BallController : public Component {
 
   /// The position most recently asked of the body, world units.
   Vec2 PrePosition() const { return prePosition_; }
+  /// Where the ball's centre was at its latest counted touch (of a solid or a border).
+  Vec2 LastTouch() const { return lastTouch_; }
   Rigidbody2D* Rigid() const { return rigid_.Get(); }
   /// The body's position now (the object's when there is no body).
   Vec2 BodyPosition() const;
@@ -102,6 +104,7 @@ class BallController : public Component {
   float sinceTouch_ = kNoTouch;  // world units travelled since the last touch
   Vec2 pressVelocity_;           // the direction before the first touch of the latest run of touches
   Vec2 pressNormal_;             // their normals summed
+  Vec2 lastTouch_;
   std::vector<CircleHit> hits_, touching_;  // kept: the queries of each step allocate nothing
   std::optional<Vec2> lookSize_;  // the look's size as the template set it, world units at scale 1
   Vec2 prePosition_;
