@@ -265,7 +265,8 @@ Measured Expand(Search& search, const Sample& seed, Goal goal) {
 
 // The widest run of `goal` over the best few distinct seeds seen so far. `first` (the middle of a
 // stricter goal's widest run, which meets this goal too) is measured before them.
-std::optional<Measured> Widest(Search& search, Goal goal, const std::optional<Measured>& first = std::nullopt) {
+std::optional<Measured> Widest(Search& search, Goal goal, const std::optional<Measured>& first = std::nullopt,
+                               std::vector<Measured>* measured = nullptr) {
   std::vector<Sample> meeting;
   for (const Sample& s : search.Seen())
     if (Meets(s.result, goal)) meeting.push_back(s);
@@ -287,6 +288,11 @@ std::optional<Measured> Widest(Search& search, Goal goal, const std::optional<Me
     const Measured m = Expand(search, s, goal);
     done.push_back(m);
     if (!widest || m.run.width > widest->run.width) widest = m;
+  }
+  if (measured != nullptr) {
+    *measured = done;
+    std::stable_sort(measured->begin(), measured->end(),
+                     [](const Measured& a, const Measured& b) { return a.run.width > b.run.width; });
   }
   return widest;
 }
@@ -413,7 +419,8 @@ SolveReport SolveLevel(const SolveOptions& options) {
   if (report.moving && AnyWin(search.Seen())) RefineWaits(search);
 
   // Stricter goals first: their widest runs lie inside runs of the looser ones.
-  const std::optional<Measured> star3 = Widest(search, Goal::Star3);
+  std::vector<Measured> star3Runs;
+  const std::optional<Measured> star3 = Widest(search, Goal::Star3, std::nullopt, &star3Runs);
   const std::optional<Measured> star2 = Widest(search, Goal::Star2, star3);
   const std::optional<Measured> win = Widest(search, Goal::Win, star2);
   if (win) {
@@ -423,6 +430,17 @@ SolveReport SolveLevel(const SolveOptions& options) {
   if (star3) {
     report.widest3Star = star3->run;
     report.best3Star = Describe(search, star3->centre, options.seeds, report.moving, Goal::Star3);
+    // On a moving level the shot to keep must also leave a player time to release: the widest run
+    // whose middle wins over enough release frames, if a narrower one that still passes does.
+    const LevelGates g = LevelGates::ForLevel(options.level);
+    if (report.best3Star->timingMs && *report.best3Star->timingMs < g.timingMs)
+      for (std::size_t i = 1; i < star3Runs.size() && star3Runs[i].run.width >= g.star3Degrees; ++i) {
+        const SolvedShot other = Describe(search, star3Runs[i].centre, options.seeds, report.moving, Goal::Star3);
+        if (other.timingMs && *other.timingMs >= g.timingMs) {
+          report.best3Star = other;
+          break;
+        }
+      }
   }
   if (star2) report.widest2Star = star2->run;
   // A 3-star run also wins with 2 stars; measured from other seeds at 0.1 degree steps, a looser
