@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/base/log.h"
+#include "platform/core/component.h"
 #include "platform/core/world.h"
 
 namespace {

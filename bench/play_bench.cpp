@@ -43,13 +43,12 @@ benchmark::Counter AttemptsPerSecond(const benchmark::State& state) {
 }
 
 // The level as these figures were first taken: level 3 as it first shipped, kept with the test fixtures.
-void LoadFirstLevel3() {
+std::shared_ptr<const LevelData> FirstLevel3() {
   const std::string here = __FILE__;
-  ModelLevel::LoadLevelFile(here.substr(0, here.find_last_of('/') + 1) + "../tests/fixtures/play-levels/level3.json", 3);
+  return ModelLevel::ReadLevelFile(here.substr(0, here.find_last_of('/') + 1) + "../tests/fixtures/play-levels/level3.json", 3);
 }
 
 void UseMemoryServices() {
-  LoadFirstLevel3();
   Log::SetEcho(false);
   PlayerPrefsX::Reset();
   PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
@@ -59,7 +58,8 @@ void UseMemoryServices() {
 
 void BM_PlayAttempt(benchmark::State& state) {
   UseMemoryServices();
-  const HeadlessPlay::Options options = TenSecondShot();
+  HeadlessPlay::Options options = TenSecondShot();
+  options.model = FirstLevel3();
   std::size_t events = 0;
   for (auto _ : state) {
     const HeadlessPlay::Result result = HeadlessPlay::Run(options);
@@ -80,8 +80,7 @@ BENCHMARK(BM_PlayAttempt)->Unit(benchmark::kMillisecond);
 // play runs it but without a result screen, in one process with its stores in memory. Against the
 // raw floor below it measures what the game's own work costs on top of Box2D's.
 void BM_SolverAttempt(benchmark::State& state) {
-  LoadFirstLevel3();
-  AttemptRunner runner(3, 10.0f);
+  AttemptRunner runner(3, 10.0f, FirstLevel3());
   const Shot shot{TenSecondShot().release, 0, 0};
   for (auto _ : state) {
     if (runner.Run(shot).outcome != HeadlessPlay::Outcome::Timeout) {
@@ -96,8 +95,7 @@ BENCHMARK(BM_SolverAttempt)->Unit(benchmark::kMillisecond);
 // What each of those attempts costs before the flight: a world, the level built, the two-second
 // loading overlay and the arming, then one physics step of flight.
 void BM_SolverAttemptSetup(benchmark::State& state) {
-  LoadFirstLevel3();
-  AttemptRunner runner(3, 0.02f);
+  AttemptRunner runner(3, 0.02f, FirstLevel3());
   const Shot shot{TenSecondShot().release, 0, 0};
   for (auto _ : state) benchmark::DoNotOptimize(runner.Run(shot));
   state.counters["attempts/s"] = AttemptsPerSecond(state);

@@ -11,6 +11,7 @@
 #include <box2d/box2d.h>
 
 #include "scenes/game_setup.h"
+#include "round/game_session.h"
 #include "levels/level_data.h"
 #include "levels/model_level.h"
 #include "platform/core/game_object.h"
@@ -76,10 +77,9 @@ std::shared_ptr<LevelData> BusyLevel() {
 /// The game scene's controller with its walls and effects, building the busy level; nullptr when the
 /// build was refused (a template missing).
 GameController* BuildBusyLevel(World& world) {
-  ModelLevel::CurrentLevel = BusyLevel();
-  GameValue::LevelOrder = kLevel;
-  GameValue::replayData.reset();
-  GameController::isRestart = true;  // no loading overlay
+  ModelLevel::CurrentLevel() = BusyLevel();
+  GameValue::Current().LevelOrder = kLevel;
+  GameSession::Current().isRestart = true;  // no loading overlay
 
   world.BeginBatch();
   world.CreateGameObject("EffectController")->AddComponent<EffectController>();
@@ -93,11 +93,11 @@ GameController* BuildBusyLevel(World& world) {
   world.EndBatch();
   world.RunFrame(0.0);  // the controller builds the level
   world.RunFrame(0.0);  // what it built starts
-  BallController* ball = GameValue::Ball.Get();
+  BallController* ball = GameValue::Current().Ball.Get();
   if (ball == nullptr || controller->CurrentState() != GameState::Begin) return nullptr;
 
   // The crystals stay in play: the ball never collects them, so every step sees all ten.
-  for (const Ref<Entity>& entity : GameValue::Entities)
+  for (const Ref<Entity>& entity : GameValue::Current().Entities)
     if (Entity* e = entity.Get(); e != nullptr && e->gameObject()->Name() == "crystal") e->gameObject()->SetLayer(kCrystalLayer);
   world.System<PhysicsWorld>().SetLayerCollision(0, kCrystalLayer, false);
 
@@ -120,9 +120,9 @@ void BM_PlayfieldStep(benchmark::State& state) {
   world.RunFrame(0.02);  // warm: contacts and pools in place
   for (auto _ : state) world.RunFrame(0.02);  // exactly one physics step a frame
   if (GameController::Instance()->CurrentState() != GameState::Running) state.SkipWithError("the attempt ended");
-  state.counters["entities"] = static_cast<double>(GameValue::Entities.size());
-  state.counters["paths"] = static_cast<double>(GameValue::waypoints ? GameValue::waypoints->size() : 0);
-  state.counters["bounces"] = static_cast<double>((1 << 30) - GameValue::BounceRemain);
+  state.counters["entities"] = static_cast<double>(GameValue::Current().Entities.size());
+  state.counters["paths"] = static_cast<double>(GameValue::Current().waypoints ? GameValue::Current().waypoints->size() : 0);
+  state.counters["bounces"] = static_cast<double>((1 << 30) - GameValue::Current().BounceRemain);
   state.counters["steps"] = static_cast<double>(world.System<PhysicsWorld>().StepCount());
 }
 BENCHMARK(BM_PlayfieldStep);
@@ -148,7 +148,7 @@ void BM_GetCrystals(benchmark::State& state) {
     state.SkipWithError("a template is missing");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(GameValue::GetCrystals().size());
+  for (auto _ : state) benchmark::DoNotOptimize(GameValue::Current().GetCrystals().size());
 }
 BENCHMARK(BM_GetCrystals);
 

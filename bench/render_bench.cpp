@@ -13,6 +13,7 @@
 #include <string>
 
 #include "scenes/game_setup.h"
+#include "round/game_session.h"
 #include "levels/model_level.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/headless_backend.h"
@@ -108,9 +109,8 @@ void BM_DrawGameScreen(benchmark::State& state) {
   RegisterGameScenes(world);
   Renderer& renderer = world.System<Renderer>();
   renderer.SetTarget(surface.Renderer());
-  ModelLevel::CurrentLevel.reset();
-  GameValue::LevelOrder = 2;
-  GameController::isRestart = true;
+  GameValue::Current().LevelOrder = 2;
+  GameSession::Current().isRestart = true;
   world.LoadSceneNow(kGameScene);
   RunFrames(world, backend, 2);
 
@@ -127,7 +127,7 @@ void BM_DrawGameScreen(benchmark::State& state) {
       o->SetStepInterpolation(true);
     }
   }
-  BallController* ball = GameValue::Ball.Get();
+  BallController* ball = GameValue::Current().Ball.Get();
   if (ball != nullptr && stepped) ball->gameObject()->AddComponent<StepOrbit>()->centre = {0.0f, 1.0f};
   EffectController* effects = EffectController::HasInstance() ? EffectController::Instance() : nullptr;
 
@@ -157,7 +157,6 @@ void BM_DrawGameScreen(benchmark::State& state) {
   state.counters["sprites"] = renderer.Stats().sprites;
   state.counters["particles"] = renderer.Stats().particles;
   world.Quit();
-  GameController::isRestart = false;
 }
 BENCHMARK(BM_DrawGameScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -24,7 +24,8 @@ ROOM_EXTRA = {"services": {"base", "store", "core"}}
 GAME = ["storage", "round", "services", "shop", "levels", "paths", "playfield", "builder", "input",
         "play", "menus", "screens", "scenes", "sim"]
 
-TEST_ONLY = {"e2e", "fixtures", "fuzz", "soak", "tools"}
+# tests/server/ tests the games service in server/, beside src/.
+TEST_ONLY = {"e2e", "fixtures", "fuzz", "install", "server", "soak", "tools"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

@@ -2,9 +2,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "scenes/game_setup.h"
+#include "round/game_session.h"
 #include "menus/toast.h"
 #include "platform/store/app_paths.h"
 #include "platform/audio/audio.h"
@@ -22,6 +26,7 @@
 #include "scenes/game_scene.h"
 #include "round/game_value.h"
 #include "services/service_start_up.h"
+#include "sim/replay_watch.h"
 #include "storage/player_prefs_x.h"
 
 namespace {
@@ -32,6 +37,7 @@ void PrintHelp() {
       "  --fullscreen     start in fullscreen (F11 toggles)\n"
       "  --dev            developer mode: cheats and shortcuts\n"
       "  --level N        open the game screen directly on level N\n"
+      "  --replay FILE    watch a replay file (.zorblux-replay) first; one dropped on the window plays too\n"
       "  --fps            show the frame time overlay (F3 toggles)\n"
       "  --verbose        every log line on the terminal too (else only warnings and errors)\n"
       "  --help           this text\n"
@@ -41,8 +47,8 @@ void PrintHelp() {
 // select would open it.
 void OpenLevel(World& world, std::int32_t level) {
   StartUpServices();
-  GameValue::LevelOrder = level;
-  GameController::isRestart = false;
+  GameValue::Current().LevelOrder = level;
+  GameSession::Current().isRestart = false;
   world.LoadSceneNow(kGameScene);
 }
 // The stand-in's rewarded break lasts as the settings say: short, since there is no video to watch.
@@ -60,12 +66,64 @@ void ApplyBreakLength() {
   settings.breakSeconds = seconds;
   local->SetSettings(settings);
 }
+// Runs the game until it quits (nothing) or a file is dropped on its window (that file).
+std::optional<std::string> RunGame(SdlBackend& backend, bool fps, std::int32_t level) {
+  World world;
+  ApplyBreakLength();
+  RegisterGameComponents();
+  RegisterGameScenes(world);
+  world.LoadSceneNow(kStartScene);
+  GameObject* overlay = world.CreateGameObject("FPSDisplay");
+  world.DontDestroyOnLoad(overlay);
+  overlay->AddComponent<FPSDisplay>()->shown = fps;
+  auto* toast = overlay->AddComponent<Toast>();
+  toast->screenshotPath = [&world]() -> std::string {
+    const Renderer* drawing = world.FindSystem<Renderer>();
+    return drawing != nullptr ? drawing->LastScreenshot() : std::string();
+  };
+  toast->saveIsVolatile = [] { return PlayerPrefsX::Store().InMemory(); };
+  if (level > 0) OpenLevel(world, level);
+  std::optional<std::string> dropped;
+  while (!dropped && !Application::QuitRequested()) {
+    RunFrames(world, backend, 1);
+    const std::vector<std::string> files = world.TakeDroppedFiles();
+    if (!files.empty()) dropped = files.front();
+  }
+  world.Quit();
+  return dropped;
+}
+
+// Shows a replay file in the window at 60 frames a second; true when the player closed the window.
+bool WatchReplay(SdlBackend& backend, const std::string& path) {
+  ReplayWatch::Viewer viewer;
+  viewer.attach = [&backend](World& world) {
+    Renderer& drawing = world.System<Renderer>();
+    drawing.SetTarget(backend.Renderer());
+    drawing.SetDrawOnlyOnChange(false);
+  };
+  viewer.show = [&backend](World& world) {
+    backend.Present(world);
+    backend.NextFrame(60);
+    bool stale = false;
+    ReplayWatch::Input input = ReplayWatch::Input::None;
+    for (const InputEvent& e : backend.PollEvents(stale)) {
+      if (e.type == InputEventType::Quit) return ReplayWatch::Input::Quit;
+      if (e.type == InputEventType::KeyDown || e.type == InputEventType::PointerDown) input = ReplayWatch::Input::Skip;
+    }
+    return input;
+  };
+  Log::Debug("Watching the replay " + path);
+  const ReplayWatch::Ending ending = ReplayWatch::Watch(path, {}, viewer);
+  if (ending.quit) Application::RequestQuit();
+  return ending.quit;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   WindowOptions window;
   std::int32_t level = 0;
   bool fps = false;
+  std::optional<std::string> replay;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -102,6 +160,12 @@ int main(int argc, char** argv) {
         return 2;
       }
       level = static_cast<std::int32_t>(n);
+    } else if (arg == "--replay") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "zorblux: --replay needs a replay file\n");
+        return 2;
+      }
+      replay = argv[++i];
     } else {
       std::fprintf(stderr, "zorblux: unknown option %s (try --help)\n", arg.c_str());
       return 2;
@@ -121,25 +185,19 @@ int main(int argc, char** argv) {
   if (!backend.Open(window)) return 1;
   Audio::OpenDevice();  // no device: one log line, the game plays silent
   Application::SetUrlOpener([&backend](const std::string& url) { return backend.OpenURL(url); });
+  Application::SetWindowControl({[&backend] { return backend.Fullscreen(); },
+                                 [&backend](bool on) { backend.SetFullscreen(on); },
+                                 [&backend](int w, int h) { backend.SetWindowSize(w, h); }});
 
-  World world;
-  ApplyBreakLength();
-  RegisterGameComponents();
-  RegisterGameScenes(world);
-  world.LoadSceneNow(kStartScene);
-  GameObject* overlay = world.CreateGameObject("FPSDisplay");
-  world.DontDestroyOnLoad(overlay);
-  overlay->AddComponent<FPSDisplay>()->shown = fps;
-  auto* toast = overlay->AddComponent<Toast>();
-  toast->screenshotPath = [&world]() -> std::string {
-    const Renderer* drawing = world.FindSystem<Renderer>();
-    return drawing != nullptr ? drawing->LastScreenshot() : std::string();
-  };
-  toast->saveIsVolatile = [] { return PlayerPrefsX::Store().InMemory(); };
-  if (level > 0) OpenLevel(world, level);
-  RunFrames(world, backend);
+  // A replay dropped on the window ends the session in play: it is watched in a world of its own
+  // (its stores in memory), and the game then starts afresh from its menu.
+  std::optional<std::string> watch = replay;
+  for (bool quit = false; !quit;) {
+    if (watch) quit = WatchReplay(backend, *watch);
+    if (!quit) watch = RunGame(backend, fps, std::exchange(level, 0));
+    quit = quit || !watch;
+  }
   SaveWindowSize(AppPaths::DataDir(), backend.Window());
-  world.Quit();
   Audio::CloseDevice();  // before the backend quits SDL
   return 0;
 }

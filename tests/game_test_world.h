@@ -1,6 +1,7 @@
 #pragma once
 // A fresh game for a test that builds real scenes: a store in memory (wins write records), the game's
-// components and scenes registered in `world`, and none of the values the game keeps across scenes.
+// components and scenes registered in `world`. The values the game keeps across scenes belong to the
+// world's session, so a new world starts with none of them: nothing to reset by hand.
 #include "scenes/game_setup.h"
 #include "levels/model_level.h"
 #include "platform/base/log.h"
@@ -17,7 +18,4 @@ inline void PrepareGameWorld(World& world) {
   PlayerPrefsX::LoadSecrets();
   RegisterGameComponents();
   RegisterGameScenes(world);
-  ModelLevel::CurrentLevel.reset();
-  GameValue::replayData.reset();
-  GameController::isRestart = false;
 }

@@ -12,13 +12,12 @@
 #include <string>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "levels/model_level.h"
 #include "platform/base/log.h"
 #include "platform/base/math.h"
 #include "platform/services/local_games_service.h"
 #include "platform/services/online_services.h"
+#include "platform/store/json_text.h"
 #include "platform/store/prefs_store.h"
 #include "storage/player_prefs_x.h"
 
@@ -39,18 +38,19 @@ inline bool ReadLevelFile(const std::string& file, std::string& text, std::strin
   std::optional<std::string> read = ModelLevel::ReadFileBounded(file, problem);
   if (!read) {
     // Quoted and escaped as the model quotes names, so that a path keeps the line one line.
-    error = "Level " + nlohmann::json(file).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-            " refused: document: " + problem;
+    error = "Level ";
+    json_text::String(error, file);
+    error += " refused: document: " + problem;
     return false;
   }
   text = std::move(*read);
   return true;
 }
 
-/// Reads a level file into the level model as level `number`; false after one logged error line that
-/// names the file.
-inline bool LoadLevelFile(const std::string& file, std::int32_t number) {
-  return ModelLevel::LoadLevelFile(file, number, file);
+/// Reads a level file as level `number`: its model, or null after one logged error line that names
+/// the file. The run hands the model to what plays it.
+inline std::shared_ptr<const LevelData> LoadLevelFile(const std::string& file, std::int32_t number) {
+  return ModelLevel::ReadLevelFile(file, number, file);
 }
 
 /// The store and leaderboard of a run in a scratch directory: in memory, since nothing of the run

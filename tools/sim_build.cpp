@@ -50,8 +50,8 @@ const char* KindOf(const Entity& entity) {
 
 // The path that moves `object`: one whose tween writes it (a fixed line), else the nearest path it rides.
 const Waypoint* CarryingPath(const GameObject& object) {
-  if (GameValue::waypoints)
-    for (const Ref<Waypoint>& ref : *GameValue::waypoints)
+  if (GameValue::Current().waypoints)
+    for (const Ref<Waypoint>& ref : *GameValue::Current().waypoints)
       if (const Waypoint* path = ref.Get(); path != nullptr && path->tweener &&
                                             path->tweener->movedObject.Get() == &object &&
                                             path->gameObject() != &object)
@@ -63,7 +63,7 @@ const Waypoint* CarryingPath(const GameObject& object) {
 
 std::string Report(const LevelData& level) {
   std::string out = "{\"ball\":{\"position\":";
-  if (const BallController* ball = GameValue::Ball.Get()) {
+  if (const BallController* ball = GameValue::Current().Ball.Get()) {
     const Vec3 p = ball->gameObject()->Position();
     Vector(out, p.x, p.y);
   } else {
@@ -71,7 +71,7 @@ std::string Report(const LevelData& level) {
   }
   out += "},\"entities\":[";
   bool first = true;
-  for (const Ref<Entity>& ref : GameValue::Entities) {
+  for (const Ref<Entity>& ref : GameValue::Current().Entities) {
     const Entity* entity = ref.Get();
     if (entity == nullptr) continue;  // nothing runs frames here, so no entry goes away
     const GameObject& object = *entity->gameObject();
@@ -95,10 +95,10 @@ std::string Report(const LevelData& level) {
     out += '}';
   }
   out += "],\"waypoints\":[";
-  if (GameValue::waypoints) {
+  if (GameValue::Current().waypoints) {
     first = true;
-    for (std::size_t i = 0; i < GameValue::waypoints->size(); ++i) {
-      const Waypoint* path = (*GameValue::waypoints)[i].Get();
+    for (std::size_t i = 0; i < GameValue::Current().waypoints->size(); ++i) {
+      const Waypoint* path = (*GameValue::Current().waypoints)[i].Get();
       if (path == nullptr) continue;
       if (!first) out += ',';
       first = false;
@@ -141,23 +141,23 @@ int RunBuildCommand(int argc, char** argv) {
   if (!world.HasScene(fallback)) world.RegisterScene(fallback, [](World&) {});
 
   // The model read here is this level's, so the loader reuses it as on a restart.
-  GameValue::LevelOrder = LevelNumberOf(*path).value_or(0);
-  if (!ModelLevel::LoadLevelText(text, GameValue::LevelOrder, *path)) return 2;
+  GameValue::Current().LevelOrder = LevelNumberOf(*path).value_or(0);
+  if (!ModelLevel::LoadLevelText(text, GameValue::Current().LevelOrder, *path)) return 2;
   LevelLoader loader(*path);
   if (!loader.Ok() || !loader.CreateLevel()) return 2;
 
   // As the level controller does: start every path, then step them once per physics step.
-  if (GameValue::waypoints)
-    for (const Ref<Waypoint>& ref : *GameValue::waypoints)
+  if (GameValue::Current().waypoints)
+    for (const Ref<Waypoint>& ref : *GameValue::Current().waypoints)
       if (Waypoint* w = ref.Get()) w->StartTween(false);
   double time = 0.0;
   for (long long step = 0; step < steps; ++step) {
     time += kStep;
-    if (GameValue::waypoints)
-      for (const Ref<Waypoint>& ref : *GameValue::waypoints)
+    if (GameValue::Current().waypoints)
+      for (const Ref<Waypoint>& ref : *GameValue::Current().waypoints)
         if (Waypoint* w = ref.Get()) w->UpdateWaypoint(kStep, static_cast<float>(time));
   }
 
-  std::printf("%s\n", Report(*ModelLevel::CurrentLevel).c_str());
+  std::printf("%s\n", Report(*ModelLevel::CurrentLevel()).c_str());
   return 0;
 }

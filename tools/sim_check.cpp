@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/store/app_paths.h"
+#include "levels/model_level.h"
 #include "platform/base/log.h"
 #include "sim/level_checker.h"
 #include "sim/forked_workers.h"
@@ -31,7 +32,7 @@ constexpr const char* kUsage =
     "  (every element of the game scene's HUD), a path reference no path has, more crystals required\n"
     "  than present, a milestone missing or reversed, the ball starting inside or touching an object, an\n"
     "  object reaching outside the arena, more than two portals. Play gates, from the level's stored\n"
-    "  solution (--solutions, default assets/Levels/solutions.json) and its neighbourhood: the stored\n"
+    "  solution (--solutions; default the solutions.json beside the levels, else assets/Levels/solutions.json) and its neighbourhood: the stored\n"
     "  shot lies on the canvas and wins; the winning run of directions around it is at least 1 degree in\n"
     "  chapters 1-2, 0.6 in 3-4, 0.4 in 5-6 (measured in tenths of that), its 3-star run at least half\n"
     "  of that; over a 1 degree ring of directions (the fine runs near the shot included) at least 1.25\n"
@@ -46,12 +47,36 @@ struct Target {
   std::string file;  // empty: the shipped level
 };
 
+// The editor draws tile objects from the tileset file a map names, relative to the map: one it cannot
+// find shows as missing images there, though the game reads the kinds all the same.
+std::vector<std::string> PaletteProblems(const std::string& file) {
+  std::vector<std::string> out;
+  std::string problem;
+  const std::optional<std::string> text = ModelLevel::ReadFileBounded(file, problem);
+  if (!text) return out;
+  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+  if (!doc.is_object() || !doc.contains("tilesets") || !doc["tilesets"].is_array()) return out;
+  const std::filesystem::path dir = std::filesystem::path(file).parent_path();
+  for (const nlohmann::json& tileset : doc["tilesets"]) {
+    if (!tileset.is_object() || !tileset.contains("source") || !tileset["source"].is_string()) continue;
+    const std::string source = tileset["source"].get<std::string>();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(dir / source, ec))
+      out.push_back("the palette '" + source + "' is not found from " + file +
+                    ": the editor shows its tile objects as missing images; point the map at tiled/zorblux-kinds.tsj "
+                    "beside it (zorblux-sim pack new puts a copy in every pack) or at assets/Levels/tiled/zorblux-kinds.tsj");
+  }
+  return out;
+}
+
 nlohmann::json CheckOne(const Target& t, const std::optional<SolutionsFile>& solutions, const CheckOptions& options) {
   LevelCheck check;
   check.level = t.number;
   Log::SetEcho(false);
   LogCapture log;
-  if (!t.file.empty() && !LoadLevelFile(t.file, t.number)) {
+  CheckOptions level = options;
+  if (!t.file.empty()) level.model = LoadLevelFile(t.file, t.number);
+  if (!t.file.empty() && level.model == nullptr) {
     std::string line = "the level file cannot be read";
     for (const LogLine& l : log.Lines())
       if (l.level == LogLevel::Error) line = l.text;
@@ -60,7 +85,9 @@ nlohmann::json CheckOne(const Target& t, const std::optional<SolutionsFile>& sol
     std::optional<StoredSolution> solution;
     if (solutions)
       if (const auto it = solutions->levels.find(t.number); it != solutions->levels.end()) solution = it->second;
-    check = CheckLevel(t.number, solution, options);
+    check = CheckLevel(t.number, solution, level);
+    if (!t.file.empty())
+      for (const std::string& problem : PaletteProblems(t.file)) check.problems.push_back(problem);
   }
   return {{"level", check.level}, {"problems", check.problems}, {"figures", check.figures}};
 }
@@ -144,7 +171,13 @@ int RunCheckCommand(int argc, char** argv) {
   }
 
   std::string error;
-  const std::string path = solutionsPath.value_or(SolutionsFile::DefaultPath());
+  // Levels made elsewhere keep their solutions beside them (a pack's solutions.json).
+  std::string path = SolutionsFile::DefaultPath();
+  const std::string folder = file ? std::filesystem::path(*file).parent_path().string() : levels.value_or("");
+  std::error_code ec;
+  if (!folder.empty() && std::filesystem::is_regular_file(std::filesystem::path(folder) / "solutions.json", ec))
+    path = (std::filesystem::path(folder) / "solutions.json").string();
+  path = solutionsPath.value_or(path);
   std::optional<SolutionsFile> solutions = SolutionsFile::Read(path, error);
   if (!solutions) {
     std::fprintf(stderr, "zorblux-sim check: %s\n", error.c_str());

@@ -15,13 +15,22 @@
 namespace {
 constexpr const char* kDrawTool = "zorblux-sim-draw";
 
-// The drawing tool's path: this program's own folder, so an installed pair and a build folder both work.
+#ifndef ZORBLUX_HELPERS_FROM_BINDIR
+#define ZORBLUX_HELPERS_FROM_BINDIR "../libexec/zorblux"
+#endif
+
+// The drawing tool's path: beside this program (a build folder), else in the helpers' folder of the
+// install layout seen from this program's folder; the one beside it when neither is there.
 std::string DrawToolPath() {
   char buffer[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return {};
   std::string self(buffer, static_cast<std::size_t>(n));
-  return self.substr(0, self.find_last_of('/') + 1) + kDrawTool;
+  const std::string dir = self.substr(0, self.find_last_of('/') + 1);
+  const std::string beside = dir + kDrawTool;
+  const std::string helper = dir + ZORBLUX_HELPERS_FROM_BINDIR + "/" + kDrawTool;
+  if (access(beside.c_str(), X_OK) != 0 && access(helper.c_str(), X_OK) == 0) return helper;
+  return beside;
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "scenes/game_setup.h"
+#include "round/game_session.h"
 #include "platform/store/app_paths.h"
 #include "platform/ui/button.h"
 #include "platform/core/camera.h"
@@ -116,8 +117,8 @@ class Layout {
     }
     if (scene == "Menu") return true;
     if (scene == kGameScene) {  // as level select opens a level
-      GameValue::LevelOrder = level;
-      GameController::isRestart = false;
+      GameValue::Current().LevelOrder = level;
+      GameSession::Current().isRestart = false;
     }
     world_.LoadScene(scene);
     if (!RunUntilScene(scene)) {
@@ -126,7 +127,7 @@ class Layout {
     }
     // A level whose file cannot be read leaves no model of it; its loader has logged why and asked for
     // level select.
-    if (scene == kGameScene && (!ModelLevel::CurrentLevel || ModelLevel::CurrentLevel->levelOrder != level)) {
+    if (scene == kGameScene && (!ModelLevel::CurrentLevel() || ModelLevel::CurrentLevel()->levelOrder != level)) {
       why = "level " + std::to_string(level) + " could not be built";
       return false;
     }
@@ -168,7 +169,7 @@ class Layout {
     if (camera == nullptr) return;
     const Vec3 at = camera->gameObject()->Position();
     Line({{"camera", {{"x", at.x}, {"y", at.y}, {"orthographicSize", camera->orthographicSize}}}});
-    if (const BallController* ball = GameValue::Ball.Get()) {
+    if (const BallController* ball = GameValue::Current().Ball.Get()) {
       const Vec2 p = ball->gameObject()->Position().xy();
       Line({{"ball", {{"world", Pair(p)}, {"screen", Pair(ToWindow(camera->WorldToScreenPoint(p)))}}}});
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/store/app_paths.h"
 #include "sim_commands.h"
 #include "sim_options.h"
 
@@ -23,12 +24,14 @@ const Command kCommands[] = {
     {"play", RunPlayCommand, "play (--level N | --file FILE [--number N]) --release X,Y [options]: one attempt headless, as JSON (options: play --help)"},
     {"solve", RunSolveCommand, "solve (--level N | --file FILE [--number N]) [--jobs J] [--seeds K]: the best shots a player can make and how forgiving they are, as JSON (options: solve --help)"},
     {"check", RunCheckCommand, "check [--file FILE [--number N] | --levels DIR] [--jobs J]: lints and play gates of levels against their stored solutions (options: check --help)"},
+    {"verify", RunVerifyCommand, "verify FILE [--level-file F | --levels DIR]: plays a replay file again and says whether it does what it claims, as JSON (exit 0 yes, 1 no, 2 unreadable or another level)"},
     {"share", RunShareCommand, "share --stars S --time T --level L: prints the link the share button would open"},
     {"layout", RunLayoutCommand, "layout --scene NAME [--size WxH]: every active button's screen rectangle, the camera and the ball (options: layout --help)"},
 };
 
 void PrintUsage(FILE* out) {
-  std::fprintf(out, "Usage: zorblux-sim COMMAND [options] [--verbose: every log line on stderr]\n");
+  std::fprintf(out, "Usage: zorblux-sim COMMAND [options] [--verbose: every log line on stderr]\n"
+                   "       zorblux-sim --help | --version\n");
   for (const Command& c : kCommands) std::fprintf(out, "  %s\n", c.help);
 }
 }  // namespace
@@ -40,6 +43,10 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     PrintUsage(stdout);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("zorblux-sim %s\n", AppPaths::Version().c_str());
     return 0;
   }
   // --verbose, anywhere after the command: every log line on the terminal as it is written.

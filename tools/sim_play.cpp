@@ -17,6 +17,10 @@
 
 #include "levels/model_level.h"
 #include "platform/store/app_paths.h"
+#include "platform/store/crypto.h"
+#include "round/constants.h"
+#include "sim/replay_verify.h"
+#include "storage/replay_file.h"
 #include "platform/base/log.h"
 #include "platform/services/online_services.h"
 #include "sim/headless_play.h"
@@ -32,11 +36,11 @@ namespace {
 constexpr const char* kSynopsis =
     "zorblux-sim play (--level N | --file FILE [--number N]) --release X,Y [--data-dir DIR] [--wait SECONDS]\n"
     "         [--wait-frames N] [--ads ready|none|fail] [--watch full|early] [--revive X,Y] [--replay]\n"
-    "         [--seed S] [--max-seconds T]";
+    "         [--seed S] [--max-seconds T] [--save-replay FILE]";
 constexpr const char* kUsage =
     "Usage: zorblux-sim play (--level N | --file FILE [--number N]) --release X,Y [--data-dir DIR]\n"
     "         [--wait SECONDS] [--wait-frames N] [--ads ready|none|fail] [--watch full|early] [--revive X,Y]\n"
-    "         [--replay] [--seed S] [--max-seconds T]\n"
+    "         [--replay] [--seed S] [--max-seconds T] [--save-replay FILE]\n"
     "  Waits for the loading overlay and the input's arming (and --wait seconds, then --wait-frames\n"
     "  frames), presses on the ball, drags and releases at world point X,Y, and runs until the result\n"
     "  screen is done (the win's 2 s\n"
@@ -48,7 +52,9 @@ constexpr const char* kUsage =
     "  of its default window, which keeps the pointer on the canvas: a release (or revive) off it is\n"
     "  made on its edge, and the report's \"release\" and \"clamped\" say where. Without --data-dir the\n"
     "  run keeps its store and leaderboard in memory and the rest in a temporary directory that is\n"
-    "  removed afterwards.\n"
+    "  removed afterwards. --save-replay writes the attempt (its launches, seed, outcome, time and\n"
+    "  stars, and the SHA-256 of the level file) as a replay file that `zorblux-sim verify` plays again;\n"
+    "  an attempt that launched nothing or was still flying at T has none, and the run exits 1.\n"
     "\n"
     "zorblux-sim play --shots FILE [--data-dir DIR]\n"
     "  One attempt for each line of FILE (- reads stdin), in order, each played and reported exactly as\n"
@@ -152,7 +158,7 @@ std::string Report(const HeadlessPlay::Result& r) {
 struct Shot {
   HeadlessPlay::Options options;
   std::optional<std::int32_t> level, number;
-  std::optional<std::string> file, dataDir;
+  std::optional<std::string> file, dataDir, saveReplay;
 };
 
 // Reads one shot; nothing when it can run, else the exit status after one error line (its problem
@@ -169,6 +175,7 @@ std::optional<int> ReadShot(int argc, char** argv, const std::string& where, Sho
       .Pair("--release", ',', release, -1e6, 1e6)
       .Pair("--revive", ',', revive, -1e6, 1e6)
       .Text("--data-dir", shot.dataDir)
+      .Text("--save-replay", shot.saveReplay)
       .Number("--wait", options.waitSeconds, 0.0, 3600.0)
       .Integer("--wait-frames", options.waitFrames, 0, 216000)
       .Number("--max-seconds", options.maxSeconds, 0.0, 36000.0)
@@ -195,6 +202,26 @@ std::optional<int> ReadShot(int argc, char** argv, const std::string& where, Sho
   return std::nullopt;
 }
 
+// The replay file of the attempt just played, written whole or not at all.
+bool SaveReplay(const Shot& shot, const HeadlessPlay::Result& result, std::string& problem) {
+  const std::string levelFile = shot.file ? *shot.file
+                                          : AppPaths::AssetDir() + "/" + std::string(Constants::PATH_LEVELS) +
+                                                std::to_string(shot.options.level) + ".json";
+  std::string error;
+  const std::optional<std::string> bytes = ModelLevel::ReadFileBounded(levelFile, error);
+  if (!bytes) {
+    problem = "the level file " + levelFile + ": " + error;
+    return false;
+  }
+  const std::optional<ReplayFile> replay =
+      ReplayVerify::FromPlay(result, shot.options.seed, Crypto::Sha256Hex(*bytes), error);
+  if (!replay || !replay->Write(*shot.saveReplay, error)) {
+    problem = error;
+    return false;
+  }
+  return true;
+}
+
 // Plays one shot as a `play` run of its own would, and prints its report line; the exit status.
 int PlayShot(Shot shot, std::string& problem) {
   LogCapture log;
@@ -212,10 +239,11 @@ int PlayShot(Shot shot, std::string& problem) {
   AppPaths::SetDataDir(*shot.dataDir);
   if (scratch) UseScratchStores();
   // As in a new process: no level model from an earlier shot.
-  ModelLevel::CurrentLevel.reset();
+  shot.options.model.reset();
   int status = 0;
   if (shot.file) {
-    if (!LoadLevelFile(*shot.file, *shot.number)) status = SimOptions::kUsageError;  // a refused file, named by its path
+    shot.options.model = LoadLevelFile(*shot.file, *shot.number);
+    if (shot.options.model == nullptr) status = SimOptions::kUsageError;  // a refused file, named by its path
     shot.options.level = *shot.number;
   } else {
     shot.options.level = *shot.level;
@@ -234,6 +262,11 @@ int PlayShot(Shot shot, std::string& problem) {
       status = 1;
     }
     for (const std::string& note : result.notes) std::fprintf(stderr, "zorblux-sim play: %s\n", note.c_str());
+    if (result.ok && shot.saveReplay && !SaveReplay(shot, result, problem)) {
+      std::fprintf(stderr, "zorblux-sim play: no replay written to %s: %s\n", SimOptions::Quote(*shot.saveReplay).c_str(),
+                   problem.c_str());
+      status = 1;
+    }
   }
   // The next shot opens its own store and services, as a process of its own would.
   OnlineServices::Reset();

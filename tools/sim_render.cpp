@@ -1,5 +1,6 @@
 // zorblux-sim render: the game screen of a level drawn headless into a PNG, by SDL's software
 // renderer through the same drawing code as the window.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "scenes/game_setup.h"
+#include "round/game_session.h"
 #include "input/input_controller.h"
 #include "levels/model_level.h"
 #include "platform/store/app_paths.h"
@@ -35,6 +37,11 @@
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"
 #include "services/ranking_manager.h"
+#include "gif_writer.h"
+#include "platform/store/json_text.h"
+#include "round/time_text.h"
+#include "sim/memory_services.h"
+#include "sim/replay_verify.h"
 #include "sim_args.h"
 #include "sim_options.h"
 #include "sim_commands.h"
@@ -54,13 +61,21 @@ constexpr const char* kUsage =
     "  screen (Menu, Level, Shop, Rank, Splash, Loading...) is reached through the start-up chain and\n"
     "  drawn K frames after it opens (default 60). A release off the canvas of the default 450x800\n"
     "  window is made on its edge, as the game does, and the output says so. --paths draws each\n"
-    "  moving path as a guide: a line's two ends, a circle's box and the orbit of what it carries.\n";
+    "  moving path as a guide: a line's two ends, a circle's box and the orbit of what it carries.\n"
+    "\n"
+    "zorblux-sim render --replay FILE --out FILE.gif [--size WxH] [--level-file F | --levels DIR]\n"
+    "  Plays a replay file again as `zorblux-sim verify` does (its level file must be the one it was made\n"
+    "  on) and draws the whole flight as an animated GIF (default 360x640): every third frame at 20 a\n"
+    "  second, each launch's flight and half a second after it, then the result screen with the level\n"
+    "  and the result written on it. Prints one JSON line: the file, its bytes and frames, what the\n"
+    "  replay did and whether that is its claim. Exit 2 when the replay or its level is refused.\n";
 
 constexpr double kReadySeconds = 30.0;  // unscaled time allowed for the overlay and the arming
 constexpr long long kMaxFrames = 100000;
 
 constexpr const char* kSynopsis =
-    "zorblux-sim render (--level N | --file FILE [--number N] | --scene NAME) --out FILE.png [options]";
+    "zorblux-sim render (--level N | --file FILE [--number N] | --scene NAME) --out FILE.png [options]\n"
+    "       zorblux-sim render --replay FILE --out FILE.gif [--size WxH] [--level-file F | --levels DIR]";
 constexpr Color kGuide{1.0f, 0.9f, 0.2f, 0.9f};
 constexpr float kGuideWidth = 0.04f;  // world units
 constexpr int kGuideOrder = 1000;     // over everything in the world
@@ -82,6 +97,7 @@ struct Options {
   bool paths = false;
   std::string out;
   std::string scene;  // another screen than the game: reached through the start-up chain
+  std::shared_ptr<const LevelData> model;  // the level file's, else null: the shipped level
 };
 
 class Session {
@@ -134,7 +150,7 @@ bool Session::Launch(Vec2 target) {
     if (world_.Clock().unscaledTime >= until || world_.ActiveScene() != kGameScene) return false;
     Frame();
   }
-  const BallController* ball = GameValue::Ball.Get();
+  const BallController* ball = GameValue::Current().Ball.Get();
   const Camera* camera = Camera::Main();
   if (ball == nullptr || camera == nullptr) return false;
   backend_.Queue(Pointer(InputEventType::PointerDown, camera->WorldToScreenPoint(ball->gameObject()->Position().xy())));
@@ -167,8 +183,8 @@ void Ring(LineRenderer& line, Vec2 centre, Vec2 radii) {
 }  // namespace
 
 void Session::AddGuides() {
-  if (!GameValue::waypoints) return;
-  for (const Ref<Waypoint>& ref : *GameValue::waypoints) {
+  if (!GameValue::Current().waypoints) return;
+  for (const Ref<Waypoint>& ref : *GameValue::Current().waypoints) {
     Waypoint* path = ref.Get();
     if (path == nullptr || !path->Data) continue;
     Guide guide{ref, *path->Data, {}};
@@ -253,11 +269,13 @@ int Session::Run() {
   if (AdManager* ads = AdManager::Instance()) ads->RequestAdsAtStartGame();
   if (DataManager* data = DataManager::Instance()) data->LoadDataAtStartGame();
   if (RankingManager* ranking = RankingManager::Instance()) ranking->InitGameService();
-  GameValue::LevelOrder = o_.level;
-  GameController::isRestart = false;
+  GameSession& game = GameSession::Of(world_);
+  game.currentLevel = o_.model;
+  game.round.values.LevelOrder = o_.level;
+  game.isRestart = false;
   if (!world_.LoadSceneNow(kGameScene)) return 1;
   Frame();
-  if (world_.ActiveScene() != kGameScene || GameValue::Ball.Get() == nullptr) {
+  if (world_.ActiveScene() != kGameScene || GameValue::Current().Ball.Get() == nullptr) {
     Log::Error("zorblux-sim render: level " + std::to_string(o_.level) + " could not be built");
     return 1;
   }
@@ -271,6 +289,110 @@ int Session::Run() {
   return 0;
 }
 
+// ---- A replay as an animated GIF
+
+constexpr int kFrameStep = 3;          // every third 1/60 s frame...
+constexpr int kFrameCentiseconds = 5;  // ...shown 1/20 s: the flight at its own speed
+constexpr int kTailFrames = 30;        // drawn after each flight: the ball's end and the screen's answer
+constexpr int kResultCentiseconds = 400;
+
+struct ReplayRender {
+  std::string replay, out, levelFile, levels;
+  int width = 360;
+  int height = 640;
+};
+
+std::string ResultLine(const ReplayFile& replay, const HeadlessPlay::Result& run) {
+  const HeadlessPlay::Outcome outcome = run.attempt.outcome;
+  std::string line = "LEVEL " + std::to_string(replay.level) + "  ";
+  if (outcome == HeadlessPlay::Outcome::Win) {
+    const TimeText t = TimeText::From(run.attempt.gameTime);
+    line += "WIN  " + std::to_string(run.stars) + (run.stars == 1 ? " STAR  " : " STARS  ") + TimeText::TwoDigits(t.seconds) + "." +
+            TimeText::TwoDigits(t.hundredths) + " s";
+  } else {
+    line += outcome == HeadlessPlay::Outcome::Lose ? "LOST" : "STILL FLYING";
+  }
+  return line;
+}
+
+int RenderReplay(const ReplayRender& o) {
+  std::string error;
+  const std::optional<ReplayFile> replay = ReplayFile::Read(o.replay, error);
+  if (!replay) {
+    std::fprintf(stderr, "zorblux-sim render: replay %s refused: %s\n", SimOptions::Quote(o.replay).c_str(), error.c_str());
+    return SimOptions::kUsageError;
+  }
+  const MemoryServices services;
+  std::shared_ptr<const LevelData> model;
+  if (ReplayVerify::PrepareLevel(*replay, {o.levels, o.levelFile}, error, model) != ReplayVerify::Reason::None) {
+    std::fprintf(stderr, "zorblux-sim render: %s\n", error.c_str());
+    return SimOptions::kUsageError;
+  }
+  RenderSurface surface(o.width, o.height);
+  if (!surface.Ok()) return 1;
+  GifWriter gif(o.out, o.width, o.height);
+  if (!gif.Ok()) {
+    std::fprintf(stderr, "zorblux-sim render: %s\n", gif.Error().c_str());
+    return 1;
+  }
+  long long flightFrames = 0;
+  int tail = 0;        // frames still to draw after a flight
+  long long seen = 0;  // frames of flight and tail, of which every kFrameStep-th is drawn
+  HeadlessPlay::Options options = ReplayVerify::PlayOptions(*replay);
+  options.model = model;
+  options.onWorld = [&](World& world) { world.System<Renderer>().SetTarget(surface.Renderer()); };
+  options.onFrame = [&](World&) {
+    const bool flying = GameController::HasInstance() && GameController::Instance()->CurrentState() == GameState::Running;
+    if (flying) {
+      ++flightFrames;
+      tail = kTailFrames;
+    } else if (tail > 0) {
+      --tail;
+    } else {
+      return;
+    }
+    if (seen++ % kFrameStep == 0) gif.Add(surface.Rgb(), kFrameCentiseconds);
+  };
+  const HeadlessPlay::Result run = HeadlessPlay::Run(options);
+  if (!run.ok) {
+    std::fprintf(stderr, "zorblux-sim render: the replay could not be played: %s\n", run.error.c_str());
+    return 1;
+  }
+  // The result screen as the run ended on it, with the level and the result written across its top.
+  const int band = std::max(24, o.height / 12);
+  surface.Fill({0, 0, o.width, band}, SDL_Color{16, 18, 32, 255});
+  // Type that fits the width: Label leaves out a line that would be cut. About 0.7 of the point size a
+  // character in the game's font.
+  const std::string result = ResultLine(*replay, run);
+  const int points = std::clamp(static_cast<int>(static_cast<float>(o.width) / (0.7f * static_cast<float>(result.size()))), 8, band / 2);
+  const bool labelled = surface.Label(result, o.width / 2, (band - points * 5 / 4) / 2, points, SDL_Color{255, 236, 160, 255});
+  if (!labelled) std::fprintf(stderr, "zorblux-sim render: no font to write the result with\n");
+  gif.AddStill(surface.Rgb(), kResultCentiseconds);
+  const int frames = gif.Frames();
+  if (!gif.Finish()) {
+    std::fprintf(stderr, "zorblux-sim render: %s\n", gif.Error().c_str());
+    return 1;
+  }
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(o.out, ec);
+  const ReplayFile::Claim& claim = replay->claim;
+  const bool won = run.attempt.outcome == HeadlessPlay::Outcome::Win;
+  const bool match = run.attempt.outcome != HeadlessPlay::Outcome::Timeout &&
+                     won == (claim.outcome == ReplayFile::Outcome::Win) && run.attempt.gameTime == claim.time &&
+                     (won ? run.stars : 0) == claim.stars && run.presses.size() == replay->launches.size();
+  std::string line = "{\"out\":";
+  json_text::String(line, o.out);
+  line += ",\"size\":[" + std::to_string(o.width) + "," + std::to_string(o.height) + "],\"bytes\":" +
+          std::to_string(ec ? 0 : bytes) + ",\"frames\":" + std::to_string(frames) +
+          ",\"flightFrames\":" + std::to_string(flightFrames) + ",\"level\":" + std::to_string(replay->level) +
+          ",\"outcome\":\"" + HeadlessPlay::OutcomeName(run.attempt.outcome) + "\",\"time\":";
+  json_text::Float(line, run.attempt.gameTime);
+  line += ",\"stars\":" + std::to_string(won ? run.stars : 0) + ",\"claimMatches\":" + (match ? "true" : "false") + "}";
+  std::printf("%s\n", line.c_str());
+  if (!match) std::fprintf(stderr, "zorblux-sim render: the replay does not do what it claims; drawn as it played\n");
+  return 0;
+}
+
 }  // namespace
 
 int RunRenderCommand(int argc, char** argv) {
@@ -280,6 +402,9 @@ int RunRenderCommand(int argc, char** argv) {
   std::optional<long long> frames;
   std::optional<Vec2> release;
   std::optional<std::uint64_t> seed;
+  std::optional<std::string> replay, levelFile, levels;
+  bool sized = false;
+  for (int i = 1; i < argc; ++i) sized = sized || std::string(argv[i]) == "--size";
   SimOptions parser("render", kSynopsis, kUsage);
   parser.Integer("--level", level, 1, 1000000)
       .Text("--file", file)
@@ -291,8 +416,31 @@ int RunRenderCommand(int argc, char** argv) {
       .Flag("--paths", options.paths)
       .Text("--out", out)
       .Text("--data-dir", dataDir)
-      .Integer("--seed", seed, 0, std::numeric_limits<std::int64_t>::max());
+      .Integer("--seed", seed, 0, std::numeric_limits<std::int64_t>::max())
+      .Text("--replay", replay)
+      .Text("--level-file", levelFile)
+      .Text("--levels", levels);
   if (const auto exit = parser.Parse(argc, argv)) return *exit;
+  if (replay) {
+    if (level || file || scene || release || frames || options.paths || dataDir || seed || number)
+      return parser.Fail("--replay FILE takes only --out, --size, --level-file and --levels");
+    if (levelFile && levels) return parser.Fail("give --level-file F or --levels DIR, not both");
+    if (!out) return parser.Fail("--out FILE.gif is required");
+    ReplayRender render{*replay, *out, levelFile.value_or(""), levels.value_or("")};
+    if (sized) {
+      render.width = options.width;
+      render.height = options.height;
+    }
+    Log::SetEcho(false);
+    LogCapture log;
+    ScratchDir scratch;  // never the player's data directory
+    if (!scratch.Path().empty()) AppPaths::SetDataDir(scratch.Path());
+    const int status = RenderReplay(render);
+    for (const LogLine& line : log.Lines())
+      if (line.level == LogLevel::Error) std::fprintf(stderr, "[error] %s\n", line.text.c_str());
+    return status;
+  }
+  if (levelFile || levels) return parser.Fail("--level-file and --levels go with --replay");
   options.scene = scene.value_or("");
   options.frames = frames;
   options.out = out.value_or("");
@@ -327,7 +475,8 @@ int RunRenderCommand(int argc, char** argv) {
   Random::Seed(seed.value_or(0));
   int status = 0;
   if (file) {
-    if (!LoadLevelFile(*file, *number)) status = SimOptions::kUsageError;  // a refused file, named by its path
+    options.model = LoadLevelFile(*file, *number);
+    if (options.model == nullptr) status = SimOptions::kUsageError;  // a refused file, named by its path
     options.level = *number;
   } else if (level) {
     options.level = *level;

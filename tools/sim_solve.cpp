@@ -54,7 +54,8 @@ int RunSolveCommand(int argc, char** argv) {
   LogCapture log;
   int status = 0;
   if (file) {
-    if (!LoadLevelFile(*file, *number)) status = SimOptions::kUsageError;  // a refused file, named by its path
+    options.model = LoadLevelFile(*file, *number);
+    if (options.model == nullptr) status = SimOptions::kUsageError;  // a refused file, named by its path
     options.level = *number;
     options.source = "--file " + *file + " --number " + std::to_string(*number);
   } else {

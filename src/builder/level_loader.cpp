@@ -52,15 +52,15 @@ LevelLoader::LevelLoader(std::string_view levelName) : levelName_(levelName) { L
 LevelLoader::~LevelLoader() = default;
 
 std::string LevelLoader::LevelName() const {
-  return levelName_.empty() ? std::string(Constants::PATH_LEVELS) + std::to_string(GameValue::LevelOrder)
+  return levelName_.empty() ? std::string(Constants::PATH_LEVELS) + std::to_string(GameValue::Current().LevelOrder)
                             : levelName_;
 }
 
 void LevelLoader::LoadData() {
-  const std::shared_ptr<const LevelData>& current = ModelLevel::CurrentLevel;
-  if (current != nullptr && current->levelOrder == GameValue::LevelOrder) return;  // restart or replay
+  const std::shared_ptr<const LevelData>& current = ModelLevel::CurrentLevel();
+  if (current != nullptr && current->levelOrder == GameValue::Current().LevelOrder) return;  // restart or replay
 
-  const std::string path = std::string(Constants::PATH_LEVELS) + std::to_string(GameValue::LevelOrder);
+  const std::string path = std::string(Constants::PATH_LEVELS) + std::to_string(GameValue::Current().LevelOrder);
   const std::string file = Resources::FilePath(path);
   std::error_code ec;
   if (file.empty() || !std::filesystem::exists(file, ec)) {
@@ -78,7 +78,7 @@ void LevelLoader::LoadData() {
     return;
   }
   // The model logs its own error line, naming the level, the key and the problem.
-  if (!ModelLevel::LoadLevelText(*text, GameValue::LevelOrder, levelName_)) {
+  if (!ModelLevel::LoadLevelText(*text, GameValue::Current().LevelOrder, levelName_)) {
     ok_ = false;
     RequestFallbackScene();
   }
@@ -87,17 +87,17 @@ void LevelLoader::LoadData() {
 bool LevelLoader::CreateLevel() {
   if (!ok_) return false;
   // Held here so the model outlives this build even if something reads another level meanwhile.
-  const std::shared_ptr<const LevelData> level = ModelLevel::CurrentLevel;
+  const std::shared_ptr<const LevelData> level = ModelLevel::CurrentLevel();
   if (level == nullptr) {
     Refuse("document", "no level model in memory");
     RequestFallbackScene();
     return false;
   }
 
-  GameValue::BounceRemain = level->maxBounce;
-  GameValue::CrystalRemain = level->minCrystal;
-  GameValue::GameTime = 0.0f;
-  GameValue::Entities.clear();
+  GameValue::Current().BounceRemain = level->maxBounce;
+  GameValue::Current().CrystalRemain = level->minCrystal;
+  GameValue::Current().GameTime = 0.0f;
+  GameValue::Current().Entities.clear();
 
   // Everything is awoken together once it all exists, sized, turned and linked; a refused build is
   // hidden and destroyed before anything of it wakes.
@@ -123,7 +123,7 @@ bool LevelLoader::CreateBall(const LevelData& level) {
     Refuse("ball", "template " + Quoted(path) + " has no BallController component");
     return false;
   }
-  GameValue::Ball = controller;
+  GameValue::Current().Ball = controller;
   return true;
 }
 
@@ -155,9 +155,9 @@ bool LevelLoader::CreateWaypoints(const LevelData& level) {
   }
 
   if (LevelWaypoints)
-    GameValue::waypoints = *LevelWaypoints;
+    GameValue::Current().waypoints = *LevelWaypoints;
   else
-    GameValue::waypoints.reset();
+    GameValue::Current().waypoints.reset();
   return true;
 }
 
@@ -191,7 +191,7 @@ bool LevelLoader::CreateEntities(const LevelData& level) {
       entity->Scale(data.size);
       entity->Rotate(data.rotation);
       LinkWaypointToEntity(object, data.waypointIndex);
-      GameValue::Entities.push_back(entity);
+      GameValue::Current().Entities.push_back(entity);
     }
   }
   return true;
@@ -239,7 +239,7 @@ void LevelLoader::Discard() {
     if (GameObject* object = ref.Get()) world.Destroy(object);
   made_.clear();
   LevelWaypoints.reset();
-  GameValue::Ball.Reset();
-  GameValue::waypoints.reset();
-  GameValue::Entities.clear();
+  GameValue::Current().Ball.Reset();
+  GameValue::Current().waypoints.reset();
+  GameValue::Current().Entities.clear();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Turns the level number in GameValue::LevelOrder into a playable level in the game scene: it reads the
+// Turns the level number in GameValue.LevelOrder into a playable level in the game scene: it reads the
 // level file into the level model, then builds the ball, the moving paths and every placed object from
 // their templates and fills the level's shared values. The level controller creates one per game scene
 // (which reads the file) and calls CreateLevel when it starts.
@@ -39,7 +39,7 @@ class LevelLoader {
   /// has then been requested and nothing of this level is in the scene.
   bool Ok() const { return ok_; }
 
-  /// Builds the level from ModelLevel::CurrentLevel: shared values, ball, paths, placed objects. Called
+  /// Builds the level from ModelLevel::CurrentLevel(): shared values, ball, paths, placed objects. Called
   /// once, by the level controller when it starts. Does nothing when the file was not read. Returns Ok().
   bool CreateLevel();
 

@@ -2,6 +2,7 @@
 
 #include "input/aim_gauge.h"
 #include "input/input_controller.h"
+#include "input/key_aim.h"
 #include "input/tutorial.h"
 #include "platform/core/component_registry.h"
 #include "platform/render/line_renderer.h"
@@ -10,5 +11,6 @@ void RegisterInputComponents() {
   ComponentRegistry::Register<LineRenderer>("LineRenderer");
   ComponentRegistry::Register<InputController>("InputController");
   ComponentRegistry::Register<AimGauge>("AimGauge");
+  ComponentRegistry::Register<KeyAim>("KeyAim");
   ComponentRegistry::Register<Tutorial>("Tutorial");
 }

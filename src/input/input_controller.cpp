@@ -9,6 +9,8 @@
 #include "platform/base/log.h"
 #include "platform/core/world.h"
 #include "round/constants.h"
+#include "round/launch_record.h"
+#include "round/round.h"
 #include "round/round_state.h"
 #include "round/game_value.h"
 #include "playfield/ball_controller.h"
@@ -22,12 +24,13 @@ void InputController::StartDelay() {
 
 Routine InputController::Delay() {
   co_await WaitForSeconds{kArmDelay};
-  RoundState* controller = RoundState::Find();
+  RoundState* controller = RoundState::Live(world());
   if (controller != nullptr && controller->IsReplay()) {
     controller->Replay();  // the shot relaunches on its own; the player's aim stays off
     co_return;
   }
   launch = InputState::Enable;
+  armedFrame_ = world().Clock().frameCount;
 }
 
 bool InputController::PhaseRefuses(const RoundState* controller) {
@@ -47,9 +50,9 @@ bool InputController::PointerToWorld(Vec2 screen, Vec2& world) {
 }
 
 void InputController::OnPointerDown(const PointerEvent&) {
-  RoundState* controller = RoundState::Find();
+  RoundState* controller = RoundState::Live(world());
   if (PhaseRefuses(controller) || launch != InputState::Enable || Time::TimeScale() == 0.0f) return;
-  BallController* ball = GameValue::Ball.Get();
+  BallController* ball = GameValue::Current().Ball.Get();
   if (ball == nullptr) {
     Log::Error("InputController: no ball to aim");
     return;
@@ -63,7 +66,7 @@ void InputController::OnPointerDown(const PointerEvent&) {
 }
 
 void InputController::OnPointerDrag(const PointerEvent& event) {
-  if (PhaseRefuses(RoundState::Find())) return;
+  if (PhaseRefuses(RoundState::Live(world()))) return;
   Vec2 point;
   if (!PointerToWorld(event.screen, point)) return;
   GameObject* ball = _ball.Get();
@@ -76,7 +79,7 @@ void InputController::OnPointerDrag(const PointerEvent& event) {
 }
 
 void InputController::OnPointerUp(const PointerEvent& event) {
-  RoundState* controller = RoundState::Find();
+  RoundState* controller = RoundState::Live(world());
   if (PhaseRefuses(controller)) return;
   if (LineRenderer* line = lineRenderer.Get()) line->SetEnabled(false);
   if (AimGauge* gauge = aimGauge.Get()) gauge->Hide();
@@ -84,7 +87,7 @@ void InputController::OnPointerUp(const PointerEvent& event) {
   if (launch != InputState::Press || Time::TimeScale() == 0.0f) return;
   launch = InputState::Disable;
 
-  BallController* ball = GameValue::Ball.Get();
+  BallController* ball = GameValue::Current().Ball.Get();
   Vec2 point;
   if (ball == nullptr || !PointerToWorld(event.screen, point)) {
     if (ball == nullptr) Log::Error("InputController: the ball is gone, nothing to launch");
@@ -94,18 +97,29 @@ void InputController::OnPointerUp(const PointerEvent& event) {
   m_EndPos = point;
   m_Velocity = m_EndPos - m_StartPos;
   distant = m_Velocity.SqrLength();
-  speed = distant * Constants::SPEED_MULTIPLIER;
-  if (speed < kCancelBelow) {
+  speed = LaunchSpeed(distant, MaxSpeed);
+  if (speed == 0.0f) {
     launch = InputState::Enable;  // too close to the ball: the player may press again
     return;
   }
-  if (speed < kMinimumSpeed) speed = kMinimumSpeed;
-  if (speed > MaxSpeed) speed = MaxSpeed;
   m_Velocity = m_Velocity.Normalized();
 
   ball->velocity = m_Velocity;
   ball->speed = speed;
   controller->SaveReplay();
+  Round& round = controller->round();
+  LaunchRecord record;
+  // On the canvas of the default window, whatever the screen: a launch is kept as a player makes it.
+  const float toCanvas =
+      Screen::Width() > 0 ? static_cast<float>(LaunchRecord::kCanvasWidth) / static_cast<float>(Screen::Width()) : 1.0f;
+  record.release = event.screen * toCanvas;
+  record.frame = world().Clock().frameCount;
+  record.armedFrame = armedFrame_;
+  record.seed = round.seed;
+  record.velocity = m_Velocity;
+  record.speed = speed;
+  record.position = ball->BodyPosition();
+  round.Launch(record);
   controller->Begin();
 }
 

@@ -2,6 +2,8 @@
 // Aim and launch: a press anywhere on the input area, a drag that draws the aim line from the ball to
 // the finger, and a release that launches the ball toward the release point at a speed that grows with
 // the square of the distance from the ball. Sits on the object whose collider covers the input area.
+#include <cstdint>
+
 #include "input/input_state.h"
 #include "platform/core/component.h"
 #include "platform/base/math.h"
@@ -46,8 +48,8 @@ class InputController : public Component {
   void Pause() {}
   void UnPause() {}
 
-  /// The speed a release at `distanceSquared` (world units squared) from the ball launches at, as
-  /// the release computes it: 0 when it would cancel, else at least 1 and at most `maxSpeed`.
+  /// The speed a release at `distanceSquared` (world units squared) from the ball launches at (the
+  /// release's one clamp): 0 when it would cancel, else at least 1 and at most `maxSpeed`.
   static float LaunchSpeed(float distanceSquared, float maxSpeed);
 
   /// "MaxSpeed", "lineRenderer", "aimGauge".
@@ -63,4 +65,5 @@ class InputController : public Component {
   static bool PhaseRefuses(const RoundState* controller);
 
   RoutineId delay_;
+  std::uint64_t armedFrame_ = 0;  // the world's frame count when the input last armed
 };

@@ -8,7 +8,7 @@
 #include "round/game_value.h"
 
 void Tutorial::Start() {
-  gameObject()->SetActive(GameValue::LevelOrder == 1);
+  gameObject()->SetActive(GameValue::Current().LevelOrder == 1);
   if (!gameObject()->ActiveSelf()) return;
   GameObject* hand = handObj.Get();
   if (hand == nullptr) {
@@ -23,7 +23,7 @@ void Tutorial::Start() {
 
 void Tutorial::Update() {
   // No lookup that would make a temporary controller: without one there is no phase to follow.
-  const RoundState* round = RoundState::Live();
+  const RoundState* round = RoundState::Live(world());
   if (round == nullptr) return;
   const GameState phase = round->CurrentState();
   if (phase != GameState::Begin && phase != GameState::Loading) gameObject()->SetActive(false);

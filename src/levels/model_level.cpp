@@ -1,5 +1,7 @@
 #include "levels/model_level.h"
 
+#include "round/game_session.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -26,14 +28,16 @@ using nlohmann::json;
 
 namespace {
 
-// Thrown inside the reader only; ReadLevel turns it into the error line.
+// Thrown inside the reader only; ReadLevel turns it into the error line. `scope` says where in the
+// editor the problem lies ("layer 'objects', object 12 'crystal'"), `key` what inside it.
 struct LevelFormatError {
   std::string key;
   std::string problem;
+  std::string scope;
 };
 
 [[noreturn]] void Fail(std::string key, std::string problem) {
-  throw LevelFormatError{std::move(key), std::move(problem)};
+  throw LevelFormatError{std::move(key), std::move(problem), {}};
 }
 
 std::string Join(const std::string& where, std::string_view key) {
@@ -53,6 +57,50 @@ std::string Lower(std::string_view text) {
 // Text from the file in JSON quotes, escaped so that the error stays one line.
 std::string Quoted(std::string_view text) {
   return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// A name from the file as the editor shows it, in single quotes, escaped to stay on one line.
+std::string Named(std::string_view text) {
+  const std::string quoted = Quoted(text);
+  return "'" + quoted.substr(1, quoted.size() - 2) + "'";
+}
+
+// Steps from one text to the other (insertions, deletions, changes), for "did you mean".
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The closest of `names` to `text`, when it is close enough to be a slip of the keyboard.
+std::string Closest(std::string_view text, const std::vector<std::string_view>& names) {
+  std::string best;
+  std::size_t bestDistance = std::max<std::size_t>(2, text.size() / 3) + 1;
+  for (std::string_view name : names) {
+    const std::size_t d = EditDistance(text, name);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = std::string(name);
+    }
+  }
+  return best;
+}
+
+std::string SuggestOne(std::string_view text, const std::vector<std::string_view>& names) {
+  const std::string closest = Closest(text, names);
+  if (!closest.empty()) return "did you mean " + Named(closest) + "?";
+  std::string all;
+  for (std::string_view name : names) all += (all.empty() ? "" : ", ") + std::string(name);
+  return "use one of " + all;
 }
 
 [[noreturn]] void WrongType(const json& value, const std::string& key, const char* expected) {
@@ -260,11 +308,59 @@ Vec2 Anchor(const std::string& alignment, const std::string& key) {
 struct Context {
   std::vector<Tileset> tilesets;
   std::size_t objects = 0;  // placed objects read so far
+  std::vector<std::string>* warnings = nullptr;
+  std::string scope;  // the layer and object being read, as the editor names them
 };
+
+void Warn(Context& context, const std::string& key, const std::string& problem) {
+  if (context.warnings == nullptr) return;
+  std::string line = context.scope;
+  if (!key.empty()) line += (line.empty() ? "" : ": ") + key;
+  context.warnings->push_back(line + ": " + problem);
+}
+
+// Runs `read` with errors placed in `scope`: keys below `where` are shown from there on.
+template <typename Read>
+auto InScope(Context& context, const std::string& scope, const std::string& where, Read read) {
+  const std::string outer = context.scope;
+  context.scope = scope;
+  try {
+    auto result = read();
+    context.scope = outer;
+    return result;
+  } catch (LevelFormatError& e) {
+    context.scope = outer;
+    if (e.scope.empty()) {
+      e.scope = scope;
+      if (e.key == where) e.key.clear();
+      else if (e.key.rfind(where + ".", 0) == 0) e.key = e.key.substr(where.size() + 1);
+    }
+    throw;
+  }
+}
 
 std::string FileStem(std::string_view path) {
   std::string_view name = path.substr(path.find_last_of("/\\") + 1);
   return std::string(name.substr(0, name.find('.')));
+}
+
+std::vector<std::string_view> PaletteNames(bool withBall) {
+  std::vector<std::string_view> names;
+  for (const PaletteKind& kind : PaletteKinds())
+    if (withBall || kind.name != "ball") names.push_back(kind.name);
+  return names;
+}
+
+bool IsPaletteKind(std::string_view name) {
+  for (const PaletteKind& kind : PaletteKinds())
+    if (kind.name == name) return true;
+  return false;
+}
+
+constexpr std::string_view kPathKinds[] = {"line", "line-fixed", "circle"};
+
+bool IsPathKind(std::string_view name) {
+  return std::find(std::begin(kPathKinds), std::end(kPathKinds), name) != std::end(kPathKinds);
 }
 
 std::vector<Tileset> ReadTilesets(const json& map) {
@@ -283,11 +379,20 @@ std::vector<Tileset> ReadTilesets(const json& map) {
     if (const json* source = OptionalField(entry, "source")) {
       const std::string& path = AsString(*source, Join(where, "source"));
       if (FileStem(path) != kPaletteTileset) {
-        Fail(Join(where, "source"), Quoted(path) + " is not the game's palette \"" + std::string(kPaletteTileset) + "\"");
+        Fail(Join(where, "source"), "the external tileset " + Named(path) + " is not read: tile objects come from the game's palette " +
+                                        Named(std::string(kPaletteTileset) + ".tsj") +
+                                        " or from a tileset embedded in the map (Tiled: Embed Tileset)");
       }
       tileset.anchor = {0, 0};  // the palette places tiles like rectangles
     } else {
-      tileset.tiles = &AsArray(Field(entry, "tiles", where), Join(where, "tiles"));
+      const json* tiles = OptionalField(entry, "tiles");
+      if (tiles == nullptr) {
+        const json* name = OptionalField(entry, "name");
+        Fail(where, "the tileset " + (name != nullptr && name->is_string() ? Named(name->get<std::string>()) + " " : std::string()) +
+                        "has no tiles of its own (a tile sheet): the game reads tile objects from the palette " +
+                        Named(std::string(kPaletteTileset) + ".tsj") + " or from an embedded image collection");
+      }
+      tileset.tiles = &AsArray(*tiles, Join(where, "tiles"));
       const json* alignment = OptionalField(entry, "objectalignment");
       tileset.anchor = Anchor(alignment ? AsString(*alignment, Join(where, "objectalignment")) : "unspecified",
                               Join(where, "objectalignment"));
@@ -298,12 +403,16 @@ std::vector<Tileset> ReadTilesets(const json& map) {
 }
 
 // The kind of a tile object: its tile's in the palette, or the type (or image name) of an embedded tile.
-std::string TileKind(const Context& context, const json& gidValue, const std::string& key, Vec2& anchor) {
+std::string TileKind(Context& context, const json& gidValue, const std::string& key, Vec2& anchor) {
   if (!gidValue.is_number_integer() || gidValue.get<std::int64_t>() < 0 ||
       gidValue.get<std::int64_t>() > static_cast<std::int64_t>(UINT32_MAX)) {
     Fail(key, gidValue.dump() + " is not a tile number");
   }
   // The top four bits are the editor's flips; the object's box is what the game reads.
+  if ((gidValue.get<std::int64_t>() & 0xF0000000) != 0) {
+    Warn(context, "", "the tile is flipped, which the game does not show (it never mirrors an object): "
+                      "unflip it and turn it with its rotation instead");
+  }
   const std::int64_t gid = gidValue.get<std::int64_t>() & 0x0FFFFFFF;
   const Tileset* owner = nullptr;
   for (const Tileset& tileset : context.tilesets) {
@@ -333,22 +442,75 @@ std::string TileKind(const Context& context, const json& gidValue, const std::st
   Fail(key, std::to_string(gid) + " names no tile of " + owner->where);
 }
 
-ObjectData AddObject(const json& value, const std::string& where, const Context& context) {
+// How the editor names an object: "object 12 'crystal'" (its id, and its name when it has one).
+std::string ObjectScope(const std::string& layerScope, const json& object, std::size_t index, const char* what = "object") {
+  std::string scope = layerScope + ", " + what;
+  const json* id = object.is_object() ? OptionalField(object, "id") : nullptr;
+  if (id != nullptr && id->is_number_integer()) scope += " " + std::to_string(id->get<std::int64_t>());
+  else scope += " #" + std::to_string(index + 1) + " (no id)";
+  const json* name = object.is_object() ? OptionalField(object, "name") : nullptr;
+  if (name != nullptr && name->is_string() && !name->get_ref<const std::string&>().empty()) {
+    scope += " " + Named(name->get_ref<const std::string&>());
+  }
+  return scope;
+}
+
+enum class Placement { Ball, Placed };
+
+ObjectData AddObject(const json& value, const std::string& where, Context& context, Placement placement,
+                     const std::string& layerName) {
   const json& object = AsObject(value, where);
   if (OptionalField(object, "template") != nullptr) {
     Fail(Join(where, "template"), "object templates are not read; detach the object in the editor");
   }
   ObjectData data;
   const json* gid = OptionalField(object, "gid");
+  if (const json* id = OptionalField(object, "id"); id != nullptr && id->is_number_integer()) {
+    data.objectId = static_cast<std::int32_t>(std::clamp<std::int64_t>(id->get<std::int64_t>(), INT32_MIN, INT32_MAX));
+  }
+  if (const json* name = OptionalField(object, "name"); name != nullptr && name->is_string()) data.name = name->get<std::string>();
+  data.layerName = layerName;
   Vec2 anchor;  // a rectangle's x, y is its top-left corner
-  data.objectType = gid != nullptr ? TileKind(context, *gid, Join(where, "gid"), anchor)
-                                   : Lower(AsString(Field(object, "name", where), Join(where, "name")));
+  if (gid == nullptr) {
+    // A path drawn in the wrong layer reads as a kind named "1": say what it is.
+    const json* type = OptionalField(object, "type");
+    const bool pathType = type != nullptr && type->is_string() && IsPathKind(Lower(type->get_ref<const std::string&>()));
+    if (placement == Placement::Placed && (pathType || OptionalField(object, "polyline") != nullptr)) {
+      Fail("", "this is a path: paths belong in the layer named 'waypoint' (is the layer " + Named(layerName) +
+                   " a renamed 'waypoint'?)");
+    }
+    const std::string& name = AsString(Field(object, "name", where), Join(where, "name"));
+    if (name.empty()) {
+      Fail("name", "the object has no name and no tile: name it after its kind (for example 'crystal') or place a "
+                   "tile from the palette " + Named(std::string(kPaletteTileset)));
+    }
+    data.objectType = Lower(name);
+  } else {
+    data.objectType = TileKind(context, *gid, Join(where, "gid"), anchor);
+  }
+  if (placement == Placement::Ball && data.objectType != "ball") {
+    Fail("", "the ball layer's first object is " + Named(data.objectType) +
+                 ": the layer named 'ball' holds the ball (kind 'ball') first; move " + Named(data.objectType) +
+                 " to another layer");
+  }
+  if (placement == Placement::Placed) {
+    if (data.objectType == "ball") {
+      Fail("", "the ball belongs in the layer named 'ball', not in " + Named(layerName) +
+                   ": move it there, or name this layer 'ball' if it is the ball's");
+    }
+    if (!IsPaletteKind(data.objectType)) {
+      Fail(gid == nullptr ? "name" : "gid", "kind " + Named(data.objectType) + " is not in the palette: " +
+                                                SuggestOne(data.objectType, PaletteNames(false)));
+    }
+  }
   float x = Coordinate(object, "x", where);
   float y = Coordinate(object, "y", where);
   float w = Extent(object, "width", where);
   float h = Extent(object, "height", where);
   float r = Bounded(object, "rotation", where, -ModelLevel::kMaxRotation, ModelLevel::kMaxRotation, " degrees");
   data.rotation = -r;
+  // Where the editor shows the object: its box's top-left corner before turning.
+  data.filePosition = {x - anchor.x * w, y - anchor.y * h};
   if (const json* properties = OptionalField(object, "properties")) {
     ForEachProperty(*properties, Join(where, "properties"), [&](const std::string& name, const json& p, const std::string& at) {
       if (name == "waypoint") data.waypointIndex = PathNumber(PropertyInt(p, at), Join(at, "value"));
@@ -379,7 +541,8 @@ ObjectData AddObject(const json& value, const std::string& where, const Context&
   return data;
 }
 
-LayerData AddLayer(const json& layer, const std::string& lowerName, const std::string& where, Context& context) {
+LayerData AddLayer(const json& layer, const std::string& lowerName, const std::string& where, Context& context,
+                   const std::string& layerScope, const std::string& layerName) {
   LayerData data;
   data.layerType = lowerName;
   std::string at = Join(where, "objects");
@@ -390,7 +553,12 @@ LayerData AddLayer(const json& layer, const std::string& lowerName, const std::s
                  std::to_string(ModelLevel::kMaxObjects));
   }
   data.objects.reserve(objects.size());
-  for (std::size_t i = 0; i < objects.size(); ++i) data.objects.push_back(AddObject(objects[i], At(at, i), context));
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const std::string objectWhere = At(at, i);
+    data.objects.push_back(InScope(context, ObjectScope(layerScope, objects[i], i), objectWhere, [&] {
+      return AddObject(objects[i], objectWhere, context, Placement::Placed, layerName);
+    }));
+  }
   return data;
 }
 
@@ -405,12 +573,26 @@ float PathTime(const json& property, const std::string& where) {
   return time;
 }
 
+std::string PathKindList() { return "line, line-fixed or circle"; }
+
 WaypointData AddWaypoint(const json& value, const std::string& where) {
   const json& object = AsObject(value, where);
   WaypointData data;
-  data.Type = Lower(AsString(Field(object, "type", where), Join(where, "type")));
+  // Tiled 1.8 saves the kind as "type", later versions as "class".
+  const json* type = OptionalField(object, "type");
+  const json* kindClass = OptionalField(object, "class");
+  if ((type == nullptr || (type->is_string() && type->get_ref<const std::string&>().empty())) && kindClass != nullptr) type = kindClass;
+  if (type == nullptr) Fail("type", "required key missing: set the path's Type to " + PathKindList());
+  data.Type = Lower(AsString(*type, Join(where, "type")));
+  if (data.Type.empty()) Fail("type", "the path has no type: set its Type (Class in newer Tiled) to " + PathKindList());
+  if (!IsPathKind(data.Type)) {
+    std::vector<std::string_view> kinds(std::begin(kPathKinds), std::end(kPathKinds));
+    Fail("type", "type " + Named(data.Type) + " is not a path kind: " + SuggestOne(data.Type, kinds));
+  }
   std::string nameKey = Join(where, "name");
-  data.Index = PathNumber(ParseInt(AsString(Field(object, "name", where), nameKey), nameKey), nameKey);
+  const std::string& name = AsString(Field(object, "name", where), nameKey);
+  if (Trim(name).empty()) Fail("name", "the path has no number: name it with its number (1, 2, ...), which objects give in their 'waypoint' property");
+  data.Index = PathNumber(ParseInt(name, nameKey), nameKey);
   ForEachProperty(Field(object, "properties", where), Join(where, "properties"),
                   [&](const std::string& name, const json& p, const std::string& at) {
                     if (name == "time") data.duration = PathTime(p, at);
@@ -420,7 +602,9 @@ WaypointData AddWaypoint(const json& value, const std::string& where) {
     float x = Coordinate(object, "x", where);
     float y = Coordinate(object, "y", where);
     std::string polyKey = Join(where, "polyline");
-    const json& polyline = AsArray(Field(object, "polyline", where), polyKey);
+    const json* line = OptionalField(object, "polyline");
+    if (line == nullptr) Fail(polyKey, "required key missing: draw a " + data.Type + " path as a polyline of two points");
+    const json& polyline = AsArray(*line, polyKey);
     if (polyline.size() < 2) Fail(polyKey, "a line needs two points, found " + std::to_string(polyline.size()));
     std::string endKey = At(polyKey, 1);
     const json& end = AsObject(polyline[1], endKey);
@@ -445,7 +629,8 @@ WaypointData AddWaypoint(const json& value, const std::string& where) {
   return data;
 }
 
-std::vector<WaypointData> AddWaypointLayer(const json& layer, const std::string& where) {
+std::vector<WaypointData> AddWaypointLayer(const json& layer, const std::string& where, Context& context,
+                                           const std::string& layerScope) {
   std::string at = Join(where, "objects");
   const json& objects = AsArray(Field(layer, "objects", where), at);
   if (objects.size() > ModelLevel::kMaxPaths) {
@@ -453,7 +638,11 @@ std::vector<WaypointData> AddWaypointLayer(const json& layer, const std::string&
   }
   std::vector<WaypointData> waypoints;
   waypoints.reserve(objects.size());
-  for (std::size_t i = 0; i < objects.size(); ++i) waypoints.push_back(AddWaypoint(objects[i], At(at, i)));
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const std::string objectWhere = At(at, i);
+    waypoints.push_back(InScope(context, ObjectScope(layerScope, objects[i], i, "path object"), objectWhere,
+                                [&] { return AddWaypoint(objects[i], objectWhere); }));
+  }
   return waypoints;
 }
 
@@ -501,33 +690,100 @@ void ReadMapProperties(const json& map, LevelData& level) {
   });
 }
 
-LevelData Read(const json& document, std::int32_t levelOrder) {
+// The map as a whole: a level is a finite 360 x 640 px frame.
+void CheckMapFrame(const json& map) {
+  if (const json* infinite = OptionalField(map, "infinite"); infinite != nullptr && infinite->is_boolean() && infinite->get<bool>()) {
+    Fail("infinite", "the map is infinite: a level is one 360 x 640 px frame; untick Infinite in the map's properties");
+  }
+  const json* width = OptionalField(map, "width");
+  const json* height = OptionalField(map, "height");
+  const json* tileWidth = OptionalField(map, "tilewidth");
+  const json* tileHeight = OptionalField(map, "tileheight");
+  for (const json* v : {width, height, tileWidth, tileHeight})
+    if (v == nullptr || !v->is_number_integer()) return;  // hand-written files may leave the grid out
+  const std::int64_t w = width->get<std::int64_t>(), h = height->get<std::int64_t>();
+  const std::int64_t tw = tileWidth->get<std::int64_t>(), th = tileHeight->get<std::int64_t>();
+  if (w * tw != Constants::SCREEN_WIDTH_BY_PIXEL || h * th != Constants::SCREEN_HEIGHT_BY_PIXEL) {
+    Fail("width", "the map is " + std::to_string(w) + " x " + std::to_string(h) + " tiles of " + std::to_string(tw) + " x " +
+                      std::to_string(th) + " px (" + std::to_string(w * tw) + " x " + std::to_string(h * th) +
+                      " px): a level is 360 x 640 px, 45 x 80 tiles of 8 px; resize the map (Map > Resize Map)");
+  }
+}
+
+// A layer the game does not read, said with what it does read.
+[[noreturn]] void UnreadLayer(const json& layer, const std::string& type) {
+  if (type == "tilelayer") {
+    std::string format = "CSV";
+    if (const json* encoding = OptionalField(layer, "encoding"); encoding != nullptr && encoding->is_string()) {
+      format = encoding->get<std::string>() == "base64" ? "Base64" : encoding->get<std::string>();
+    }
+    if (const json* compression = OptionalField(layer, "compression");
+        compression != nullptr && compression->is_string() && !compression->get_ref<const std::string&>().empty()) {
+      format += " compressed with " + compression->get<std::string>();
+    }
+    Fail("", "a tile layer (" + format + ") is not read, in any format: the game reads object layers; place kinds "
+             "as tile objects (Insert Tile, T) in an object layer, or delete the layer");
+  }
+  if (type == "group") Fail("", "a group layer is not read: ungroup its layers (Layer > Ungroup Layers)");
+  if (type == "imagelayer") Fail("", "an image layer is read only as the first layer (the background, never read); move it to the bottom");
+  Fail("type", Named(type) + " layers are not read: the game reads object layers");
+}
+
+LevelData Read(const json& document, std::int32_t levelOrder, std::vector<std::string>& warnings) {
   const json& map = AsObject(document, "document");
   LevelData level;
   level.levelOrder = levelOrder;
+  CheckMapFrame(map);
   ReadMapProperties(map, level);
   Context context;
+  context.warnings = &warnings;
   context.tilesets = ReadTilesets(map);
   const json& layers = AsArray(Field(map, "layers", ""), "layers");
   bool ballSeen = false;
+  std::vector<std::string> names;
   // The first layer is the editor's background and is never read.
   for (std::size_t i = 1; i < layers.size(); ++i) {
     std::string where = At("layers", i);
     const json& layer = AsObject(layers[i], where);
-    std::string name = Lower(AsString(Field(layer, "name", where), Join(where, "name")));
-    if (name == "ball") {
-      std::string at = Join(where, "objects");
-      const json& objects = AsArray(Field(layer, "objects", where), at);
-      if (objects.empty()) Fail(at, "the ball layer holds no object");
-      level.ballData = AddObject(objects[0], At(at, 0), context);
-      ballSeen = true;
-    } else if (name == "waypoint") {
-      level.waypoints = AddWaypointLayer(layer, where);
-    } else {
-      level.layers.push_back(AddLayer(layer, name, where, context));
-    }
+    const std::string& layerName = AsString(Field(layer, "name", where), Join(where, "name"));
+    std::string name = Lower(layerName);
+    names.push_back(layerName);
+    const std::string scope = "layer " + Named(layerName);
+    InScope(context, scope, where, [&] {
+      const json* type = OptionalField(layer, "type");
+      if (type != nullptr && type->is_string() && type->get_ref<const std::string&>() != "objectgroup") {
+        UnreadLayer(layer, type->get<std::string>());
+      }
+      if (name == "ball") {
+        std::string at = Join(where, "objects");
+        const json& objects = AsArray(Field(layer, "objects", where), at);
+        if (objects.empty()) Fail(at, "the ball layer holds no object: place the ball (kind 'ball') in it");
+        if (ballSeen) Warn(context, "", "a second layer named 'ball': only the last one places the ball; delete the other");
+        if (objects.size() > 1) {
+          Warn(context, "", std::to_string(objects.size()) + " objects: the first places the ball and the others are not read; "
+                            "a level has one ball, delete the others");
+        }
+        level.ballData = InScope(context, ObjectScope(scope, objects[0], 0), At(at, 0), [&] {
+          return AddObject(objects[0], At(at, 0), context, Placement::Ball, layerName);
+        });
+        ballSeen = true;
+      } else if (name == "waypoint") {
+        level.waypoints = AddWaypointLayer(layer, where, context, scope);
+      } else {
+        level.layers.push_back(AddLayer(layer, name, where, context, scope, layerName));
+      }
+      return 0;
+    });
   }
-  if (!ballSeen) Fail("layers", "no layer named \"ball\"");
+  if (!ballSeen) {
+    std::string listed;
+    for (const std::string& n : names) listed += (listed.empty() ? "" : ", ") + Named(n);
+    std::vector<std::string_view> views(names.begin(), names.end());
+    const std::string closest = Closest("ball", views);
+    Fail("layers", "no layer named \"ball\": the ball's layer must be named 'ball'" +
+                       (closest.empty() ? std::string() : " (rename " + Named(closest) + "?)") +
+                       (listed.empty() ? std::string("; the map has no layer past the first") : "; the layers read are " + listed));
+  }
   return level;
 }
 
@@ -536,8 +792,18 @@ std::string LevelName(std::string_view source, std::int32_t levelOrder) {
 }
 
 std::string ErrorLine(std::string_view source, std::int32_t levelOrder, const std::string& key,
-                      const std::string& problem) {
-  return "Level " + Quoted(LevelName(source, levelOrder)) + " refused: " + key + ": " + problem;
+                      const std::string& problem, const std::string& scope = {}) {
+  std::string where = scope;
+  if (!key.empty()) where += (where.empty() ? "" : ": ") + key;
+  return "Level " + Quoted(LevelName(source, levelOrder)) + " refused: " + where + ": " + problem;
+}
+
+// The editor's other map format, said before the JSON reader sees it.
+bool LooksLikeXml(std::string_view text) {
+  std::size_t i = 0;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+  return i < text.size() && text[i] == '<';
 }
 
 }  // namespace
@@ -549,9 +815,13 @@ std::optional<json> ModelLevel::ParseBounded(std::string_view text, std::string&
 std::shared_ptr<const LevelData> ModelLevel::ReadLevel(const json& document, std::int32_t levelOrder,
                                                        std::string_view source, std::string& error) {
   try {
-    return std::make_shared<const LevelData>(Read(document, levelOrder));
+    std::vector<std::string> warnings;
+    LevelData level = Read(document, levelOrder, warnings);
+    for (const std::string& warning : warnings)
+      level.warnings.push_back("Level " + Quoted(LevelName(source, levelOrder)) + ": " + warning);
+    return std::make_shared<const LevelData>(std::move(level));
   } catch (const LevelFormatError& e) {
-    error = ErrorLine(source, levelOrder, e.key, e.problem);
+    error = ErrorLine(source, levelOrder, e.key, e.problem, e.scope);
   }
   return nullptr;
 }
@@ -562,6 +832,12 @@ std::shared_ptr<const LevelData> ModelLevel::ReadLevelText(std::string_view text
   if (text.size() > kMaxFileBytes) {
     error = ErrorLine(source, levelOrder, "document",
                       std::to_string(text.size()) + " bytes, more than " + std::to_string(kMaxFileBytes));
+    return nullptr;
+  }
+  if (LooksLikeXml(text)) {
+    error = ErrorLine(source, levelOrder, "document",
+                      "this is a TMX (XML) map: the game reads the editor's JSON map format; save the map as "
+                      "JSON (File > Save As..., type JSON map files (*.json))");
     return nullptr;
   }
   std::optional<json> document = ParseBounded(text, problem);
@@ -579,7 +855,8 @@ bool ModelLevel::LoadLevel(const json& document, std::int32_t levelOrder, std::s
     Log::Error(error);
     return false;
   }
-  CurrentLevel = std::move(level);
+  for (const std::string& warning : level->warnings) Log::Warning(warning);
+  CurrentLevel() = std::move(level);
   return true;
 }
 
@@ -590,13 +867,17 @@ bool ModelLevel::LoadLevelText(std::string_view text, std::int32_t levelOrder, s
     Log::Error(error);
     return false;
   }
-  CurrentLevel = std::move(level);
+  for (const std::string& warning : level->warnings) Log::Warning(warning);
+  CurrentLevel() = std::move(level);
   return true;
 }
 
+std::shared_ptr<const LevelData>& ModelLevel::CurrentLevel() { return GameSession::Current().currentLevel; }
+
 std::optional<WaypointData> ModelLevel::GetWaypointByIndex(std::int32_t index) {
-  if (!CurrentLevel) return std::nullopt;
-  for (const WaypointData& waypoint : CurrentLevel->waypoints) {
+  const std::shared_ptr<const LevelData>& current = CurrentLevel();
+  if (!current) return std::nullopt;
+  for (const WaypointData& waypoint : current->waypoints) {
     if (waypoint.Index == index) return waypoint;
   }
   return std::nullopt;
@@ -639,12 +920,27 @@ std::optional<std::string> ModelLevel::ReadFileBounded(const std::string& path, 
 }
 
 bool ModelLevel::LoadLevelFile(const std::string& path, std::int32_t levelOrder, std::string_view source) {
+  std::shared_ptr<const LevelData> level = ReadLevelFile(path, levelOrder, source);
+  if (!level) return false;
+  CurrentLevel() = std::move(level);
+  return true;
+}
+
+std::shared_ptr<const LevelData> ModelLevel::ReadLevelFile(const std::string& path, std::int32_t levelOrder,
+                                                           std::string_view source) {
   const std::string name = source.empty() ? path : std::string(source);
   std::string problem;
   std::optional<std::string> text = ReadFileBounded(path, problem);
   if (!text) {
     Log::Error(ErrorLine(name, levelOrder, "document", problem));
-    return false;
+    return nullptr;
   }
-  return LoadLevelText(*text, levelOrder, name);
+  std::string error;
+  std::shared_ptr<const LevelData> level = ReadLevelText(*text, levelOrder, name, error);
+  if (!level) {
+    Log::Error(error);
+    return nullptr;
+  }
+  for (const std::string& warning : level->warnings) Log::Warning(warning);
+  return level;
 }

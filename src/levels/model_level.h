@@ -1,7 +1,8 @@
 #pragma once
-// Reads a level file (a map written by a 2D map editor) into the level model and holds the model of the
-// level last read. A file that cannot be read is refused whole: one error line naming the level, the key
-// and the problem, and the model in memory stays as it was.
+// Reads a level file (a map written by a 2D map editor) into the level model. The model of the level
+// last read belongs to the world's session (GameSession::currentLevel), which keeps it across scene
+// loads. A file that cannot be read is refused whole: one error line naming the level, the key and the
+// problem, and the model in memory stays as it was.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,9 +19,9 @@ class ModelLevel {
  public:
   ModelLevel() = delete;
 
-  /// Model of the level last read successfully; empty before the first. Lives across scene loads so that
-  /// a restart of the same level reuses it.
-  static inline std::shared_ptr<const LevelData> CurrentLevel;
+  /// Model of the level last read successfully into the current world's session; empty before the
+  /// first. Lives across scene loads so that a restart of the same level reuses it.
+  static std::shared_ptr<const LevelData>& CurrentLevel();
 
   /// Deepest nesting of arrays and objects accepted in a level file (real files nest about 6 deep).
   static constexpr int kMaxNesting = 64;
@@ -60,6 +61,10 @@ class ModelLevel {
   static std::optional<std::string> ReadFileBounded(const std::string& path, std::string& problem);
   /// As LoadLevelText, from a file (read bounded); `source` names it in the error line, default `path`.
   static bool LoadLevelFile(const std::string& path, std::int32_t levelOrder, std::string_view source = {});
+  /// Reads a level file (bounded) without touching CurrentLevel: the model, or null after one logged
+  /// error line.
+  static std::shared_ptr<const LevelData> ReadLevelFile(const std::string& path, std::int32_t levelOrder,
+                                                        std::string_view source = {});
 
   /// The first path of CurrentLevel whose Index is `index`, in file order; nothing when none (or no model).
   static std::optional<WaypointData> GetWaypointByIndex(std::int32_t index);

@@ -8,7 +8,7 @@ class BtnNextLevel : public BtnInGame {
  public:
   Ref<GameObject> endingObj;  // shown by a click on the last level; optional
 
-  /// Makes its Button non-interactable when GameValue::LevelOrder is Constants::MAX_LEVEL and there
+  /// Makes its Button non-interactable when GameValue.LevelOrder is Constants::MAX_LEVEL and there
   /// is no ending to show.
   void Start() override;
   /// From the last level on, with an ending: shows endingObj. Otherwise LevelOrder + 1, isRestart cleared, scene

@@ -7,10 +7,10 @@
 
 void BtnReplay::OnClick() {
   Log::Debug("-- BtnReplay.OnClick() --");
-  if (GameValue::replayData == nullptr) {
+  if (GameValue::Current().replayData == nullptr) {
     Log::Error("BtnReplay: no launch has been recorded yet, nothing to replay");
     return;
   }
-  GameValue::replayData->isPlayReplay = true;
+  GameValue::Current().replayData->isPlayReplay = true;
   World::Current().LoadScene(kGameScene);
 }

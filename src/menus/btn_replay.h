@@ -5,7 +5,7 @@
 
 class BtnReplay : public BtnInGame {
  public:
-  /// Asks for a replay of GameValue::replayData and loads scene "Game" (isRestart and the time scale
+  /// Asks for a replay of GameValue.replayData and loads scene "Game" (isRestart and the time scale
   /// unchanged). Without a recorded launch it logs an error and stays.
   void OnClick() override;
 };

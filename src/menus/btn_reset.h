@@ -6,6 +6,6 @@ class BtnReset : public BtnInGame {
  public:
   /// Restart().
   void OnClick() override;
-  /// Time scale 1, GameController::isRestart set, scene "Game".
+  /// Time scale 1, the session's isRestart set, scene "Game".
   static void Restart();
 };

@@ -59,7 +59,7 @@ void BtnSocial::Start() {
 
 void BtnSocial::OnClick() {
   if (function != "twitter") return;
-  const std::string link = ShareLink(GameValue::GameStar, GameValue::GameTime, GameValue::LevelOrder);
+  const std::string link = ShareLink(GameValue::Current().GameStar, GameValue::Current().GameTime, GameValue::Current().LevelOrder);
   if (link.empty()) {
     Log::Error("BtnSocial: no " + std::string(kComposeUrlSetting) + " in the settings; nothing to open");
     return;

@@ -36,11 +36,7 @@ constexpr float kTrackTop = -310.0f, kTrackBottom = -1320.0f;
 constexpr Color kBody{1.0f, 1.0f, 1.0f, 0.85f};
 
 GameObject* ArrowButton(World& world, const char* name, GameObject* box, float y, const char* caption) {
-  GameObject* node = Node(world, name, box, kTop, {kColumnX, y}, {110, 110});
-  Picture(node, "button-round");
-  node->AddComponent<Button>();
-  Label(FullNode(world, "Caption", node), caption, 56);
-  return node;
+  return scene_ui::MakeButton(world, name, box, kTop, {kColumnX, y}, {110, 110}, {.caption = caption, .captionSize = 56});
 }
 
 Canvas* RootCanvasOf(const GameObject& node) {
@@ -53,12 +49,16 @@ Canvas* RootCanvasOf(const GameObject& node) {
 }  // namespace
 
 NoticePanel* NoticePanel::Create(World& world, GameObject* canvas) {
-  GameObject* root = FullNode(world, "NoticePanel", canvas);
+  // The credits stay out of sight behind the text.
+  const scene_ui::Panel shape = scene_ui::MakePanel(world, "NoticePanel", canvas,
+                                                    {.boxSize = {kBoxWidth, kBoxHeight},
+                                                     .backdrop = {0.03f, 0.04f, 0.15f, 0.97f},
+                                                     .title = "LICENSES",
+                                                     .titleTop = -100,
+                                                     .titleBox = {700, 110}});
+  GameObject* root = shape.root;
+  GameObject* box = shape.box;
   root->SetActive(false);  // hidden from the start, so the notice is read only when first opened
-  Picture(root, "", {0.03f, 0.04f, 0.15f, 0.97f});  // the credits stay out of sight behind the text
-  GameObject* box = Node(world, "Box", root, kCentre, {0, 0}, {kBoxWidth, kBoxHeight});
-  Picture(box, "panel");
-  Label(Node(world, "Title", box, kTop, {0, -100}, {700, 110}), "LICENSES", 76, kGold);
 
   auto* panel = root->AddComponent<NoticePanel>();
   GameObject* area = Node(world, "Text", box, kTop, {kTextX, kTextTop - kRows * kLineHeight / 2},
@@ -87,22 +87,20 @@ NoticePanel* NoticePanel::Create(World& world, GameObject* canvas) {
   scrollOn(ArrowButton(world, "BtnUp", box, -240, "\xe2\x86\x91"), -(kRows - 2));  // "↑": a page up
   scrollOn(ArrowButton(world, "BtnDown", box, -1390, "\xe2\x86\x93"), kRows - 2);  // "↓"
 
-  GameObject* close = Node(world, "BtnClose", box, kTopRight, {-90, -90}, {140, 140});
-  Picture(close, "button-round");
-  close->AddComponent<Button>()->onClick.AddListener(root, [ref = Ref<GameObject>(root)] {
+  GameObject* close =
+      scene_ui::MakeButton(world, "BtnClose", box, kTopRight, {-90, -90}, {140, 140}, {.caption = "X", .captionSize = 28});
+  close->GetComponent<Button>()->onClick.AddListener(root, [ref = Ref<GameObject>(root)] {
     if (GameObject* r = ref.Get()) r->SetActive(false);
   });
-  Label(FullNode(world, "Caption", close), "X", 28);
   return panel;
 }
 
 GameObject* NoticePanel::MakeOpenButton(World& world, GameObject* parent, Vec2 anchor, Vec2 position,
                                         NoticePanel* panel) {
-  GameObject* node = Node(world, "BtnLicenses", parent, anchor, position, {440, 119});
-  Picture(node, "button-wide");
-  Label(FullNode(world, "Caption", node), "LICENSES", 44);
+  GameObject* node = scene_ui::MakeButton(world, "BtnLicenses", parent, anchor, position, {440, 119},
+                                          {.sprite = "button-wide", .caption = "LICENSES", .captionSize = 44});
   GameObject* target = panel->gameObject();
-  node->AddComponent<Button>()->onClick.AddListener(target, [ref = Ref<GameObject>(target)] {
+  node->GetComponent<Button>()->onClick.AddListener(target, [ref = Ref<GameObject>(target)] {
     if (GameObject* t = ref.Get()) t->SetActive(true);
   });
   return node;

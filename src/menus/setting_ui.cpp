@@ -3,6 +3,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/component_registry.h"
 #include "platform/ui/toggle.h"
+#include "storage/game_settings.h"
 #include "storage/player_prefs_x.h"
 #include "storage/store_keys.h"
 
@@ -35,7 +36,7 @@ void SettingUI::OnSound(bool value) {
       if (Toggle* on = onSound.Get()) on->SetIsOnWithoutNotify(true);
     return;
   }
-  Audio::SetMasterVolume(1.0f);
+  Audio::SetMasterVolume(GameSettings::MasterVolume(true, GameSettings::StoredEffectsVolume()));
   PlayerPrefsX::SetBool(store_keys::kMusic, true);
   if (Toggle* off = offSound.Get()) off->SetIsOnWithoutNotify(false);
 }

@@ -8,25 +8,19 @@
 #include "builder/level_loader.h"
 #include "levels/model_level.h"
 #include "paths/waypoint.h"
-#include "platform/audio/audio_source.h"
-#include "platform/ui/button.h"
 #include "platform/core/camera.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/base/log.h"
 #include "platform/physics/physics2d.h"
-#include "platform/base/random.h"
 #include "platform/core/resources.h"
-#include "platform/ui/slider.h"
-#include "platform/ui/text.h"
-#include "platform/tween/tweener.h"
 #include "platform/core/world.h"
 #include "round/constants.h"
-#include "round/game_value.h"
+#include "round/game_session.h"
+#include "round/round.h"
 #include "playfield/ball_controller.h"
 #include "playfield/brick.h"
 #include "playfield/crystal.h"
-#include "playfield/effect_controller.h"
 #include "playfield/entity.h"
 #include "playfield/portal.h"
 #include "playfield/wall.h"
@@ -45,15 +39,18 @@ std::string FloatText(float v) {
 }
 }  // namespace
 
-GameController::GameController() {
-  // The round's lookups are this singleton's own.
-  instance_ = []() -> RoundState* { return GameController::Instance(); };
-  live_ = []() -> RoundState* { return HasInstance() ? GameController::Instance() : nullptr; };
-}
+GameController::GameController() = default;
 GameController::~GameController() = default;
 
 void GameController::Awake() {
   MonoSingleton<GameController>::Awake();
+  GameSession& session = GameSession::Of(world());
+  round_ = &session.round;
+  // The first controller of a scene is its stage, as the first one is the singleton.
+  if (session.Stage() == nullptr) {
+    session.SetStage(this, Ref<Component>(this));
+    round_->Open();
+  }
   levelLoader = std::make_unique<LevelLoader>();
 }
 
@@ -76,95 +73,83 @@ void GameController::Start() {
   if (Camera* camera = Camera::Main()) camera->orthographicSize = CameraHalfHeight(width, height);
 
   m_Collider = GetComponent<Collider2D>();
-  m_Audio = GetComponent<AudioSource>();
-
-  SetBounceText(std::to_string(ModelLevel::CurrentLevel->maxBounce));
-  if (Text* label = m_BounceLb.Get()) bounceTween = label->gameObject()->GetComponent<Tweener>();
 
   if (!levelLoader->CreateLevel()) return;  // refused whole; level select is on its way
-  placed_ = GameValue::Entities;
-  if (Text* label = m_CrystalLb.Get()) crystalTween = label->gameObject()->GetComponent<Tweener>();
-  RefreshCrystals();
+  Round& round = *round_;
+  placed_ = round.values.Entities;
+  const std::shared_ptr<const LevelData>& level = GameSession::Of(world()).currentLevel;
+  const std::array<float, 2> milestones =
+      level != nullptr ? std::array<float, 2>{level->milestones[0], level->milestones[1]} : std::array<float, 2>{};
+  const bool replay = IsReplay();
+  round.Start(milestones, replay);
 
-  if (IsReplay()) {
+  if (replay) {
     // The replay starts the paths itself, from the states it stored; until then they hold still, so
     // nothing they carry meets the resting ball in a place it never was at the launch.
-    gameState = GameState::Begin;
     replayHold_ = ReplayHold::Waiting;
-    if (GameObject* overlay = loadingObj.Get()) overlay->SetActive(false);
+    round.Ready();
     return;
   }
-  if (isRestart) {
-    gameState = GameState::Begin;
-    if (GameObject* overlay = loadingObj.Get()) overlay->SetActive(false);
-  } else {
-    gameState = GameState::Loading;
+  if (GameSession::Of(world()).isRestart)
+    round.Ready();
+  else
     ShowLoading();
-  }
-  if (GameValue::waypoints)
-    for (const Ref<Waypoint>& path : *GameValue::waypoints)
+  if (round.values.waypoints)
+    for (const Ref<Waypoint>& path : *round.values.waypoints)
       if (Waypoint* w = path.Get()) w->StartTween(false);
-  canRevive = true;
 }
 
 void GameController::Update() {
   // The physics step after a replay's placement has reported what the resting ball touches.
   if (replayHold_ == ReplayHold::Placed && world().Clock().fixedStepCount > placedAtStep_) Relaunch();
-  if (crystalsShown_ >= 0) RefreshCrystals();  // in every phase: the last one counts down through the win
-  if (gameState != GameState::Running) return;
+  if (CurrentState() != GameState::Running) return;
   EndIfDecided();
   // Development shortcut: win at once (not when this frame already ended the attempt).
-  if (gameState == GameState::Running && Application::DevMode() && world().GetKeyDown(Key::W)) Win();
+  if (CurrentState() == GameState::Running && Application::DevMode() && world().GetKeyDown(Key::W)) Win();
 }
 
 void GameController::EndIfDecided() {
-  // Two crystals taken in one step may carry the count below zero; that is still a win.
-  if (GameValue::CrystalRemain <= 0)
-    Win();
-  else if (GameValue::BounceRemain < 0)
-    Lose();
+  if (const std::optional<GameState> decided = round_->Decision()) {
+    if (*decided == GameState::Win)
+      Win();
+    else
+      Lose();
+  }
 }
 
 void GameController::FixedUpdate() {
   // A frame that holds several steps must not fly on past a decided attempt: the outcome may not
   // depend on how steps fall into frames (at 60 Hz and above the frame's test always comes first).
-  if (gameState == GameState::Running) EndIfDecided();
+  Round& round = *round_;
+  if (round.Phase() == GameState::Running) EndIfDecided();
   const float step = Time::FixedDeltaTime();
   const float time = static_cast<float>(Time::FixedTime());
   // Paths move only here, so their motion keeps in step with the ball's and a replay reproduces it.
-  if (GameValue::waypoints && replayHold_ == ReplayHold::None)
-    for (const Ref<Waypoint>& path : *GameValue::waypoints)
+  if (round.values.waypoints && replayHold_ == ReplayHold::None)
+    for (const Ref<Waypoint>& path : *round.values.waypoints)
       if (Waypoint* w = path.Get()) w->UpdateWaypoint(step, time);
-  if (gameState == GameState::Running) {
+  if (round.Phase() == GameState::Running) {
     // Game time is the flight's physics steps: the same for a shot, its replay and its slow motion.
-    GameValue::GameTime += step;
-    if (BallController* ball = GameValue::Ball.Get()) ball->UpdateMovement(step);
+    round.Step(step);
+    if (BallController* ball = round.values.Ball.Get()) ball->UpdateMovement(step);
   }
 }
 
 void GameController::Begin() {
-  gameState = GameState::Running;
-  if (BallController* ball = GameValue::Ball.Get()) {
+  round_->Begin();
+  if (BallController* ball = round_->values.Ball.Get()) {
     ball->isActivated = true;
     ball->slowMotionFlag = false;
   }
 }
 
 void GameController::Bounce(Vec3 position) {
-  if (gameState == GameState::Begin) return;
-  GameValue::BounceRemain -= 1;
-  if (GameValue::BounceRemain < 0) return;  // the next frame's test ends the attempt; the label stays at 0
-  SetBounceText(std::to_string(GameValue::BounceRemain));
-  if (Tweener* tween = bounceTween.Get()) tween->Restart();
-  if (EffectController* effects = EffectController::Instance()) effects->PlayHitEffect(position);
-  const int clip = Random::Range(0, 2);
-  AudioSource* audio = m_Audio.Get();
-  if (audio != nullptr && static_cast<size_t>(clip) < m_AudioBounce.size())
-    audio->PlayOneShot(m_AudioBounce[static_cast<size_t>(clip)]);
+  // Counted, the screens show it; past the budget, the next test ends the attempt.
+  round_->Bounce(position);
 }
 
 void GameController::IntoTheHole() {
-  if (gameState == GameState::Running) Lose();
+  if (CurrentState() == GameState::Running) Lose();
 }
 
 void GameController::Pause() {
@@ -177,205 +162,112 @@ void GameController::UnPause() {
   if (InputController* input = inputController.Get()) input->UnPause();
 }
 
-void GameController::ShowLoading() {
-  if (GameObject* overlay = loadingObj.Get()) overlay->SetActive(true);
-  StartRoutine(LoadingRoutine());
-}
-
-Routine GameController::LoadingRoutine() {
-  for (;;) {
-    Slider* bar = fillImage.Get();
-    if (bar != nullptr && bar->Value() < 1.0f) {
-      bar->SetValue(bar->Value() + kLoadingFillPerSecond * Time::DeltaTime());
-      co_await NextFrame{};
-      continue;
-    }
-    gameState = GameState::Begin;
-    if (GameObject* overlay = loadingObj.Get()) overlay->SetActive(false);
-    co_return;
-  }
-}
+void GameController::ShowLoading() { round_->Load(); }
 
 void GameController::Win() { StartRoutine(WinRoutine()); }
 
 void GameController::Lose() { StartRoutine(LoseRoutine()); }
 
 namespace {
-std::int32_t CurrentMoney() {
-  DataManager* data = DataManager::Instance();
-  return data != nullptr ? data->playerData.Money : 0;
-}
-
 bool RewardReady() {
   AdManager* ads = AdManager::Instance();
   return ads != nullptr && ads->HasReward();
 }
 
-bool Replaying() { return GameValue::replayData != nullptr && GameValue::replayData->isReplaying; }
-
-void SetInteractable(const Ref<Button>& button, bool on) {
-  if (Button* b = button.Get()) b->interactable = on;
-}
-
-void SetPulse(const Ref<Button>& button, bool on) {
-  Button* b = button.Get();
-  if (b != nullptr && GameController::showOffer) GameController::showOffer(*b->gameObject(), on);
-}
-
-void HideBall() {
-  if (BallController* ball = GameValue::Ball.Get()) ball->gameObject()->SetActive(false);
-}
-
-void Show(const Ref<GameObject>& object, bool on) {
-  if (GameObject* o = object.Get()) o->SetActive(on);
+void HideBall(const GameValue& values) {
+  if (BallController* ball = values.Ball.Get()) ball->gameObject()->SetActive(false);
 }
 }  // namespace
 
 std::int32_t GameController::StarsFor(float seconds, float first, float second) {
-  if (seconds <= first) return 3;
-  if (seconds <= second) return 2;
-  return 1;
+  return Round::StarsFor(seconds, first, second);
 }
 
 Routine GameController::WinRoutine() {
-  gameState = GameState::Win;
-  HideBall();
+  Round& round = *round_;
+  GameValue& values = round.values;
+  round.Win();
+  HideBall(values);
   Resources::ClearCache();
   co_await WaitForSeconds{kWinRevealDelay};
 
   if (Collider2D* collider = m_Collider.Get()) collider->SetEnabled(false);
-  const auto& level = ModelLevel::CurrentLevel;
-  GameValue::GameStar = level != nullptr ? StarsFor(GameValue::GameTime, level->milestones[0], level->milestones[1]) : 1;
-  const bool replaying = Replaying();
+  const std::shared_ptr<const LevelData>& level = GameSession::Of(world()).currentLevel;
+  values.GameStar = level != nullptr ? StarsFor(values.GameTime, level->milestones[0], level->milestones[1]) : 1;
+  const bool replaying = values.Replaying();
   // The store saves the win whole (bonus, records) and answers; a replay saves and earns nothing.
   bool saved = true;
   bonusMoney = 0;
-  GameValue::NewRecord = false;
+  values.NewRecord = false;
   if (!replaying) {
-    const WinSave::Win win{GameValue::LevelOrder, GameValue::LevelOrder / Constants::CHAPTER_DIVIDE_FACTOR + 1,
-                           GameValue::GameStar, GameValue::GameTime};
+    const WinSave::Win win{values.LevelOrder, values.LevelOrder / Constants::CHAPTER_DIVIDE_FACTOR + 1,
+                           values.GameStar, values.GameTime};
     DataManager* data = DataManager::Instance();
     const WinSave::Answer answer =
         WinSave::Save(win, Constants::GoldBonus, data != nullptr ? &data->playerData : nullptr);
     saved = answer.saved;
     bonusMoney = answer.bonus;
-    GameValue::NewRecord = answer.newRecord;
+    values.NewRecord = answer.newRecord;
   }
-  Show(winObject, true);
-  Show(fireworks, true);
-
-  if (RewardReady() && !replaying && bonusMoney >= 1) {
-    SetInteractable(watchAdWin, true);
-    SetPulse(watchAdWin, true);
-  } else if (replaying || bonusMoney <= 0) {
-    SetInteractable(watchAdWin, false);
-    if (Text* label = lblBonusMoney.Get()) label->gameObject()->SetActive(false);
-    SetPulse(watchAdWin, false);
-    SetMoneyText(CurrentMoney());
-  }
-  if (!replaying && !saved) {
-    // Nothing of the win was kept: say so where the bonus would be.
-    if (Text* label = lblBonusMoney.Get()) {
-      label->text = kNotSavedText;
-      label->gameObject()->SetActive(true);
-    }
-  } else if (!replaying) {
-    if (Text* label = lblBonusMoney.Get()) label->text = "+" + std::to_string(bonusMoney);
-    ShowGrant();  // the save has paid it already
-  }
+  RoundEvent revealed{RoundEventType::WinRevealed};
+  revealed.bonus = bonusMoney;
+  revealed.saved = saved;
+  revealed.replaying = replaying;
+  revealed.offer = RewardReady() && !replaying && bonusMoney >= 1;
+  round.Emit(revealed);
+  if (!replaying && saved) GrantBonus();  // the save has paid it already
   co_await WaitForSeconds{kWinButtonsDelay};
 
-  Show(groupButtonWin, true);
-  if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->TrackingLevelWin(GameValue::LevelOrder);
+  round.Emit(RoundEventType::WinFinished);
+  if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->TrackingLevelWin(values.LevelOrder);
   if (RankingManager* ranking = RankingManager::Instance()) ranking->PostScore();
 }
 
 void GameController::CalBonusMoney() {
-  const Vec3 record = WinSave::ReadRecord(GameValue::LevelOrder);
+  const GameValue& values = round_->values;
+  const Vec3 record = WinSave::ReadRecord(values.LevelOrder);
   const float old = record.x;
-  bonusMoney = old < static_cast<float>(GameValue::GameStar)
-                   ? Constants::GoldBonus(GameValue::LevelOrder, GameValue::GameStar, static_cast<std::int32_t>(old))
+  bonusMoney = old < static_cast<float>(values.GameStar)
+                   ? Constants::GoldBonus(values.LevelOrder, values.GameStar, static_cast<std::int32_t>(old))
                    : 0;
 }
 
 void GameController::BonusMoney() {
   if (DataManager* data = DataManager::Instance()) data->AddMoney(bonusMoney);
-  ShowGrant();
+  GrantBonus();
 }
 
-void GameController::ShowGrant() {
-  if (canBonusMoney) {
-    canBonusMoney = false;
-    SetInteractable(watchAdWin, false);
-    // The video paid the bonus again: the label tells what the win brought in all.
-    if (Text* label = lblBonusMoney.Get()) label->text = "+" + std::to_string(2 * static_cast<std::int64_t>(bonusMoney));
-  } else {
-    canBonusMoney = true;
-  }
-  StartRoutine(CountUpRoutine());
-}
-
-std::int32_t GameController::CountUpStep(std::int32_t shown, std::int32_t target, float rate, float dt,
-                                          float& remainder) {
-  // Whole money per frame would stall at high frame rates (rate x dt below 1); the fraction carries over.
-  remainder += rate * dt;
-  const float whole = static_cast<float>(static_cast<std::int64_t>(remainder));
-  remainder -= whole;
-  const std::int64_t next = static_cast<std::int64_t>(shown) + static_cast<std::int64_t>(whole);
-  return next >= target ? target : static_cast<std::int32_t>(next);
-}
-
-Routine GameController::CountUpRoutine() {
-  const float rate = 2.0f * static_cast<float>(bonusMoney);
-  std::int32_t shown = CurrentMoney() - bonusMoney;
-  float remainder = 0.0f;
-  for (;;) {
-    const std::int32_t target = CurrentMoney();
-    if (shown >= target) {
-      SetMoneyText(shown);
-      co_return;
-    }
-    shown = CountUpStep(shown, target, rate, Time::DeltaTime(), remainder);
-    SetMoneyText(shown);
-    co_await NextFrame{};
-  }
-}
-
-void GameController::SetMoneyText(std::int32_t money) {
-  if (Text* label = lbMoney.Get()) label->text = std::to_string(money);
+void GameController::GrantBonus() {
+  RoundEvent granted{RoundEventType::BonusGranted};
+  granted.bonus = bonusMoney;
+  granted.second = canBonusMoney;
+  canBonusMoney = !canBonusMoney;
+  round_->Emit(granted);
 }
 
 Routine GameController::LoseRoutine() {
-  gameState = GameState::Lose;
-  if (EffectController* effects = EffectController::Instance()) effects->PlayCrushEffect();
-  if (AudioSource* audio = m_Audio.Get(); audio != nullptr && !m_AudioCrush.empty()) audio->PlayOneShot(m_AudioCrush);
-  HideBall();
+  Round& round = *round_;
+  round.Lose();
+  HideBall(round.values);
   SaveCountLose();
   co_await WaitForSeconds{kLoseRevealDelay};
 
-  GameValue::GameStar = 0;
-  if (RewardReady() && canRevive && !Replaying()) {
-    SetInteractable(watchAdLose, true);
-    SetPulse(watchAdLose, true);
-  } else {
-    SetInteractable(watchAdLose, false);
-    SetPulse(watchAdLose, false);
+  round.values.GameStar = 0;
+  RoundEvent revealed{RoundEventType::LoseRevealed};
+  revealed.replaying = round.values.Replaying();
+  revealed.offer = RewardReady() && round.canRevive && !revealed.replaying;
+  if (!revealed.offer)
     if (Collider2D* collider = m_Collider.Get()) collider->SetEnabled(false);
-  }
-  Show(loseObject, true);
+  round.Emit(revealed);
 }
 
 void GameController::SaveCountLose() {
-  if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->TrackingLevelLose(GameValue::LevelOrder);
+  if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->TrackingLevelLose(round_->values.LevelOrder);
 }
 
 void GameController::BonusBounce() {
-  Show(loseObject, false);
-  canRevive = false;
-  gameState = GameState::Begin;
-  GameValue::BounceRemain = Constants::BOUNCE_REWARD;
-  SetBounceText(std::to_string(GameValue::BounceRemain));
-  if (BallController* ball = GameValue::Ball.Get()) {
+  round_->Revive();
+  if (BallController* ball = round_->values.Ball.Get()) {
     ball->gameObject()->SetActive(true);
     ball->isActivated = false;
   }
@@ -385,15 +277,15 @@ void GameController::BonusBounce() {
 void GameController::SaveReplay() {
   Log::Debug("----- SaveReplay -------");
   auto data = std::make_shared<ReplayData>();
-  if (BallController* ball = GameValue::Ball.Get()) {
+  if (BallController* ball = round_->values.Ball.Get()) {
     data->velocity = ball->velocity;
     data->speed = ball->speed;
     data->position = ball->BodyPosition();
   }
   data->hasLaunchState = true;
-  data->gameTime = GameValue::GameTime;
-  data->bounceRemain = GameValue::BounceRemain;
-  data->crystalRemain = GameValue::CrystalRemain;
+  data->gameTime = round_->values.GameTime;
+  data->bounceRemain = round_->values.BounceRemain;
+  data->crystalRemain = round_->values.CrystalRemain;
   data->entityStates.reserve(placed_.size());
   for (const Ref<Entity>& ref : placed_) {
     EntityState state;
@@ -410,26 +302,26 @@ void GameController::SaveReplay() {
     }
     data->entityStates.push_back(state);
   }
-  if (GameValue::waypoints) {
-    data->waypointStates.reserve(GameValue::waypoints->size());
-    for (const Ref<Waypoint>& path : *GameValue::waypoints) {
+  if (round_->values.waypoints) {
+    data->waypointStates.reserve(round_->values.waypoints->size());
+    for (const Ref<Waypoint>& path : *round_->values.waypoints) {
       const Waypoint* w = path.Get();
       data->waypointStates.push_back(w != nullptr ? w->GetWaypointState() : WaypointState(0.0f, 1));
     }
   }
-  GameValue::replayData = std::move(data);
+  round_->values.replayData = std::move(data);
 }
 
 void GameController::Replay() {
   Log::Debug("-- GameController.Replay() --");
-  ReplayData* data = GameValue::replayData.get();
+  ReplayData* data = round_->values.replayData.get();
   if (data == nullptr) {
     Log::Error("GameController: replay asked for without a snapshot");
     return;
   }
   data->isPlayReplay = false;
   data->isReplaying = true;
-  if (BallController* ball = GameValue::Ball.Get()) {
+  if (BallController* ball = round_->values.Ball.Get()) {
     ball->velocity = data->velocity;
     ball->speed = data->speed;
   }
@@ -445,8 +337,8 @@ void GameController::Replay() {
 }
 
 void GameController::RestorePaths(const ReplayData& data) {
-  if (!GameValue::waypoints) return;
-  const auto& paths = *GameValue::waypoints;
+  if (!round_->values.waypoints) return;
+  const auto& paths = *round_->values.waypoints;
   // A snapshot from another level may hold fewer states; the paths without one keep theirs.
   for (size_t i = 0; i < paths.size() && i < data.waypointStates.size(); ++i)
     if (Waypoint* w = paths[i].Get()) w->SetWaypointState(data.waypointStates[i]);
@@ -455,11 +347,8 @@ void GameController::RestorePaths(const ReplayData& data) {
 }
 
 void GameController::RestoreLaunch(const ReplayData& data) {
-  GameValue::GameTime = data.gameTime;
-  GameValue::BounceRemain = data.bounceRemain;
-  GameValue::CrystalRemain = data.crystalRemain;
-  SetBounceText(std::to_string(std::max(data.bounceRemain, 0)));
-  if (BallController* ball = GameValue::Ball.Get()) ball->PlaceAt(data.position);
+  round_->Restore(data.gameTime, data.bounceRemain, data.crystalRemain);
+  if (BallController* ball = round_->values.Ball.Get()) ball->PlaceAt(data.position);
   if (data.entityStates.size() == placed_.size()) {
     for (size_t i = 0; i < placed_.size(); ++i) {
       Entity* entity = placed_[i].Get();
@@ -467,7 +356,7 @@ void GameController::RestoreLaunch(const ReplayData& data) {
       if (entity == nullptr) continue;
       if (!state.present) {
         // Taken or broken before the launch: gone at once, before the resting ball can touch it.
-        std::erase_if(GameValue::Entities, [entity](const Ref<Entity>& e) { return e.Get() == entity; });
+        std::erase_if(round_->values.Entities, [entity](const Ref<Entity>& e) { return e.Get() == entity; });
         entity->gameObject()->SetActive(false);
         world().Destroy(entity->gameObject());
       } else if (auto* portal = dynamic_cast<Portal*>(entity)) {
@@ -482,7 +371,7 @@ void GameController::RestoreLaunch(const ReplayData& data) {
 
 void GameController::Relaunch() {
   replayHold_ = ReplayHold::None;
-  const ReplayData* data = GameValue::replayData.get();
+  const ReplayData* data = round_->values.replayData.get();
   if (data != nullptr && data->entityStates.size() == placed_.size()) {
     // The resting ball's first touches (as the revived ball's were) may have cost points the
     // snapshot already counts.
@@ -500,47 +389,14 @@ void GameController::Relaunch() {
 }
 
 bool GameController::IsReplay() const {
-  return GameValue::replayData != nullptr && GameValue::replayData->isPlayReplay;
-}
-
-const std::string& GameController::BounceText() const {
-  if (Text* label = m_BounceLb.Get()) return label->text;
-  return bounceText_;
-}
-
-void GameController::SetBounceText(std::string text) {
-  if (Text* label = m_BounceLb.Get()) label->text = text;
-  bounceText_ = std::move(text);
-}
-
-void GameController::RefreshCrystals() {
-  const std::int32_t left = std::max(GameValue::CrystalRemain, 0);
-  if (left == crystalsShown_) return;
-  const bool taken = crystalsShown_ >= 0 && left < crystalsShown_;
-  crystalsShown_ = left;
-  if (Text* label = m_CrystalLb.Get()) label->text = std::to_string(left);
-  if (Tweener* tween = crystalTween.Get(); tween != nullptr && taken) tween->Restart();
+  return round_->values.replayData != nullptr && round_->values.replayData->isPlayReplay;
 }
 
 void GameController::ReadFields(FieldReader& reader) {
-  reader.Read("winObject", winObject);
-  reader.Read("loseObject", loseObject);
-  reader.Read("fireWorkd", fireworks);
   reader.Read("tutObj", tutObj);
-  reader.Read("m_BounceLb", m_BounceLb);
-  reader.Read("m_CrystalLb", m_CrystalLb);
-  reader.Read("lbMoney", lbMoney);
-  reader.Read("m_AudioBounce", m_AudioBounce);
-  reader.Read("m_AudioCrush", m_AudioCrush);
   reader.Read("inputController", inputController);
-  reader.Read("watchAdLose", watchAdLose);
-  reader.Read("watchAdWin", watchAdWin);
   reader.Read("botWall", botWall);
   reader.Read("rightWall", rightWall);
   reader.Read("leftWall", leftWall);
   reader.Read("topWall", topWall);
-  reader.Read("groupButtonWin", groupButtonWin);
-  reader.Read("loadingObj", loadingObj);
-  reader.Read("fillImage", fillImage);
-  reader.Read("lblBonusMoney", lblBonusMoney);
 }

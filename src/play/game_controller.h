@@ -1,9 +1,11 @@
 #pragma once
-// The controller of the game scene: it has the level built, holds the phase, drives the moving paths
-// and the ball from the physics step, watches for the win and the loss every frame, counts bounces and
-// fills the loading overlay of a freshly entered level.
+// The controller of the game scene: it has the level built, runs the round's rules (round/round.h) on
+// the scene's clock (the moving paths and the ball from the physics step, the win and the loss every
+// frame), and drives the win and lose sequences, the revive and the replay. How any of it looks is
+// not here: the screens (screens/round_hud.h, win_show.h, lose_show.h, level_loading.h) subscribe to
+// the round's events and draw them.
+#include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,51 +17,21 @@
 #include "round/game_state.h"
 #include "round/round_state.h"
 
-class AudioSource;
-class Button;
 class Collider2D;
 class Entity;
 class InputController;
 class LevelLoader;
-class Slider;
-class Text;
-class Tweener;
 struct ReplayData;
 
 class GameController : public MonoSingleton<GameController>, public RoundState {
  public:
-  /// When set, the next start of a game scene skips the loading overlay.
-  static inline bool isRestart = false;
-
-  static constexpr float kLoadingFillPerSecond = 0.5f;  // bar units per second of frame time
-
-  /// Shows a result screen's rewarded offer (the object of watchAdWin or watchAdLose) pulsing, or
-  /// still. Set by the offer buttons (BtnShowReward) when they wake; empty, the offer only turns
-  /// interactable or not.
-  static inline std::function<void(GameObject& offer, bool on)> showOffer;
-
   // Set with the scene (tutObj and the four walls too, which the round holds: RoundState).
-  Ref<GameObject> winObject;
-  Ref<GameObject> loseObject;
-  Ref<GameObject> fireworks;
-  Ref<Text> m_BounceLb;  // the bounce counter; carries the tweener played at each counted bounce
-  Ref<Text> m_CrystalLb;  // crystals still needed; its tweener plays at each one taken
-  Ref<Text> lbMoney;
-  std::vector<std::string> m_AudioBounce;  // the first two are played
-  std::string m_AudioCrush;
   Ref<InputController> inputController;  // paused, resumed and reset by the controller
-  Ref<Button> watchAdLose;
-  Ref<Button> watchAdWin;
-  Ref<GameObject> groupButtonWin;
-  Ref<GameObject> loadingObj;
-  Ref<Slider> fillImage;  // the loading bar, 0 to 1
-  Ref<Text> lblBonusMoney;
-  bool canRevive = false;
 
   GameController();
   ~GameController() override;
 
-  /// Creates the level builder, which reads the level file.
+  /// Creates the level builder, which reads the level file, and becomes the session's stage.
   void Awake() override;
   /// Sizes the camera, builds the level and enters Loading or Begin.
   void Start() override;
@@ -76,7 +48,7 @@ class GameController : public MonoSingleton<GameController>, public RoundState {
   void Pause();
   /// Time scale 1; tells the input to resume.
   void UnPause();
-  /// Shows the loading overlay and fills its bar over about two seconds, then phase Begin.
+  /// Phase Loading while the loading overlay fills (screens/level_loading.h), then phase Begin.
   void ShowLoading();
   /// The win sequence; its first step sets the phase to Win.
   void Win();
@@ -96,8 +68,8 @@ class GameController : public MonoSingleton<GameController>, public RoundState {
   /// Sets bonusMoney: the gold bonus when the stars beat the level's stored record, else 0. (The win
   /// sequence takes the bonus from the win's save instead, which pays it with the records.)
   void CalBonusMoney();
-  /// Pays bonusMoney again (the rewarded video of the win screen) and counts the money label up to
-  /// the new total (about half a second); this second grant retires the watch-ad button.
+  /// Pays bonusMoney again (the rewarded video of the win screen) and has the money counted up; this
+  /// second grant retires the watch-ad button.
   void BonusMoney();
   /// Revives the lost attempt with BOUNCE_REWARD bounces; once per attempt.
   void BonusBounce();
@@ -105,45 +77,29 @@ class GameController : public MonoSingleton<GameController>, public RoundState {
   void SaveCountLose();
   /// Stars for `seconds` of play against the level's two milestone times (s): 3, 2 or 1.
   static std::int32_t StarsFor(float seconds, float first, float second);
-  /// One count-up step: adds rate (money/s) times `dt` (s) to `shown`, keeping the fraction the
-  /// whole-money display drops in `remainder`; never passes `target`.
-  static std::int32_t CountUpStep(std::int32_t shown, std::int32_t target, float rate, float dt, float& remainder);
 
   static constexpr float kWinRevealDelay = 1.75f;  // s, from the last crystal to the win screen
   static constexpr float kWinButtonsDelay = 2.0f;  // s, from the win screen to its buttons
   static constexpr float kLoseRevealDelay = 0.75f;  // s, from the crash to the lose screen
-  static constexpr const char* kNotSavedText = "NOT SAVED";  // in place of the bonus when the store failed
 
   /// Camera half-height for a screen of `width` by `height` pixels.
   static float CameraHalfHeight(int width, int height);
 
-  /// The bounce counter's text (the label's, or the one held when the scene has no label).
-  const std::string& BounceText() const;
-  /// Crystals still needed as shown: CrystalRemain, never below 0.
-  std::int32_t CrystalsShown() const { return crystalsShown_; }
   std::int32_t bonusMoney = 0;
   bool canBonusMoney = false;
 
-  /// "winObject", "loseObject", "fireWorkd", "tutObj", "m_BounceLb", "m_CrystalLb", "lbMoney", "m_AudioBounce",
-  /// "m_AudioCrush", "inputController", "watchAdLose", "watchAdWin", "botWall", "rightWall", "leftWall",
-  /// "topWall", "groupButtonWin", "loadingObj", "fillImage", "lblBonusMoney".
+  /// "tutObj", "inputController", "botWall", "rightWall", "leftWall", "topWall".
   void ReadFields(FieldReader& reader) override;
 
  private:
-  Routine LoadingRoutine();
   Routine WinRoutine();
   Routine LoseRoutine();
-  Routine CountUpRoutine();
-  void SetMoneyText(std::int32_t money);
-  /// One grant of the bonus shown: the count-up; the second grant retires the watch-ad button.
-  void ShowGrant();
-  void SetBounceText(std::string text);
-  /// The crystals label follows CrystalRemain (taken, or restored by a replay), popping when it falls.
-  void RefreshCrystals();
+  /// One grant of the bonus: the first of a win arms the second; the second retires the offer.
+  void GrantBonus();
   /// The frame's test, also run before each physics step: win before loss.
   void EndIfDecided();
   /// Paths at the snapshot's states, started from there.
-  static void RestorePaths(const ReplayData& data);
+  void RestorePaths(const ReplayData& data);
   /// The level as the snapshot found it: counters, ball place, gone objects, portal states, paths.
   void RestoreLaunch(const ReplayData& data);
   /// Bricks' points and portals' states as at the launch, then the flight.
@@ -155,11 +111,6 @@ class GameController : public MonoSingleton<GameController>, public RoundState {
   std::uint64_t placedAtStep_ = 0;  // the physics step count when the replay placed the level
 
   Ref<Collider2D> m_Collider;
-  Ref<AudioSource> m_Audio;
   std::unique_ptr<LevelLoader> levelLoader;
-  Ref<Tweener> bounceTween;
-  Ref<Tweener> crystalTween;
-  std::int32_t crystalsShown_ = -1;  // -1 until the level is built
-  std::string bounceText_;  // held when the scene has no bounce label
   std::vector<Ref<Entity>> placed_;  // the placed objects as built (GameValue.Entities loses crystals)
 };

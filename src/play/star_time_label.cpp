@@ -8,7 +8,7 @@
 #include "platform/ui/text.h"
 
 void StarTimeLabel::Start() {
-  const auto& level = ModelLevel::CurrentLevel;
+  const auto& level = ModelLevel::CurrentLevel();
   Text* label = GetComponent<Text>();
   if (level == nullptr || label == nullptr) return;
   label->text = Shown(level->milestones[stars >= 3 ? 0 : 1]);

@@ -35,7 +35,7 @@ void Flash(const Ref<Wall>& wall) {
 }
 
 // Only a controller that exists: asking the singleton for one would build a level from the ball.
-RoundState* Controller() { return RoundState::Live(); }
+RoundState* Controller() { return RoundState::Live(World::Current()); }
 
 void RestoreNormalTime() {
   Time::SetTimeScale(1.0f);
@@ -293,8 +293,8 @@ void BallController::OnCollisionEnter2D(const Collision2D& collision) {
 }
 
 void BallController::CheckSlowMotion(Vec2 bodyPosition) {
-  const std::vector<Crystal*>& crystals = GameValue::GetCrystals();
-  const bool replaying = GameValue::replayData != nullptr && GameValue::replayData->isReplaying;
+  const std::vector<Crystal*>& crystals = GameValue::Current().GetCrystals();
+  const bool replaying = GameValue::Current().replayData != nullptr && GameValue::Current().replayData->isReplaying;
   if (crystals.size() != 1 || !(speed > GameValue::IGNORE_SPEED_UNDER) || replaying) return;
   const Vec2 crystal = crystals.front()->gameObject()->Position().xy();
   if (!(Vec2::Distance(bodyPosition, crystal) <= GameValue::SLOW_MOTION_DISTANCE) || slowMotionFlag) return;

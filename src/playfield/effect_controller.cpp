@@ -49,7 +49,7 @@ void EffectController::Start() {
   if (auto crush = LoadEffect("ball-effect")) m_CrushEffect = MakeCopy(*crush);
 
   std::int32_t hitSize = 0, crystalSize = 0;
-  if (const auto& level = ModelLevel::CurrentLevel) {
+  if (const auto& level = ModelLevel::CurrentLevel()) {
     hitSize = std::min(level->maxBounce, kMaxPoolSize);
     crystalSize = std::min(level->minCrystal, kMaxPoolSize);
   } else {
@@ -95,7 +95,7 @@ void EffectController::PlayCrystalEffect(Vec3 pos) {
 
 void EffectController::PlayCrushEffect() {
   ParticleEffect* effect = m_CrushEffect.Get();
-  BallController* ball = GameValue::Ball.Get();
+  BallController* ball = GameValue::Current().Ball.Get();
   if (effect == nullptr || ball == nullptr) return;
   effect->gameObject()->SetPosition(ball->gameObject()->Position());
   effect->Play();

@@ -3,5 +3,5 @@
 #include "round/round_state.h"
 
 void Hole::OnTriggerEnter2D(Collider2D&) {
-  if (RoundState* round = RoundState::Find()) round->IntoTheHole();
+  if (RoundState* round = RoundState::Live(world())) round->IntoTheHole();
 }

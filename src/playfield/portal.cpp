@@ -27,7 +27,7 @@ void Portal::OnDestroy() { listPortals.clear(); }
 void Portal::OnTriggerEnter2D(Collider2D&) {
   if (state != PortalState::Open) return;
   Portal* partner = m_Linked.Get();
-  BallController* ball = GameValue::Ball.Get();
+  BallController* ball = GameValue::Current().Ball.Get();
   // A lone portal (or one whose partner is gone) refuses the jump and stays open.
   if (partner == nullptr || ball == nullptr) return;
   state = PortalState::Close;

@@ -4,10 +4,15 @@
 
 #include "platform/core/component_registry.h"
 #include "platform/core/world.h"
+#include "storage/game_settings.h"
 
-void ShakeObject::Start() { shakePos = originPos; }
+void ShakeObject::Start() {
+  shakePos = originPos;
+  still = GameSettings::StoredReducedMotion();
+}
 
 void ShakeObject::Update() {
+  if (still) return;
   const float dt = Time::DeltaTime();
   if (currentDelay < delay) {
     currentDelay += dt;

@@ -1,6 +1,7 @@
 #pragma once
 // Makes a decoration bob at intervals: it rests `delay` seconds, bobs for `duration` seconds, snaps
-// back to `originPos` and starts over. Runs on the game clock, so it stands still while paused.
+// back to `originPos` and starts over. Runs on the game clock, so it stands still while paused, and
+// with reduced motion set it stays at rest.
 #include "platform/core/component.h"
 #include "platform/base/math.h"
 
@@ -14,6 +15,7 @@ class ShakeObject : public Component {
   float currentDuration = 0.0f;
   Vec3 originPos;         // local position at rest
   Vec3 shakePos;          // local position during a spell
+  bool still = false;     // reduced motion: read from the settings when it starts
 
   void Start() override;
   void Update() override;

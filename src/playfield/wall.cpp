@@ -7,6 +7,7 @@ void Wall::Awake() {
 }
 
 void Wall::OnCollision() {
+  if (!flashes) return;
   CancelInvoke(returnTimer_);
   Show(colisionSprite);
   returnTimer_ = Invoke(kHitSeconds, [this] { ReturnNormal(); });

@@ -13,9 +13,10 @@ class Wall : public Component {
   std::string normalSprite;      // normal look
   std::string colisionSprite;    // hit look
   Ref<SpriteRenderer> mSprite;   // shows the wall; the object's own renderer when the scene sets none
+  bool flashes = true;           // false (reduced motion): a hit keeps the normal look
 
   void Awake() override;
-  /// Shows the hit look until 0.2 s after the last call.
+  /// Shows the hit look until 0.2 s after the last call, when the wall flashes.
   void OnCollision();
   bool IsShowingHit() const;
 

@@ -1,22 +1,22 @@
 #pragma once
 // The round in play as the folders below the level controller see it: its phase, the walls and the
 // tutorial hand set with the scene, and the calls the ball, the holes and the input make into it. The
-// level controller (play/) is the round: it derives from this and names its own singleton lookups
-// here, so the ball and the input reach it without including it.
+// level controller (play/) derives from this and registers itself with the world's session while it
+// lives, so the ball and the input reach it without including it.
 #include "platform/base/math.h"
 #include "platform/base/object_ref.h"
+#include "round/game_session.h"
 #include "round/game_state.h"
+#include "round/round.h"
 
 class GameObject;
 class Wall;
+class World;
 
 class RoundState {
  public:
-  /// The round as the controller's singleton finds it: a live one, else one in the loaded scenes,
-  /// else a temporary one. Null before any controller has been made.
-  static RoundState* Find() { return instance_ != nullptr ? instance_() : nullptr; }
-  /// Only a round that exists: no lookup, nothing made. Null outside a game scene.
-  static RoundState* Live() { return live_ != nullptr ? live_() : nullptr; }
+  /// The live level controller of `world`'s game scene; nothing is made. Null outside a game scene.
+  static RoundState* Live(World& world) { return GameSession::Of(world).Stage(); }
 
   // Set with the scene.
   Ref<GameObject> tutObj;  // the tutorial hand; the first press hides it
@@ -25,7 +25,9 @@ class RoundState {
   Ref<Wall> leftWall;
   Ref<Wall> topWall;
 
-  GameState CurrentState() const { return gameState; }
+  GameState CurrentState() const { return round_->Phase(); }
+  /// The rules behind the scene (the session's round).
+  Round& round() const { return *round_; }
   /// Phase Running; activates the ball and clears its slow-motion flag.
   virtual void Begin() = 0;
   /// Counts one bounce at a world position (ignored in phase Begin): label, hit effect, sound.
@@ -45,9 +47,5 @@ class RoundState {
   RoundState& operator=(const RoundState&) = delete;
   ~RoundState() = default;
 
-  /// Filled by the controller when it is first made.
-  static inline RoundState* (*instance_)() = nullptr;
-  static inline RoundState* (*live_)() = nullptr;
-
-  GameState gameState = GameState::Begin;
+  Round* round_ = nullptr;  // set when the controller wakes; the session outlives the scene
 };

@@ -8,6 +8,7 @@
 
 #include "input/aim_gauge.h"
 #include "input/input_controller.h"
+#include "input/key_aim.h"
 #include "input/tutorial.h"
 #include "menus/shortcut_keys.h"
 #include "menus/back_key.h"
@@ -22,6 +23,10 @@
 #include "menus/hover_label.h"
 #include "menus/key_focus_row.h"
 #include "menus/pause_keys.h"
+#include "screens/level_loading.h"
+#include "screens/lose_show.h"
+#include "screens/round_hud.h"
+#include "screens/win_show.h"
 #include "screens/rewarded_break_overlay.h"
 #include "platform/tween/animator.h"
 #include "platform/audio/audio_source.h"
@@ -62,7 +67,9 @@
 #include "screens/set_canvas_scale.h"
 #include "screens/star_win.h"
 #include "screens/ui_lose.h"
+#include "scenes/settings_scene.h"
 #include "shop/atlas_manager.h"
+#include "storage/game_settings.h"
 
 using namespace scene_ui;
 
@@ -89,17 +96,13 @@ constexpr float kBackdropSpeed = 0.02f;     // tile widths per second: a slow dr
 // binds itself to the Button.
 GameObject* ButtonNode(World& world, const char* name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size,
                        const char* sprite, const char* caption) {
-  GameObject* node = Node(world, name, parent, anchor, position, size);
-  Picture(node, sprite);
-  node->AddComponent<Button>();
-  if (caption[0] != '\0') Label(FullNode(world, "Caption", node), caption, 44);
-  return node;
+  return MakeButton(world, name, parent, anchor, position, size, {.sprite = sprite, .caption = caption, .captionSize = 44});
 }
 
 // A round icon button of a result screen with its name under it, shown on hover or press.
 GameObject* NamedButton(World& world, const char* name, GameObject* parent, Vec2 position, float size,
                         const char* icon, const char* words) {
-  GameObject* node = RoundButton(world, name, parent, kCentre, position, {size, size}, "", icon);
+  GameObject* node = MakeButton(world, name, parent, kCentre, position, {size, size}, {.icon = icon});
   GameObject* label = Node(world, "Name", node, kBottom, {0, -36}, {320, 56});
   Label(label, words, 40, kGold);
   label->SetActive(false);
@@ -109,7 +112,7 @@ GameObject* NamedButton(World& world, const char* name, GameObject* parent, Vec2
 
 // ---- Playfield.
 
-Wall* MakeWall(World& world, GameObject* parent, const char* name, Vec2 centre, Vec2 size) {
+Wall* MakeWall(World& world, GameObject* parent, const char* name, Vec2 centre, Vec2 size, bool flashes) {
   GameObject* object = world.CreateGameObject(name, parent);
   object->SetPosition({centre, 0});
   auto* sprite = object->AddComponent<SpriteRenderer>();
@@ -120,6 +123,7 @@ Wall* MakeWall(World& world, GameObject* parent, const char* name, Vec2 centre, 
   wall->normalSprite = "wall";
   wall->colisionSprite = "wall-hit";
   wall->mSprite = sprite;
+  wall->flashes = flashes;
   return wall;
 }
 
@@ -135,10 +139,11 @@ Walls MakeWalls(World& world, Vec2 border) {
   GameObject* parent = world.CreateGameObject("Walls");
   const float t = kWallThickness;
   const float across = 2.0f * (border.x + t), along = 2.0f * (border.y + t);
-  return {MakeWall(world, parent, "TopWall", {0, border.y + t / 2}, {across, t}),
-          MakeWall(world, parent, "BottomWall", {0, -border.y - t / 2}, {across, t}),
-          MakeWall(world, parent, "LeftWall", {-border.x - t / 2, 0}, {t, along}),
-          MakeWall(world, parent, "RightWall", {border.x + t / 2, 0}, {t, along})};
+  const bool flashes = !GameSettings::StoredReducedMotion();
+  return {MakeWall(world, parent, "TopWall", {0, border.y + t / 2}, {across, t}, flashes),
+          MakeWall(world, parent, "BottomWall", {0, -border.y - t / 2}, {across, t}, flashes),
+          MakeWall(world, parent, "LeftWall", {-border.x - t / 2, 0}, {t, along}, flashes),
+          MakeWall(world, parent, "RightWall", {border.x + t / 2, 0}, {t, along}, flashes)};
 }
 
 // ---- UI panels. Each returns what the controller refers to.
@@ -195,7 +200,7 @@ Hud MakeHud(World& world, GameObject* canvas) {
   StarTime(world, times, "Three", {-115, 0}, 3, 34, 34);
   StarTime(world, times, "Two", {130, 0}, 2, 34, 34);
 
-  GameObject* pause = RoundButton(world, "BtnPause", hud, kTopRight, {-110, -110}, {140, 140}, "", "icon-pause");
+  GameObject* pause = MakeButton(world, "BtnPause", hud, kTopRight, {-110, -110}, {140, 140}, {.icon = "icon-pause"});
   return {label, crystalLabel, pause->AddComponent<BtnPause>()};
 }
 
@@ -206,26 +211,35 @@ GameObject* SafeArea(World& world, GameObject* panel) {
   return area;
 }
 
-// The resume control resumes through the pause button (UnPause, panel hidden); the other three
-// leave the level.
-void MakePausePanel(World& world, GameObject* canvas, BtnPause* pause) {
-  GameObject* panel = FullNode(world, "PausePanel", canvas);
-  Picture(panel, "", kDim);  // covers the playfield and the pause button
-  GameObject* box = Node(world, "Box", SafeArea(world, panel), kCentre, {0, 0}, {760, 1000});
-  Picture(box, "panel", kPanel);
-  Label(Node(world, "Title", box, kTop, {0, -110}, {600, 120}), "PAUSED", 84);
+// The resume control resumes through the pause button (UnPause, panel hidden); SETTINGS opens the
+// settings over it, in place; the other three leave the level. Returns the settings panel.
+GameObject* MakePausePanel(World& world, GameObject* canvas, BtnPause* pause) {
+  // The dim covers the playfield and the pause button.
+  const Panel shape = MakePanel(world, "PausePanel", canvas,
+                                {.boxSize = {760, 1000}, .boxColor = kPanel, .content = SafeArea, .title = "PAUSED",
+                                 .titleSize = 84, .titleColor = Color::White(), .titleBox = {600, 120}});
+  GameObject* panel = shape.root;
+  GameObject* box = shape.box;
 
-  GameObject* resume = ButtonNode(world, "BtnResume", box, kCentre, {0, 200}, {520, 140}, "button-wide", "RESUME");
+  GameObject* resume = ButtonNode(world, "BtnResume", box, kCentre, {0, 240}, {520, 130}, "button-wide", "RESUME");
   resume->GetComponent<Button>()->onClick.AddListener(pause, [button = Ref<BtnPause>(pause)] {
     if (BtnPause* b = button.Get()) b->Resume();
   });
-  ButtonNode(world, "BtnRestart", box, kCentre, {0, 30}, {520, 140}, "button-wide", "RESTART")
+  GameObject* settingsButton =
+      ButtonNode(world, "BtnSettings", box, kCentre, {0, 90}, {520, 130}, "button-wide", "SETTINGS");
+  ButtonNode(world, "BtnRestart", box, kCentre, {0, -60}, {520, 130}, "button-wide", "RESTART")
       ->AddComponent<BtnReset>();
-  ButtonNode(world, "BtnLevels", box, kCentre, {0, -140}, {520, 140}, "button-wide", "LEVELS")
+  ButtonNode(world, "BtnLevels", box, kCentre, {0, -210}, {520, 130}, "button-wide", "LEVELS")
       ->AddComponent<BtnBackToLevel>();
-  ButtonNode(world, "BtnMenu", box, kCentre, {0, -310}, {520, 140}, "button-wide", "MENU")->AddComponent<BtnBackToMain>();
+  ButtonNode(world, "BtnMenu", box, kCentre, {0, -360}, {520, 130}, "button-wide", "MENU")->AddComponent<BtnBackToMain>();
   pause->pauseObj = panel;
   panel->SetActive(false);
+  // Over the pause panel, so the level waits while the settings change.
+  GameObject* settings = MakeSettingsPanel(world, canvas);
+  settingsButton->GetComponent<Button>()->onClick.AddListener(settings, [ref = Ref<GameObject>(settings)] {
+    if (GameObject* s = ref.Get()) s->SetActive(true);
+  });
+  return settings;
 }
 
 // The tutorial's own object and its hand image. The hand takes no presses: it lies over the playfield.
@@ -248,10 +262,10 @@ struct WinPanel {
   BtnNextLevel* next;
 };
 WinPanel MakeWinPanel(World& world, GameObject* canvas) {
-  GameObject* panel = FullNode(world, "WinPanel", canvas);
-  Picture(panel, "", kDim);
-  GameObject* box = Node(world, "Box", SafeArea(world, panel), kCentre, {0, 40}, {900, 1400});
-  Picture(box, "panel", kPanel);
+  const Panel shape = MakePanel(world, "WinPanel", canvas,
+                                {.boxSize = {900, 1400}, .boxPosition = {0, 40}, .boxColor = kPanel, .content = SafeArea});
+  GameObject* panel = shape.root;
+  GameObject* box = shape.box;
 
   GameObject* stars = Node(world, "Stars", box, kTop, {0, -180}, {760, 240});
   for (int i = 1; i <= 3; ++i) {
@@ -340,11 +354,11 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
 
 // After the last level: the end of the game, in place of a next level.
 GameObject* MakeEndingPanel(World& world, GameObject* canvas) {
-  GameObject* panel = FullNode(world, "EndingPanel", canvas);
-  Picture(panel, "", kDim);
-  GameObject* box = Node(world, "Box", SafeArea(world, panel), kCentre, {0, 40}, {900, 1200});
-  Picture(box, "panel", kPanel);
-  Label(Node(world, "Title", box, kTop, {0, -150}, {860, 130}), "CONGRATULATIONS!", 70, kGold);
+  const Panel shape = MakePanel(world, "EndingPanel", canvas,
+                                {.boxSize = {900, 1200}, .boxPosition = {0, 40}, .boxColor = kPanel, .content = SafeArea,
+                                 .title = "CONGRATULATIONS!", .titleSize = 70, .titleTop = -150, .titleBox = {860, 130}});
+  GameObject* panel = shape.root;
+  GameObject* box = shape.box;
   const std::string finished = "You have finished all " + std::to_string(Constants::MAX_LEVEL) + " levels";
   Label(Node(world, "Finished", box, kTop, {0, -290}, {800, 80}), finished, 48);
   GameObject* stars = Node(world, "Stars", box, kTop, {0, -470}, {600, 160});
@@ -365,11 +379,13 @@ struct LosePanel {
   Button* revive;
 };
 LosePanel MakeLosePanel(World& world, GameObject* canvas) {
-  GameObject* panel = FullNode(world, "LosePanel", canvas);
-  Picture(panel, "", kDim);
-  GameObject* box = Node(world, "Box", SafeArea(world, panel), kCentre, {0, 40}, {900, 1100});
-  Picture(box, "panel", kPanel);
-  Text* title = Label(Node(world, "Title", box, kTop, {0, -160}, {760, 160}), UILose::kTitle, 110);
+  const Panel shape = MakePanel(world, "LosePanel", canvas,
+                                {.boxSize = {900, 1100}, .boxPosition = {0, 40}, .boxColor = kPanel, .content = SafeArea,
+                                 .title = UILose::kTitle, .titleSize = 110, .titleColor = Color::White(),
+                                 .titleTop = -160, .titleBox = {760, 160}});
+  GameObject* panel = shape.root;
+  GameObject* box = shape.box;
+  Text* title = shape.title;
 
   GameObject* revive = ButtonNode(world, "BtnRevive", box, kCentre, {0, 60}, {560, 150}, "button-wide-video", "REVIVE");
   auto* pulse = revive->AddComponent<Animator>();
@@ -423,18 +439,7 @@ LoadingOverlay MakeLoadingOverlay(World& world, GameObject* canvas) {
   GameObject* overlay = FullNode(world, "LoadingOverlay", canvas);
   Picture(overlay, "", {0.04f, 0.05f, 0.12f, 1.0f});
   Label(Node(world, "Title", overlay, kCentre, {0, 120}, {800, 120}), "LOADING", 80);
-  GameObject* barNode = Node(world, "Bar", overlay, kCentre, {0, -40}, {700, 50});
-  Picture(barNode, "loading-bar-bg");
-  auto* bar = barNode->AddComponent<Slider>();
-  bar->interactable = false;
-  bar->SetValueWithoutNotify(0.0f);  // the controller fills it over about two seconds
-  GameObject* fill = FullNode(world, "Fill", barNode);
-  Image* fillImage = Picture(fill, "loading-bar-fill", Color::White(), false);
-  fillImage->fillMethod = FillMethod::Horizontal;
-  fillImage->SetFillAmount(0.0f);
-  bar->onValueChanged.AddListener(fillImage, [image = Ref<Image>(fillImage)](float value) {
-    if (Image* i = image.Get()) i->SetFillAmount(value);
-  });
+  Slider* bar = LoadingBar(world, overlay, {0, -40}, {700, 50});  // filled over about two seconds
   return {overlay, bar};
 }
 
@@ -490,6 +495,10 @@ void BuildGameScene(World& world) {
   area->isTrigger = true;
   area->size = {kInputAreaSize, kInputAreaSize};
   control->AddComponent<AudioSource>();
+  auto* hudLook = control->AddComponent<RoundHud>();
+  auto* winLook = control->AddComponent<WinShow>();
+  auto* loseLook = control->AddComponent<LoseShow>();
+  auto* loadingLook = control->AddComponent<LevelLoading>();
   auto* input = control->AddComponent<InputController>();
   input->MaxSpeed = kMaxLaunchSpeed;
   GameObject* aim = world.CreateGameObject("AimLine", control);
@@ -513,6 +522,9 @@ void BuildGameScene(World& world) {
   gauge->power = bar;
   gauge->cap = tick;
   input->aimGauge = gauge;
+  // The same aim by the arrow keys or a game controller.
+  auto* keyAim = control->AddComponent<KeyAim>();
+  keyAim->input = input;
 
   // The ball finds its special skin's sprite here.
   world.CreateGameObject("AtlasManager")->AddComponent<AtlasManager>();
@@ -541,33 +553,41 @@ void BuildGameScene(World& world) {
   win.next->endingObj = ending;
   BackKey::Create(world, {ending->FindChild("SafeArea/Box/BtnMenu")});  // Esc on the ending: the menu
   const LosePanel lose = MakeLosePanel(world, canvas);
-  MakePausePanel(world, canvas, hud.pause);
-  world.CreateGameObject("PauseKeys")->AddComponent<PauseKeys>()->pauseButton = hud.pause;
+  GameObject* settings = MakePausePanel(world, canvas, hud.pause);
+  auto* pauseKeys = world.CreateGameObject("PauseKeys")->AddComponent<PauseKeys>();
+  pauseKeys->pauseButton = hud.pause;
+  pauseKeys->overPanel = settings;
+  // The controls of the keys or the controller until the aim starts, once one is used (KeyAim).
+  // Not part of the HUD: it shows only for a moment, over the bottom of the playfield.
+  keyAim->prompt =
+      Label(Node(world, "ControlPrompt", safeArea, kBottom, {0, 70}, {1040, 60}), "", 32, {1.0f, 1.0f, 1.0f, 0.75f});
   MakeShortcutKeys(world, canvas, win, lose);
   const LoadingOverlay loading = MakeLoadingOverlay(world, canvas);
   RewardedBreakOverlay::Build(world, canvas);  // the revive's and the double bonus's videos
   SetClickSounds(*canvas);
 
-  controller->winObject = win.panel;
-  controller->loseObject = lose.panel;
-  controller->fireworks = fireworks;
   controller->tutObj = tutorial;
-  controller->m_BounceLb = hud.bounceLabel;
-  controller->m_CrystalLb = hud.crystalLabel;
-  controller->lbMoney = win.money;
-  controller->m_AudioBounce = {"bounce-1", "bounce-2"};
-  controller->m_AudioCrush = "crush";
   controller->inputController = input;
-  controller->watchAdLose = lose.revive;
-  controller->watchAdWin = win.doubleBonus;
   controller->botWall = walls.bottom;
   controller->rightWall = walls.right;
   controller->leftWall = walls.left;
   controller->topWall = walls.top;
-  controller->groupButtonWin = win.buttons;
-  controller->loadingObj = loading.overlay;
-  controller->fillImage = loading.bar;
-  controller->lblBonusMoney = win.bonus;
+
+  // How the round looks: each screen listens to the round's events.
+  hudLook->m_BounceLb = hud.bounceLabel;
+  hudLook->m_CrystalLb = hud.crystalLabel;
+  hudLook->m_AudioBounce = {"bounce-1", "bounce-2"};
+  hudLook->m_AudioCrush = "crush";
+  winLook->winObject = win.panel;
+  winLook->fireworks = fireworks;
+  winLook->lbMoney = win.money;
+  winLook->watchAdWin = win.doubleBonus;
+  winLook->groupButtonWin = win.buttons;
+  winLook->lblBonusMoney = win.bonus;
+  loseLook->loseObject = lose.panel;
+  loseLook->watchAdLose = lose.revive;
+  loadingLook->loadingObj = loading.overlay;
+  loadingLook->fillImage = loading.bar;
 }
 
 void RegisterGameScene(World& world) { world.RegisterScene(kGameScene, BuildGameScene); }

@@ -16,6 +16,7 @@
 #include "playfield/playfield_components.h"
 #include "scenes/level_scene.h"
 #include "scenes/rank_scene.h"
+#include "scenes/settings_scene.h"
 #include "menus/scene_ui.h"
 #include "screens/screen_components.h"
 #include "services/ad_manager.h"
@@ -65,4 +66,5 @@ void RegisterGameScenes(World& world) {
   RegisterLevelScene(world);
   RegisterShopScene(world);
   RegisterRankScene(world);
+  RegisterSettingsScenes(world);
 }

@@ -64,7 +64,7 @@ GameObject* MakeChapterPage(World& world, GameObject* content, int chapter) {
   Label(Node(world, "Title", page, kTop, {0, -60}, {800, 100}), "CHAPTER " + std::to_string(chapter), 64, kGold);
   GameObject* grid = FullNode(world, "Grid", page);
   auto* layout = grid->AddComponent<GridLayout>();
-  layout->columns = 3;
+  layout->columns = SelectLevel::kColumns;
   layout->cellSize = kButtonSize;
   layout->spacing = {50, 40};
   layout->paddingTop = 140;
@@ -93,6 +93,7 @@ void BuildLevelScene(World& world) {
   viewRect->offsetMin = {0, 260};
   viewRect->offsetMax = {0, -280};
   auto* scroll = view->AddComponent<PagedScroll>();
+  scroll->arrowKeys = false;  // the arrows move along the grid of levels, turning pages at its sides
   GameObject* content = FullNode(world, "Content", view);
   scroll->content = content;
   const int chapters = Constants::MAX_LEVEL / Constants::CHAPTER_DIVIDE_FACTOR;
@@ -108,8 +109,8 @@ void BuildLevelScene(World& world) {
   scroll->dotSprite = "page-dot";
   scroll->activeDotSprite = "page-dot-active";
 
-  GameObject* previous = RoundButton(world, "BtnPrevious", canvas, kLeft, {60, 0}, {100, 100}, "<");
-  GameObject* next = RoundButton(world, "BtnNext", canvas, kRight, {-60, 0}, {100, 100}, ">");
+  GameObject* previous = MakeButton(world, "BtnPrevious", canvas, kLeft, {60, 0}, {100, 100}, {.caption = "<"});
+  GameObject* next = MakeButton(world, "BtnNext", canvas, kRight, {-60, 0}, {100, 100}, {.caption = ">"});
   TurnPageOnClick(previous, scroll, -1);
   TurnPageOnClick(next, scroll, +1);
   auto* arrows = view->AddComponent<PageArrows>();

@@ -12,6 +12,7 @@
 #include "menus/immersive_mode_enabler.h"
 #include "menus/notice_panel.h"
 #include "menus/setting_ui.h"
+#include "menus/settings_screen.h"
 #include "menus/sound_icon_look.h"
 #include "menus/splash_screen.h"
 #include "menus/toggle_look.h"
@@ -37,13 +38,13 @@ namespace {
 using scene_ui::FullNode;
 using scene_ui::Label;
 using scene_ui::MakeCamera;
+using scene_ui::MakeButton;
 using scene_ui::MakeCanvas;
+using scene_ui::MakePanel;
 using scene_ui::Node;
 using scene_ui::Picture;
 using scene_ui::kBottom;
 using scene_ui::kCentre;
-using scene_ui::kDim;
-using scene_ui::kGold;
 using scene_ui::kTop;
 using scene_ui::kTopRight;
 
@@ -54,13 +55,8 @@ constexpr Color kSoft{1.0f, 1.0f, 1.0f, 0.8f};
 // A round button: the round plate, an optional icon or caption on it, an optional name under it.
 GameObject* RoundButton(World& world, const char* name, GameObject* parent, Vec2 anchor, Vec2 position, float size,
                         const char* icon, const char* caption, const char* under) {
-  GameObject* node = Node(world, name, parent, anchor, position, {size, size});
-  Picture(node, "button-round");
-  node->AddComponent<Button>();
-  if (icon[0] != '\0') Picture(Node(world, "Icon", node, kCentre, {0, 0}, {size * 0.6f, size * 0.6f}), icon, Color::White(), false);
-  if (caption[0] != '\0') Label(FullNode(world, "Caption", node), caption, static_cast<int>(size * 0.2f));
-  if (under[0] != '\0') Label(Node(world, "Name", node, kBottom, {0, -40}, {size + 120, 60}), under, 40, kSoft);
-  return node;
+  return MakeButton(world, name, parent, anchor, position, {size, size},
+                    {.icon = icon, .caption = caption, .captionSize = static_cast<int>(size * 0.2f), .under = under});
 }
 
 // Binds a click to a component's operation for as long as the component lives.
@@ -80,11 +76,11 @@ void ShowOnClick(GameObject* button, GameObject* target, bool show) {
 // ---- Menu panels.
 
 GameObject* MakeCreditsPanel(World& world, GameObject* canvas) {
-  GameObject* panel = FullNode(world, "CreditsPanel", canvas);
-  Picture(panel, "", kDim);
-  GameObject* box = Node(world, "Box", panel, kCentre, {0, 0}, {900, 1200});
-  Picture(box, "panel");
-  Label(Node(world, "Title", box, kTop, {0, -120}, {700, 120}), "CREDITS", 84, kGold);
+  const scene_ui::Panel credits = MakePanel(
+      world, "CreditsPanel", canvas,
+      {.boxSize = {900, 1200}, .title = "CREDITS", .titleSize = 84, .titleTop = -120, .titleBox = {700, 120}});
+  GameObject* panel = credits.root;
+  GameObject* box = credits.box;
   Label(Node(world, "Game", box, kTop, {0, -260}, {760, 80}), "ZORBLUX", 60);
   Label(Node(world, "Made", box, kTop, {0, -350}, {760, 70}), "Design, code and art: the Zorblux team", 36, kSoft);
   Label(Node(world, "Thanks", box, kTop, {0, -420}, {760, 70}), "Thank you for playing!", 36, kSoft);
@@ -129,11 +125,10 @@ GameObject* MakeCreditsPanel(World& world, GameObject* canvas) {
 }
 
 GameObject* MakeSettingsPanel(World& world, GameObject* canvas) {
-  GameObject* panel = FullNode(world, "SettingsPanel", canvas);
-  Picture(panel, "", kDim);
-  GameObject* box = Node(world, "Box", panel, kCentre, {0, 0}, {780, 1040});
-  Picture(box, "panel");
-  Label(Node(world, "Title", box, kTop, {0, -110}, {600, 110}), "SETTINGS", 76, kGold);
+  const scene_ui::Panel settings =
+      MakePanel(world, "SettingsPanel", canvas, {.boxSize = {780, 1040}, .title = "SETTINGS"});
+  GameObject* panel = settings.root;
+  GameObject* box = settings.box;
   Label(Node(world, "Sound", box, kTop, {0, -230}, {600, 70}), "SOUND", 44, kSoft);
 
   auto makeToggle = [&](const char* name, float x, const char* icon) {
@@ -148,17 +143,26 @@ GameObject* MakeSettingsPanel(World& world, GameObject* canvas) {
   setting->offSound = makeToggle("SoundOff", 150, "icon-sound-off");
 
   ShowOnClick(RoundButton(world, "BtnClose", box, kTopRight, {-90, -90}, 140, "", "X", ""), panel, false);
+
+  // Everything else there is to set, and how to play.
+  auto toScene = [&](const char* name, float x, const char* caption, const char* scene) {
+    GameObject* button = MakeButton(world, name, box, kBottom, {x, 130}, {330, 120},
+                                    {.sprite = "button-wide", .caption = caption, .captionSize = 34});
+    button->GetComponent<Button>()->onClick.AddListener(button, [scene] { World::Current().LoadScene(scene); });
+  };
+  toScene("BtnAllSettings", -175, "ALL SETTINGS", kSettingsScene);
+  toScene("BtnHelp", 175, "HELP", kHelpScene);
   panel->SetActive(false);
   return panel;
 }
 
 // "Quit Zorblux?" over the menu, the way Esc leaves the game. No is the plain button, the one to take.
 GameObject* MakeQuitPanel(World& world, GameObject* canvas) {
-  GameObject* panel = FullNode(world, "QuitPanel", canvas);
-  Picture(panel, "", kDim);
-  GameObject* box = Node(world, "Box", panel, kCentre, {0, 0}, {780, 560});
-  Picture(box, "panel");
-  Label(Node(world, "Title", box, kTop, {0, -150}, {700, 110}), "Quit Zorblux?", 64, kGold);
+  const scene_ui::Panel quit = MakePanel(
+      world, "QuitPanel", canvas,
+      {.boxSize = {780, 560}, .title = "Quit Zorblux?", .titleSize = 64, .titleTop = -150, .titleBox = {700, 110}});
+  GameObject* panel = quit.root;
+  GameObject* box = quit.box;
   GameObject* yes = RoundButton(world, "BtnYes", box, kCentre, {-170, -90}, 220, "", "Yes", "");
   yes->GetComponent<Image>()->sprite = "button-round-pressed";
   yes->GetComponent<Button>()->onClick.AddListener(yes, [] { Application::RequestQuit(); });
@@ -184,17 +188,7 @@ void BuildLoadingScene(World& world) {
   Picture(Node(world, "Logo", canvas, kCentre, {0, 260}, {620, 620}), "logo", Color::White(), false);
   Label(Node(world, "Title", canvas, kCentre, {0, -250}, {800, 90}), "LOADING", 60, kSoft);
 
-  GameObject* barNode = Node(world, "Bar", canvas, kCentre, {0, -360}, {756, 54});
-  Picture(barNode, "loading-bar-bg");
-  auto* bar = barNode->AddComponent<Slider>();
-  bar->interactable = false;
-  bar->SetValueWithoutNotify(0.0f);
-  Image* fill = Picture(FullNode(world, "Fill", barNode), "loading-bar-fill", Color::White(), false);
-  fill->fillMethod = FillMethod::Horizontal;
-  fill->SetFillAmount(0.0f);
-  bar->onValueChanged.AddListener(fill, [image = Ref<Image>(fill)](float value) {
-    if (Image* i = image.Get()) i->SetFillAmount(value);
-  });
+  Slider* bar = scene_ui::LoadingBar(world, canvas, {0, -360}, {756, 54});
 
   world.CreateGameObject("LoadingScreen")->AddComponent<LoadingScreen>()->fillImage = bar;
 }
@@ -216,7 +210,7 @@ void BuildMenuScene(World& world) {
   rank->AddComponent<BtnMainMenu>()->function = BtnMainMenu::BtnMainFunction::RANK;
   GameObject* shop = RoundButton(world, "BtnShop", row, kCentre, {-120, 0}, 200, "icon-shop", "", "SHOP");
   shop->AddComponent<BtnMainMenu>()->function = BtnMainMenu::BtnMainFunction::SHOP;
-  GameObject* sound = RoundButton(world, "BtnSettings", row, kCentre, {120, 0}, 200, "icon-sound-on", "", "SOUND");
+  GameObject* sound = RoundButton(world, "BtnSettings", row, kCentre, {120, 0}, 200, "icon-sound-on", "", "SETTINGS");
   sound->FindChild("Icon")->AddComponent<SoundIconLook>();
   GameObject* creditButton = RoundButton(world, "BtnCredit", row, kCentre, {360, 0}, 200, "", "i", "CREDITS");
 
@@ -259,4 +253,5 @@ void RegisterMenuComponents() {
   ComponentRegistry::Register<SoundIconLook>("SoundIconLook");
   ComponentRegistry::Register<BtnSaveFolder>("BtnSaveFolder");
   ComponentRegistry::Register<BackKey>("BackKey");
+  ComponentRegistry::Register<SettingsScreen>("SettingsScreen");
 }

@@ -8,17 +8,16 @@
 namespace scene_ui {
 
 GameObject* HomeButton(World& world, GameObject* canvas) {
-  GameObject* home = RoundButton(world, "BtnHome", canvas, kTopLeft, {110, -110}, {140, 140}, "", "icon-home");
+  GameObject* home = MakeButton(world, "BtnHome", canvas, kTopLeft, {110, -110}, {140, 140}, {.icon = "icon-home"});
   home->AddComponent<BtnBackToMain>();
   return home;
 }
 
 GameObject* Popup(World& world, const std::string& name, GameObject* canvas, Vec2 panelSize, float dim) {
-  GameObject* popup = FullNode(world, name, canvas);
-  Picture(popup, "", {0, 0, 0, dim});
-  GameObject* panel = Node(world, "Panel", popup, kCentre, {0, 0}, panelSize);
-  Picture(panel, "panel", kPanel);
-  GameObject* close = RoundButton(world, "BtnClose", panel, kBottom, {0, 110}, {320, 120}, "OK");
+  const Panel shape =
+      MakePanel(world, name, canvas, {.boxSize = panelSize, .backdrop = {0, 0, 0, dim}, .boxColor = kPanel, .boxName = "Panel"});
+  GameObject* popup = shape.root;
+  GameObject* close = MakeButton(world, "BtnClose", shape.box, kBottom, {0, 110}, {320, 120}, {.caption = "OK"});
   close->AddComponent<BtnCloseReward>()->m_Popup = popup;
   popup->SetActive(false);
   return popup;

@@ -10,6 +10,7 @@
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
+#include "round/game_session.h"
 #include "round/game_value.h"
 #include "screens/level_record.h"
 #include "screens/select_level.h"
@@ -45,6 +46,7 @@ void BtnLevel::Start() {
     // Not a level number: the button could only start a level that does not exist.
     Log::Error("Level button '" + self->Name() + "' is not named after a level number; it stays locked");
     isLock = true;
+    if (auto* button = self->GetComponent<Button>()) button->keyReachable = false;
     return;
   }
   if (auto* button = self->GetComponent<Button>()) button->onClick.AddListener(this, [this] { OnClickLevel(); });
@@ -79,6 +81,7 @@ void BtnLevel::Start() {
     EnableImage(bgLock, true);
     EnableImage(imgLock, true);
     isLock = true;
+    if (auto* button = self->GetComponent<Button>()) button->keyReachable = false;  // Tab and the arrows pass it
     if (Text* t = label.Get()) t->gameObject()->SetActive(false);
     if (GameObject* time = timeTrans.Get()) time->SetActive(false);
   }
@@ -87,7 +90,7 @@ void BtnLevel::Start() {
 
 void BtnLevel::OnClickLevel() {
   if (isLock) return;
-  GameValue::LevelOrder = order;
-  GameController::isRestart = false;
+  GameValue::Current().LevelOrder = order;
+  GameSession::Current().isRestart = false;
   World::Current().LoadScene(kGameScene);
 }

@@ -25,7 +25,7 @@ class BtnLevel : public Component {
 
   /// Reads its number and the level's record and sets the look (see the header comment).
   void Start() override;
-  /// Nothing for a locked level; otherwise GameValue::LevelOrder = order, no restart, scene "Game".
+  /// Nothing for a locked level; otherwise GameValue.LevelOrder = order, no restart, scene "Game".
   void OnClickLevel();
 
   /// The best-time text of a record time: seconds (whole minutes dropped) and hundredths, "12:35".

@@ -3,20 +3,9 @@
 #include "platform/tween/animator.h"
 #include "platform/core/component_registry.h"
 #include "platform/base/log.h"
-#include "play/game_controller.h"
 #include "services/ad_manager.h"
 
-void BtnShowReward::Awake() {
-  BtnInGame::Awake();
-  GameController::showOffer = [](GameObject& offer, bool on) {
-    BtnShowReward* reward = offer.GetComponent<BtnShowReward>();
-    if (reward == nullptr) return;
-    if (on)
-      reward->ActiveAnim();
-    else
-      reward->DisableButton();
-  };
-}
+void BtnShowReward::Awake() { BtnInGame::Awake(); }
 
 void BtnShowReward::OnClick() {
   const Animator* pulse = anim.Get();

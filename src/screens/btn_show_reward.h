@@ -1,7 +1,7 @@
 #pragma once
 // A result screen's watch-video button: on the lose screen the video revives the attempt, on the win
-// screen it pays the money bonus once more. The sequences (through GameController::showOffer) and the
-// lose panel switch its pulse animation on and off and set its Button's interactivity.
+// screen it pays the money bonus once more. The result screens' looks (WinShow, LoseShow) and the lose
+// panel switch its pulse animation on and off and set its Button's interactivity.
 #include "menus/btn_in_game.h"
 #include "platform/base/object_ref.h"
 
@@ -11,8 +11,7 @@ class BtnShowReward : public BtnInGame {
  public:
   Ref<Animator> anim;  // the button's pulse
 
-  /// Binds the click, and lets the level controller's sequences switch the pulse of an offer
-  /// button (GameController::showOffer).
+  /// Binds the click.
   void Awake() override;
   /// Asks AdManager for a video: kind Bounce for RespondTo Lose, Money for Win, nothing for Both.
   void OnClick() override;

@@ -6,5 +6,5 @@
 #include "round/game_value.h"
 
 void LabelLevel::Start() {
-  if (Text* label = GetComponent<Text>()) label->text = "LEVEL " + std::to_string(GameValue::LevelOrder);
+  if (Text* label = GetComponent<Text>()) label->text = "LEVEL " + std::to_string(GameValue::Current().LevelOrder);
 }

@@ -7,9 +7,10 @@
 #include "platform/core/game_object.h"
 #include "platform/base/log.h"
 #include "round/game_value.h"
+#include "storage/game_settings.h"
 
 void LabelResult::Start() {
-  const int stars = GameValue::GameStar;
+  const int stars = GameValue::Current().GameStar;
   if (stars < 1 || stars > 3) {
     Log::Debug("LabelResult: no title for " + std::to_string(stars) + " stars");
     return;
@@ -17,7 +18,7 @@ void LabelResult::Start() {
   const size_t index = static_cast<size_t>(stars - 1);
   if (GameObject* node = title[index].Get()) node->SetActive(true);
   if (AudioSource* audio = GetComponent<AudioSource>(); audio != nullptr && !m_AudioResult[index].empty())
-    audio->PlayOneShot(m_AudioResult[index]);
+    audio->PlayOneShot(m_AudioResult[index], GameSettings::StoredMusicShare());
 }
 
 void LabelResult::ReadFields(FieldReader& reader) {

@@ -8,7 +8,7 @@
 void LabelTime::Start() { StartRoutine(CountUp()); }
 
 Routine LabelTime::CountUp() {
-  const float total = GameValue::GameTime;
+  const float total = GameValue::Current().GameTime;
   const float step = total / static_cast<float>(kSteps);
   float t = 0.0f;
   while (t < total && step > 0.0f) {

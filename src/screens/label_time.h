@@ -1,5 +1,5 @@
 #pragma once
-// The win screen's time: it counts up from 0 to GameValue::GameTime in 40 steps, 0.025 s apart (about
+// The win screen's time: it counts up from 0 to GameValue.GameTime in 40 steps, 0.025 s apart (about
 // a second for any result), then shows the time plus 0.009 s. Seconds and hundredths go to two labels.
 #include <chrono>
 

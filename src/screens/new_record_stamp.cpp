@@ -8,8 +8,8 @@
 void NewRecordStamp::Start() {
   GameObject* stamp = gameObject();
   // The win's save answered whether this was a new record (a replay and a loss save nothing).
-  const bool replaying = GameValue::replayData != nullptr && GameValue::replayData->isReplaying;
-  if (GameValue::GameStar <= 0 || replaying || !GameValue::NewRecord) {
+  const bool replaying = GameValue::Current().replayData != nullptr && GameValue::Current().replayData->isReplaying;
+  if (GameValue::Current().GameStar <= 0 || replaying || !GameValue::Current().NewRecord) {
     stamp->SetActive(false);
     return;
   }

@@ -8,6 +8,6 @@ class NewRecordStamp : public Component {
   static constexpr float kPopSeconds = 0.5f;   // fade-in and shrink of the stamp
   static constexpr float kStartScale = 3.0f;   // the stamp shrinks from this to 1
 
-  /// Pops in for a new record (GameValue::NewRecord) after a win that is not a replay; else hides.
+  /// Pops in for a new record (GameValue.NewRecord) after a win that is not a replay; else hides.
   void Start() override;
 };

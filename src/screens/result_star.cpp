@@ -5,7 +5,7 @@
 #include "round/game_value.h"
 
 void ResultStar::Start() {
-  if (GameValue::GameStar < starValue) gameObject()->SetActive(false);
+  if (GameValue::Current().GameStar < starValue) gameObject()->SetActive(false);
 }
 
 void ResultStar::ReadFields(FieldReader& reader) { reader.Read("starValue", starValue); }

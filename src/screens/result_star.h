@@ -8,7 +8,7 @@ class ResultStar : public Component {
  public:
   std::int32_t starValue = 1;  // the star it stands on, 1 to 3
 
-  /// Hides its node when GameValue::GameStar is lower than starValue.
+  /// Hides its node when GameValue.GameStar is lower than starValue.
   void Start() override;
 
   /// "starValue".

@@ -26,10 +26,9 @@ constexpr Color kHint{1.0f, 1.0f, 1.0f, 0.8f};
 RewardedBreakOverlay* RewardedBreakOverlay::Build(World& world, GameObject* canvas) {
   // The holder draws and takes nothing itself; its "Screen" child takes every press while it shows.
   GameObject* holder = FullNode(world, "RewardedBreak", canvas);
-  GameObject* shown = FullNode(world, "Screen", holder);
-  Picture(shown, "", kBackdrop);
-  GameObject* card = Node(world, "Card", shown, kCentre, {0, 0}, {900, 1300});
-  Picture(card, "panel");
+  const Panel panel = MakePanel(world, "Screen", holder, {.boxSize = {900, 1300}, .backdrop = kBackdrop, .boxName = "Card"});
+  GameObject* shown = panel.root;
+  GameObject* card = panel.box;
   GameObject* icon = Node(world, "Icon", card, kTop, {0, -150}, {170, 170});
   Picture(icon, "icon-video", Color::White(), false);
   Label(Node(world, "Title", card, kTop, {0, -300}, {800, 100}), std::string(kTitle), 72);
@@ -47,10 +46,10 @@ RewardedBreakOverlay* RewardedBreakOverlay::Build(World& world, GameObject* canv
   Text* hint = Label(Node(world, "Message", card, kCentre, {0, -270}, {840, 80}), std::string(kWatchHint), 36, kHint);
 
   // Not on the card: it keeps its place (and Esc keeps pressing it) while the card pops in.
-  GameObject* close = Node(world, "BtnClose", shown, kCentre, {0, -500}, {480, 130});
-  Picture(close, "button-wide");
-  auto* button = close->AddComponent<Button>();
-  Text* caption = Label(FullNode(world, "Caption", close), std::string(kSkip), 44);
+  GameObject* close = MakeButton(world, "BtnClose", shown, kCentre, {0, -500}, {480, 130},
+                                 {.sprite = "button-wide", .caption = std::string(kSkip), .captionSize = 44});
+  auto* button = close->GetComponent<Button>();
+  Text* caption = close->FindChild("Caption")->GetComponent<Text>();
   // For the first moment a clear cover over the button takes the pointer's presses.
   GameObject* guard = Node(world, "CloseGuard", shown, kCentre, {0, -500}, {480, 130});
   Picture(guard, "", {0.0f, 0.0f, 0.0f, 0.0f});

@@ -14,6 +14,10 @@
 #include "screens/btn_close_reward.h"
 #include "screens/btn_show_reward.h"
 #include "screens/count_money.h"
+#include "screens/level_loading.h"
+#include "screens/lose_show.h"
+#include "screens/round_hud.h"
+#include "screens/win_show.h"
 #include "screens/label_level.h"
 #include "screens/label_result.h"
 #include "screens/label_time.h"
@@ -26,6 +30,11 @@
 #include "screens/ui_lose.h"
 
 void RegisterScreenComponents() {
+  // The round's looks.
+  ComponentRegistry::Register<RoundHud>("RoundHud");
+  ComponentRegistry::Register<WinShow>("WinShow");
+  ComponentRegistry::Register<LoseShow>("LoseShow");
+  ComponentRegistry::Register<LevelLoading>("LevelLoading");
   // Win screen.
   ComponentRegistry::Register<NewRecordStamp>("NewRecordStamp");
   ComponentRegistry::Register<StarWin>("StarWin");

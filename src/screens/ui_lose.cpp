@@ -25,7 +25,7 @@ void UILose::OnEnable() {
   const bool videoReady = ads != nullptr && ads->HasReward();
   // Looked up only if it exists: a stand-in controller would try to load a level.
   const GameController* controller = GameController::HasInstance() ? GameController::Instance() : nullptr;
-  const bool reviveLeft = controller != nullptr && controller->canRevive;
+  const bool reviveLeft = controller != nullptr && controller->round().canRevive;
   if (videoReady && reviveLeft) {
     // The watch-video button keeps what the lose sequence gave it.
     ShowFinal(false);

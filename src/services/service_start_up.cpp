@@ -5,13 +5,15 @@
 #include "services/fire_base_manager.h"
 #include "services/ranking_manager.h"
 #include "storage/data_manager.h"
+#include "storage/game_settings.h"
 #include "storage/player_prefs_x.h"
 #include "storage/store_keys.h"
 
 void RunStartUpStep(StartUpStep step) {
   switch (step) {
     case StartUpStep::SoundAndAnalytics:
-      Audio::SetMasterVolume(PlayerPrefsX::GetBool(store_keys::kMusic, true) ? 1.0f : 0.0f);
+      Audio::SetMasterVolume(GameSettings::MasterVolume(PlayerPrefsX::GetBool(store_keys::kMusic, true),
+                                                        GameSettings::StoredEffectsVolume()));
       if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->InitFireBase();
       break;
     case StartUpStep::Ads:

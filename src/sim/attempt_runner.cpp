@@ -1,12 +1,16 @@
 #include "sim/attempt_runner.h"
 
-AttemptRunner::AttemptRunner(std::int32_t level, float maxSeconds) : level_(level), maxSeconds_(maxSeconds) {}
+#include <utility>
+
+AttemptRunner::AttemptRunner(std::int32_t level, float maxSeconds, std::shared_ptr<const LevelData> model)
+    : level_(level), maxSeconds_(maxSeconds), model_(std::move(model)) {}
 
 AttemptRunner::~AttemptRunner() = default;
 
 ShotResult AttemptRunner::Run(const Shot& shot) {
   HeadlessPlay::Options options;
   options.level = level_;
+  options.model = model_;
   options.release = shot.release;
   options.waitFrames = shot.waitFrames;
   options.seed = shot.seed;

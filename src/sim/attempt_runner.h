@@ -32,9 +32,9 @@ struct ShotResult {
 
 class AttemptRunner {
  public:
-  /// Attempts at level `level` (the model in memory with that number, else the shipped file). A flight
+  /// Attempts at level `level`: `model` when given (a level file's), else the shipped file. A flight
   /// still going after `maxSeconds` of game time is a timeout.
-  explicit AttemptRunner(std::int32_t level, float maxSeconds = 30.0f);
+  explicit AttemptRunner(std::int32_t level, float maxSeconds = 30.0f, std::shared_ptr<const LevelData> model = nullptr);
   ~AttemptRunner();
   AttemptRunner(const AttemptRunner&) = delete;
   AttemptRunner& operator=(const AttemptRunner&) = delete;
@@ -46,5 +46,6 @@ class AttemptRunner {
   MemoryServices services_;
   std::int32_t level_;
   float maxSeconds_;
+  std::shared_ptr<const LevelData> model_;
   std::int64_t attempts_ = 0;
 };

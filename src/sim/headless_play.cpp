@@ -22,7 +22,10 @@
 #include "platform/core/world.h"
 #include "play/game_controller.h"
 #include "scenes/game_scene.h"
+#include "round/game_session.h"
 #include "round/game_value.h"
+#include "screens/lose_show.h"
+#include "screens/win_show.h"
 #include "playfield/ball_controller.h"
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"
@@ -69,16 +72,25 @@ class Session {
   Session(const Options& options, HeadlessPlay::Result& result) : o_(options), r_(result) {
     RegisterGameComponents();
     RegisterGameScenes(world_);
+    if (o_.onWorld) o_.onWorld(world_);
   }
 
   void Run();
+  void Linger() {
+    while (o_.linger(world_)) Frame();
+  }
 
  private:
-  void Frame() { RunFrames(world_, backend_, 1); }
+  void Frame() {
+    RunFrames(world_, backend_, 1);
+    if (o_.onFrame && inLevel_) o_.onFrame(world_);
+  }
   double Now() const { return world_.Clock().time; }
   double Unscaled() const { return world_.Clock().unscaledTime; }
   bool InGame() const { return world_.ActiveScene() == kGameScene; }
   static GameController* Controller() { return GameController::HasInstance() ? GameController::Instance() : nullptr; }
+  GameSession& Game() { return GameSession::Of(world_); }
+  GameValue& Values() { return Game().round.values; }
   GameState Phase() const {
     const GameController* c = Controller();
     return c != nullptr ? c->CurrentState() : GameState::Loading;
@@ -108,7 +120,7 @@ class Session {
   void DropResultScreens();
   /// Press on the ball, drag and release at `target` (kept on the canvas, as the window keeps the
   /// pointer); true when the ball was launched.
-  bool Shoot(Vec2 target);
+  bool Shoot(Vec2 target, std::uint64_t armedAt);
   /// A click through pointer events at the centre of a UI node; false when something else lies there.
   bool Click(GameObject& node);
   /// Runs the attempt in play to its end; a loss may be revived once at `revive`.
@@ -128,6 +140,7 @@ class Session {
   World world_;
   HeadlessBackend backend_{HeadlessPlay::kScreenWidth, HeadlessPlay::kScreenHeight};
   Ref<InputController> input_;
+  bool inLevel_ = false;
 };
 
 void Session::MakeServices() {
@@ -143,10 +156,12 @@ void Session::MakeServices() {
 
 bool Session::EnterLevel() {
   Frame();
-  const BallController* ball = GameValue::Ball.Get();
+  const BallController* ball = Values().Ball.Get();
   if (!InGame() || Controller() == nullptr || ball == nullptr) return false;
   input_ = world_.FindObjectOfType<InputController>();
   recorder_.Attach(world_);
+  inLevel_ = true;
+  if (o_.onFrame) o_.onFrame(world_);
   if (o_.untilDecided) DropResultScreens();
   return true;
 }
@@ -160,12 +175,13 @@ void Session::DropResultScreens() {
     if (GameObject* panel = canvas->FindChild(name)) world_.Destroy(panel);
 }
 
-bool Session::Shoot(Vec2 target) {
-  BallController* ball = GameValue::Ball.Get();
+bool Session::Shoot(Vec2 target, std::uint64_t armedAt) {
+  BallController* ball = Values().Ball.Get();
   const Camera* camera = Camera::Main();
   if (ball == nullptr || camera == nullptr) return false;
+  const auto pressFrame = static_cast<std::int32_t>(backend_.Frame() - armedAt);
   const Vec2 from = camera->WorldToScreenPoint(ball->gameObject()->Position().xy());
-  const Vec2 asked = camera->WorldToScreenPoint(target);
+  const Vec2 asked = o_.pixelRelease ? target : camera->WorldToScreenPoint(target);
   const Vec2 to = ClampToCanvas(CanvasViewport{0, 0, Screen::Width(), Screen::Height()}, asked);
   if (!r_.launch) {
     r_.release = camera->ScreenToWorldPoint(to);
@@ -178,6 +194,7 @@ bool Session::Shoot(Vec2 target) {
   backend_.Queue(Pointer(InputEventType::PointerUp, to));
   Frame();
   if (Phase() != GameState::Running) return false;
+  r_.presses.push_back({to, pressFrame});
   if (!r_.launch) r_.launch = HeadlessPlay::Launch{ball->velocity, ball->speed, ball->gameObject()->Position().xy()};
   return true;
 }
@@ -199,7 +216,8 @@ bool Session::Click(GameObject& node) {
 
 bool Session::Revive(Vec2 target) {
   GameController* controller = Controller();
-  Button* offer = controller != nullptr ? controller->watchAdLose.Get() : nullptr;
+  const LoseShow* lose = controller != nullptr ? controller->GetComponent<LoseShow>() : nullptr;
+  Button* offer = lose != nullptr ? lose->watchAdLose.Get() : nullptr;
   if (offer == nullptr || !offer->interactable || !offer->gameObject()->ActiveInHierarchy()) return false;
   if (!Click(*offer->gameObject())) {
     Note("the revive button could not be pressed");
@@ -219,7 +237,9 @@ bool Session::Revive(Vec2 target) {
     if (o_.watch == HeadlessPlay::Watch::Full) Note("the watched video did not revive the attempt");
     return false;
   }
-  if (!Shoot(target)) {
+  const std::uint64_t armedAt = backend_.Frame();
+  for (std::int32_t i = 0; i < o_.reviveWaitFrames && InGame(); ++i) Frame();
+  if (!Shoot(target, armedAt)) {
     Note("the shot after the revive did not launch");
     return false;
   }
@@ -238,21 +258,22 @@ HeadlessPlay::Attempt Session::Play(const std::optional<Vec2>& revive) {
       Note("the game scene ended before the attempt did");
       break;
     }
-    const Ref<GameController> control(controller);
+    const Ref<WinShow> win(controller->GetComponent<WinShow>());
+    const Ref<LoseShow> lose(controller->GetComponent<LoseShow>());
     if (phase == GameState::Win) {
       attempt.outcome = Outcome::Win;
       if (o_.untilDecided) break;
-      RunUntil([&] { return control && Shown(control->winObject); }, HeadlessPlay::kSettleSeconds);
+      RunUntil([&] { return win && Shown(win->winObject); }, HeadlessPlay::kSettleSeconds);
       const double shownAt = Now();
       RunUntil([&] { return Now() - shownAt >= HeadlessPlay::kWinScreenSeconds; }, HeadlessPlay::kSettleSeconds);
       // The buttons (and the analytics event, the score) come in the frame the 2 s end.
-      RunUntil([&] { return !control || !control->groupButtonWin || Shown(control->groupButtonWin); }, 0.5);
+      RunUntil([&] { return !win || !win->groupButtonWin || Shown(win->groupButtonWin); }, 0.5);
       break;
     }
     if (phase == GameState::Lose) {
       attempt.outcome = Outcome::Lose;
       if (o_.untilDecided) break;
-      RunUntil([&] { return control && Shown(control->loseObject); }, HeadlessPlay::kSettleSeconds);
+      RunUntil([&] { return lose && Shown(lose->loseObject); }, HeadlessPlay::kSettleSeconds);
       if (revive && !revived && Revive(*revive)) {
         revived = true;
         continue;
@@ -263,7 +284,7 @@ HeadlessPlay::Attempt Session::Play(const std::optional<Vec2>& revive) {
       Note("the release was too close to the ball: nothing was launched");
       break;
     }
-    if (GameValue::GameTime >= o_.maxSeconds) break;  // still flying: a timeout
+    if (Values().GameTime >= o_.maxSeconds) break;  // still flying: a timeout
     if (Unscaled() >= giveUpAt) {
       Note("the game clock stood still: stopped as a timeout");
       break;
@@ -271,19 +292,19 @@ HeadlessPlay::Attempt Session::Play(const std::optional<Vec2>& revive) {
     Frame();
   }
   attempt.events = recorder_.Events();
-  attempt.gameTime = GameValue::GameTime;
+  attempt.gameTime = Values().GameTime;
   return attempt;
 }
 
 void Session::CaptureResults(LocalAnalytics* analytics, std::size_t analyticsBase) {
-  r_.bounceRemain = GameValue::BounceRemain;
-  r_.crystalRemain = GameValue::CrystalRemain;
-  r_.stars = GameValue::GameStar;
+  r_.bounceRemain = Values().BounceRemain;
+  r_.crystalRemain = Values().CrystalRemain;
+  r_.stars = Values().GameStar;
   if (o_.untilDecided) {
     // The win sequence's reckoning, without waiting for it.
-    const auto& level = ModelLevel::CurrentLevel;
+    const auto& level = Game().currentLevel;
     r_.stars = r_.attempt.outcome != Outcome::Win ? 0
-               : level != nullptr ? GameController::StarsFor(r_.attempt.gameTime, level->milestones[0], level->milestones[1])
+               : level != nullptr ? Round::StarsFor(r_.attempt.gameTime, level->milestones[0], level->milestones[1])
                                   : 1;
   }
   if (const GameController* controller = Controller()) r_.bonus = controller->bonusMoney;
@@ -307,22 +328,27 @@ void Session::Run() {
   const std::size_t analyticsBase = analytics != nullptr ? analytics->Events().size() : 0;
   MakeServices();
 
-  // As level select enters a level.
-  GameValue::LevelOrder = o_.level;
-  GameController::isRestart = false;
+  // A fresh session, as in a new process, with the model to play (if any) in memory; then as level
+  // select enters a level.
+  GameSession& game = Game();
+  game.currentLevel = o_.model;
+  game.round.seed = o_.seed;
+  Values().LevelOrder = o_.level;
+  game.isRestart = false;
   if (!world_.LoadSceneNow(kGameScene) || !EnterLevel())
     return Fail("level " + std::to_string(o_.level) + " could not be built");
-  const BallController* ball = GameValue::Ball.Get();
+  const BallController* ball = Values().Ball.Get();
   r_.ballRadius = ball->radius;
   r_.border = ball->border;
 
   if (!RunUntil([this] { return Armed(); }, HeadlessPlay::kReadySeconds))
     return Fail("the level never became ready for a launch");
+  const std::uint64_t armedAt = backend_.Frame();
   const double waitUntil = Now() + o_.waitSeconds;
   RunUntil([&] { return Now() >= waitUntil; }, o_.waitSeconds + HeadlessPlay::kReadySeconds);
   for (std::int32_t i = 0; i < o_.waitFrames && InGame(); ++i) Frame();
 
-  if (Shoot(o_.release)) recorder_.Arm(world_);
+  if (Shoot(o_.release, armedAt)) recorder_.Arm(world_);
   r_.attempt = Play(o_.untilDecided ? std::nullopt : o_.revive);
   CaptureResults(analytics, analyticsBase);
 
@@ -362,14 +388,11 @@ const char* HeadlessPlay::OutcomeName(Outcome outcome) {
 HeadlessPlay::Result HeadlessPlay::Run(const Options& options) {
   Result result;
   Random::Seed(options.seed);
-  // A fresh process: no snapshot to replay, no restart pending.
-  GameValue::replayData.reset();
-  GameValue::GameStar = 0;
-  GameController::isRestart = false;
   OnlineServices::SetAds(std::make_unique<LocalAdNetwork>(AdSettings(options.ads), VirtualSeconds));
   {
     Session session(options, result);
     session.Run();
+    if (options.linger) session.Linger();
   }
   OnlineServices::SetAds(nullptr);
   return result;

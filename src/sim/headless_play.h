@@ -8,6 +8,8 @@
 // starts (the data directory's, unless the caller installed others); it installs its own local ad
 // network, whose videos load on the virtual clock.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,9 @@
 #include "platform/services/local_analytics.h"
 #include "platform/base/math.h"
 #include "sim/play_event.h"
+
+struct LevelData;
+class World;
 
 class HeadlessPlay {
  public:
@@ -27,19 +32,38 @@ class HeadlessPlay {
   static constexpr float kSettleSeconds = 10.0f;  // game time allowed for a decided attempt's screen
 
   struct Options {
-    std::int32_t level = 1;  // GameValue.LevelOrder; a model in memory with this number is used
+    std::int32_t level = 1;  // GameValue.LevelOrder
+    // The level to play, read from a file; null: the shipped level `level`. Used when its number is `level`.
+    std::shared_ptr<const LevelData> model;
     Vec2 release;            // world point of the release; the pointer is kept on the canvas as in the game
     float waitSeconds = 0.0f;   // game time after the arming, before the press
     std::int32_t waitFrames = 0;  // then this many frames more
     Ads ads = Ads::Ready;
     Watch watch = Watch::Full;
     std::optional<Vec2> revive;  // after a loss that offers a revive: watch the video, launch here
+    std::int32_t reviveWaitFrames = 0;  // frames after the revived input is armed, before its press
+    // `release` and `revive` are canvas pixels (the 450x800 screen, y down from its top-left corner)
+    // rather than world points: a kept replay's releases, pressed exactly where they were.
+    bool pixelRelease = false;
     bool replay = false;         // then press the replay button and run the replayed attempt
     std::uint64_t seed = 0;      // of the game's random source
     float maxSeconds = 120.0f;   // game time from the release after which a flying shot is a timeout
     // Stop in the frame the win or the loss is decided: no result screen, nothing stored, stars from
     // the time and the milestones as the win sequence reckons them. No revive, no replay.
     bool untilDecided = false;
+    // Called with the run's world once it exists, and after each of its frames from the first frame
+    // of the level on (a drawing tool's hooks).
+    std::function<void(World&)> onWorld;
+    std::function<void(World&)> onFrame;
+    // Called once the run is over, before its world goes: while it answers true, one more frame runs
+    // (a viewer's last look at the result screen).
+    std::function<bool(World&)> linger;
+  };
+
+  /// One press that launched the ball: where it was released and when it was pressed.
+  struct Press {
+    Vec2 pixel;              // canvas pixels (the 450x800 screen, y down), after the clamp
+    std::int32_t frame = 0;  // frames from the input's arming to the press
   };
 
   struct Launch {
@@ -75,6 +99,7 @@ class HeadlessPlay {
     std::int32_t maxChapter = 1;
     std::vector<AnalyticsEvent> analytics;  // events sent during the attempt
     std::optional<Attempt> replay;
+    std::vector<Press> presses;  // the shot's and the revive's, those that launched
     std::vector<std::string> notes;  // things the run could not do (a revive not granted...)
   };
 
@@ -82,8 +107,8 @@ class HeadlessPlay {
   static constexpr int kScreenWidth = 450;
   static constexpr int kScreenHeight = 800;
 
-  /// Runs one attempt in a world of its own. Process-wide values the game keeps across scenes (the
-  /// replay snapshot, the restart flag) start fresh, as in a new process.
+  /// Runs one attempt in a world of its own, so with a session of its own: the values the game keeps
+  /// across scenes (the replay snapshot, the restart flag) start fresh, as in a new process.
   static Result Run(const Options& options);
 
   static const char* OutcomeName(Outcome outcome);

@@ -40,7 +40,32 @@ std::string FilePoint(Vec2 world) {
   return "(" + Fixed(world.x * 64.0 + 180.0, 0) + ", " + Fixed(320.0 - world.y * 64.0, 0) + ")";
 }
 
-std::string Describe(const SurveyObject& o) { return o.kind + " \"" + o.name + "\" at file " + FilePoint(o.position); }
+// A number as the editor shows it: at most two decimals, none when whole.
+std::string EditorNumber(float v) {
+  std::string text = Fixed(v, 2);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text == "-0" ? "0" : text;
+}
+
+// An object as the designer finds it in the editor: its layer, id and the position the editor shows
+// (its box's top-left corner), not its centre.
+std::string InEditor(const ObjectData& o) {
+  return "(layer '" + o.layerName + "', object " + std::to_string(o.objectId) + ") at (" + EditorNumber(o.filePosition.x) +
+         ", " + EditorNumber(o.filePosition.y) + ")";
+}
+
+std::vector<const ObjectData*> Placed(const LevelData& model) {
+  std::vector<const ObjectData*> out;
+  for (const LayerData& layer : model.layers)
+    for (const ObjectData& o : layer.objects) out.push_back(&o);
+  return out;
+}
+
+std::string Describe(const SurveyObject& o, const std::vector<const ObjectData*>& placed) {
+  if (o.modelIndex < placed.size()) return o.kind + " \"" + o.name + "\" " + InEditor(*placed[o.modelIndex]);
+  return o.kind + " \"" + o.name + "\" at file " + FilePoint(o.position);
+}
 
 // Separating axes: does the convex outline overlap the box?
 bool Overlaps(const std::vector<Vec2>& outline, Vec2 min, Vec2 max) {
@@ -100,7 +125,7 @@ void Lint(const LevelData& model, const LevelSurvey& survey, std::vector<std::st
   for (const LayerData& layer : model.layers)
     for (const ObjectData& o : layer.objects)
       if (o.waypointIndex != 0 && paths.count(o.waypointIndex) == 0)
-        out.push_back(o.objectType + " at file " + FilePoint(o.position) + " rides path " +
+        out.push_back(o.objectType + " " + InEditor(o) + " rides path " +
                       std::to_string(o.waypointIndex) + ", which no path has");
   for (const WaypointData& w : model.waypoints)
     if (w.linkWaypointIndex != 0 && paths.count(w.linkWaypointIndex) == 0)
@@ -115,6 +140,8 @@ void Lint(const LevelData& model, const LevelSurvey& survey, std::vector<std::st
     out.push_back("milestone missing (\"t3,t2\" both above 0): every win earns one star");
   else if (t3 >= t2)
     out.push_back("milestones reversed or equal: 3 stars up to " + Fixed(t3) + " s but 2 up to " + Fixed(t2) + " s");
+  if (survey.portals == 1)
+    out.push_back("1 portal: a portal sends the ball to its partner and this one has none; add a second portal or remove it");
   if (survey.portals > 2)
     out.push_back(std::to_string(survey.portals) +
                   " portals: the pairing is hub-like (the first portal leads to the second, every other one to the first)");
@@ -127,12 +154,13 @@ void Lint(const LevelData& model, const LevelSurvey& survey, std::vector<std::st
     if (said.insert({index, what}).second) out.push_back(line);
   };
   const std::vector<SurveyObject>& start = survey.samples.front();
+  const std::vector<const ObjectData*> placed = Placed(model);
   for (std::size_t s = 0; s < survey.samples.size(); ++s) {
     const std::vector<SurveyObject>& objects = survey.samples[s];
     for (std::size_t i = 0; i < objects.size() && i < start.size(); ++i) {
       const SurveyObject& o = objects[i];
       const bool moved = o.position.x != start[i].position.x || o.position.y != start[i].position.y;
-      const std::string who = Describe(start[i]);
+      const std::string who = Describe(start[i], placed);
       const std::string where = moved ? " passes at file " + FilePoint(o.position) : "";
       for (const std::vector<Vec2>& outline : o.outlines) {
         for (const HudElement& h : survey.hud) {
@@ -212,13 +240,14 @@ LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& s
   check.level = level;
   auto& problems = check.problems;
 
-  const LevelSurvey survey = SurveyLevel(level);
-  const auto model = ModelLevel::CurrentLevel;
+  const LevelSurvey survey = SurveyLevel(level, -1, 10, options.model);
+  const auto model = survey.model;
   if (!survey.ok || model == nullptr || model->levelOrder != level) {
     problems.push_back(survey.error.empty() ? "the level could not be built" : survey.error);
     return check;
   }
   Lint(*model, survey, problems);
+  for (const std::string& warning : model->warnings) problems.push_back(warning);
 
   if (!solution) {
     problems.push_back("no stored solution: solve the level and store its shot (tools/solutions_update.py)");
@@ -231,7 +260,7 @@ LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& s
     problems.push_back("the stored release lies off the 450x800 canvas: no player can make it");
     return check;
   }
-  AttemptRunner runner(level, options.maxSeconds);
+  AttemptRunner runner(level, options.maxSeconds, options.model);
   const ShotResult first = runner.Run(stored);
   if (!first.Won()) {
     problems.push_back(std::string("the stored shot does not win (") + HeadlessPlay::OutcomeName(first.outcome) + ")");
@@ -239,7 +268,7 @@ LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& s
   }
   Vec2 ball;
   float maxSpeed = 0.0f;
-  if (!LocateBall(level, ball, maxSpeed)) {
+  if (!LocateBall(level, ball, maxSpeed, options.model)) {
     problems.push_back("the ball could not be launched");
     return check;
   }
@@ -331,6 +360,7 @@ LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& s
       play.seed = stored.seed;
       play.maxSeconds = options.maxSeconds;
       play.untilDecided = true;
+      play.model = options.model;
       const HeadlessPlay::Result r = HeadlessPlay::Run(play);
       if (!r.ok) continue;
       for (const PlayEvent& e : r.attempt.events) {
@@ -340,8 +370,9 @@ LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& s
           for (const Vec2 p : seams[n].points) {
             if (Vec2::Distance(p, e.position) > survey.ballRadius + kSeamReach) continue;
             told.insert(n);
-            problems.push_back(Describe(survey.samples.front()[seams[n].a]) + " and " +
-                               Describe(survey.samples.front()[seams[n].b]) + " touch, and " +
+            const std::vector<const ObjectData*> placed = Placed(*model);
+            problems.push_back(Describe(survey.samples.front()[seams[n].a], placed) + " and " +
+                               Describe(survey.samples.front()[seams[n].b], placed) + " touch, and " +
                                (k == 0 ? std::string("the stored shot") : "a shot " + Fixed(k * step) + " deg beside it") +
                                " bounces at their seam at file " + FilePoint(p) + ": part them or make them one piece");
             break;

@@ -14,15 +14,19 @@
 // (0.2 s plus 20% of the best time): close enough that three stars ask for the fastest line, far
 // enough that a player's shot, not only the solver's, can make it.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "sim/solutions_file.h"
 
+struct LevelData;
+
 struct CheckOptions {
   int seeds = 10;
   float maxSeconds = 30.0f;
+  std::shared_ptr<const LevelData> model;  // the level file's model; null: the shipped level
 };
 
 struct LevelCheck {
@@ -32,5 +36,5 @@ struct LevelCheck {
   bool Passed() const { return problems.empty(); }
 };
 
-/// Checks level `level` (the model in memory with that number, else the shipped file).
+/// Checks level `level` (options.model when given, else the shipped file).
 LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& solution, const CheckOptions& options);

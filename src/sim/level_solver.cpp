@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/model_level.h"
+#include "sim/level_survey.h"
 #include "sim/pointer_reach.h"
 #include "sim/shot_pool.h"
 #include "sim/shot_space.h"
@@ -64,7 +65,7 @@ auto Score(const Sample& s) {
 class Search {
  public:
   Search(const SolveOptions& o, Vec2 ball, float maxSpeed)
-      : o_(o), pool_(o.level, o.maxSeconds, o.jobs), space_(ball, maxSpeed) {}
+      : o_(o), pool_(o.level, o.maxSeconds, o.jobs, o.model), space_(ball, maxSpeed) {}
 
   const ShotSpace& Space() const { return space_; }
   std::int64_t Attempts() const { return pool_.Attempts(); }
@@ -361,8 +362,8 @@ LevelGates LevelGates::ForLevel(std::int32_t level) {
 
 double LevelGates::StarMargin(double bestTime) { return 0.2 + 0.2 * std::max(0.0, bestTime); }
 
-bool LocateBall(std::int32_t level, Vec2& ball, float& maxSpeed) {
-  AttemptRunner probe(level, 0.05f);
+bool LocateBall(std::int32_t level, Vec2& ball, float& maxSpeed, const std::shared_ptr<const LevelData>& model) {
+  AttemptRunner probe(level, 0.05f, model);
   ShotResult located = probe.Run({pointer_reach::PixelToWorld({225, 0}), 0, 0});
   if (!located.launched) located = probe.Run({pointer_reach::PixelToWorld({225, 800}), 0, 0});
   if (!located.launched) return false;
@@ -382,12 +383,12 @@ SolveReport SolveLevel(const SolveOptions& options) {
 
   Vec2 ball;
   float maxSpeed = 0.0f;
-  if (!LocateBall(options.level, ball, maxSpeed)) {
+  if (!LocateBall(options.level, ball, maxSpeed, options.model)) {
     report.error = "level " + std::to_string(options.level) + " could not be played (nothing launched)";
     return report;
   }
   report.attempts += 3;
-  const auto& model = ModelLevel::CurrentLevel;
+  const std::shared_ptr<const LevelData> model = options.model != nullptr ? options.model : ShippedModel(options.level);
   if (model == nullptr || model->levelOrder != options.level) {
     report.error = "level " + std::to_string(options.level) + " has no model";
     return report;

@@ -13,7 +13,8 @@
 #include "sim/attempt_runner.h"
 
 struct SolveOptions {
-  std::int32_t level = 1;  // the model in memory with this number, else the shipped file
+  std::int32_t level = 1;  // the level's number
+  std::shared_ptr<const LevelData> model;  // the level file's model; null: the shipped level
   int jobs = 1;
   int seeds = 10;           // seeds tried on the best shots
   float maxSeconds = 30.0f;  // a flight still going then is a timeout (not a win)
@@ -67,7 +68,7 @@ struct LevelGates {
 
 /// The ball's centre and the launch speed of a full drag at `level`, from two short attempts; false
 /// when nothing launches.
-bool LocateBall(std::int32_t level, Vec2& ball, float& maxSpeed);
+bool LocateBall(std::int32_t level, Vec2& ball, float& maxSpeed, const std::shared_ptr<const LevelData>& model = nullptr);
 
 SolveReport SolveLevel(const SolveOptions& options);
 /// The report as one JSON object on one line.

@@ -20,6 +20,10 @@
 #include "platform/core/world.h"
 #include "play/game_controller.h"
 #include "scenes/game_scene.h"
+#include "platform/base/log.h"
+#include "platform/core/resources.h"
+#include "round/constants.h"
+#include "round/game_session.h"
 #include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/brick.h"
@@ -68,12 +72,15 @@ std::vector<Vec2> Outline(const Collider2D& c) {
 
 std::vector<SurveyObject> Sample() {
   std::vector<SurveyObject> objects;
-  for (const Ref<Entity>& ref : GameValue::Entities) {
-    const Entity* e = ref.Get();
+  // The builder makes one entity a placed object, in model order.
+  const GameValue& values = GameValue::Current();
+  for (std::size_t index = 0; index < values.Entities.size(); ++index) {
+    const Entity* e = values.Entities[index].Get();
     if (e == nullptr || !e->gameObject()->ActiveInHierarchy()) continue;
     const char* kind = KindOf(*e);
     if (kind == nullptr) continue;
     SurveyObject s;
+    s.modelIndex = index;
     s.kind = kind;
     s.name = e->gameObject()->Name();
     s.position = e->gameObject()->Position().xy();
@@ -110,17 +117,18 @@ double VirtualSeconds() { return World::HasCurrent() ? World::Current().Clock().
 
 }  // namespace
 
-LevelSurvey SurveyLevel(std::int32_t level, int frames, int every) {
+LevelSurvey SurveyLevel(std::int32_t level, int frames, int every, const std::shared_ptr<const LevelData>& model) {
   LevelSurvey survey;
   MemoryServices services;
   Random::Seed(0);
-  GameValue::replayData.reset();
-  GameController::isRestart = false;
   OnlineServices::SetAds(std::make_unique<LocalAdNetwork>(LocalAdSettings{}, VirtualSeconds));
   {
     RegisterGameComponents();
     World world;
     RegisterGameScenes(world);
+    GameSession& game = GameSession::Of(world);  // fresh: no snapshot, no restart pending
+    game.currentLevel = model;
+    GameValue& values = game.round.values;
     HeadlessBackend backend(HeadlessPlay::kScreenWidth, HeadlessPlay::kScreenHeight);
     GameObject* keep = world.CreateGameObject("Services");
     world.DontDestroyOnLoad(keep);
@@ -130,11 +138,11 @@ LevelSurvey SurveyLevel(std::int32_t level, int frames, int every) {
     keep->AddComponent<RankingManager>();
     StartUpServices();
 
-    GameValue::LevelOrder = level;
+    values.LevelOrder = level;
     const BallController* ball = nullptr;
     if (world.LoadSceneNow(kGameScene)) {
       RunFrames(world, backend, 1);
-      ball = GameValue::Ball.Get();
+      ball = values.Ball.Get();
     }
     const Camera* camera = Camera::Main();
     if (world.ActiveScene() != kGameScene || ball == nullptr || camera == nullptr) {
@@ -144,7 +152,7 @@ LevelSurvey SurveyLevel(std::int32_t level, int frames, int every) {
       survey.ball = ball->gameObject()->Position().xy();
       survey.ballRadius = ball->radius;
       survey.border = ball->border;
-      for (const Ref<Entity>& ref : GameValue::Entities) {
+      for (const Ref<Entity>& ref : values.Entities) {
         const Entity* e = ref.Get();
         if (e == nullptr) continue;
         survey.crystals += dynamic_cast<const Crystal*>(e) != nullptr ? 1 : 0;
@@ -153,7 +161,7 @@ LevelSurvey SurveyLevel(std::int32_t level, int frames, int every) {
       if (GameObject* hud = world.Find("HUD")) CollectHud(*hud, "", *camera, survey.hud);
       if (frames < 0) {
         float longest = 0.0f;
-        if (const auto& model = ModelLevel::CurrentLevel)
+        if (const auto& model = game.currentLevel)
           for (const WaypointData& w : model->waypoints) longest = std::max(longest, std::abs(w.duration));
         frames = std::clamp(static_cast<int>(std::ceil(2.0f * longest * 60.0f)) + 60, 360, 1800);
       }
@@ -164,7 +172,18 @@ LevelSurvey SurveyLevel(std::int32_t level, int frames, int every) {
         survey.samples.push_back(Sample());
       }
     }
+    survey.model = game.currentLevel;
   }
   OnlineServices::SetAds(nullptr);
   return survey;
+}
+
+std::shared_ptr<const LevelData> ShippedModel(std::int32_t level) {
+  const std::string name = std::string(Constants::PATH_LEVELS) + std::to_string(level);
+  const std::string file = Resources::FilePath(name);
+  if (file.empty()) {
+    Log::Error("Level \"" + name + "\" not found");
+    return nullptr;
+  }
+  return ModelLevel::ReadLevelFile(file, level, name);
 }

@@ -28,8 +28,8 @@ void PlayRecorder::Attach(World& world) {
   portals_.clear();
   // Made after the level controller, so its physics-step work comes first in every step.
   AddProbe(*world.CreateGameObject("[PlayRecorder]"), *this, PlayProbeKind::Watcher);
-  if (BallController* ball = GameValue::Ball.Get()) AddProbe(*ball->gameObject(), *this, PlayProbeKind::Ball);
-  for (const Ref<Entity>& ref : GameValue::Entities) {
+  if (BallController* ball = GameValue::Current().Ball.Get()) AddProbe(*ball->gameObject(), *this, PlayProbeKind::Ball);
+  for (const Ref<Entity>& ref : GameValue::Current().Entities) {
     Entity* entity = ref.Get();
     if (entity == nullptr) continue;
     GameObject& object = *entity->gameObject();
@@ -65,8 +65,8 @@ void PlayRecorder::Emit(PlayEventType type, Vec2 position) {
 }
 
 void PlayRecorder::Refresh() {
-  bounceRemain_ = GameValue::BounceRemain;
-  crystalRemain_ = GameValue::CrystalRemain;
+  bounceRemain_ = GameValue::Current().BounceRemain;
+  crystalRemain_ = GameValue::Current().CrystalRemain;
   if (const GameController* controller = Controller()) phase_ = controller->CurrentState();
   for (BrickSeen& seen : bricks_)
     if (const Brick* brick = seen.brick.Get()) seen.durability = brick->durability;
@@ -75,7 +75,7 @@ void PlayRecorder::Refresh() {
 }
 
 void PlayRecorder::Check(PlayProbeKind kind, const GameObject& object) {
-  const BallController* ball = GameValue::Ball.Get();
+  const BallController* ball = GameValue::Current().Ball.Get();
   const Vec2 ballAt = ball != nullptr ? ball->PrePosition() : Vec2{};
   const Vec2 objectAt = object.Position().xy();
 
@@ -83,9 +83,9 @@ void PlayRecorder::Check(PlayProbeKind kind, const GameObject& object) {
   const GameController* controller = Controller();
   const bool flying = controller != nullptr && controller->CurrentState() == GameState::Running;
   if (flying)
-    for (std::int32_t n = bounceRemain_ - GameValue::BounceRemain; n > 0; --n)
+    for (std::int32_t n = bounceRemain_ - GameValue::Current().BounceRemain; n > 0; --n)
       Emit(PlayEventType::Bounce, ball != nullptr ? ball->LastTouch() : ballAt);
-  for (std::int32_t n = crystalRemain_ - GameValue::CrystalRemain; n > 0; --n)
+  for (std::int32_t n = crystalRemain_ - GameValue::Current().CrystalRemain; n > 0; --n)
     Emit(PlayEventType::Crystal, kind == PlayProbeKind::Crystal ? objectAt : ballAt);
   for (const BrickSeen& seen : bricks_)
     if (const Brick* brick = seen.brick.Get())

@@ -24,7 +24,7 @@ class World;
 
 class PlayRecorder {
  public:
-  /// Puts probes on the level in play (GameValue::Ball and GameValue::Entities) and on a new watcher
+  /// Puts probes on the level in play (GameValue.Ball and GameValue.Entities) and on a new watcher
   /// object. Call once the level has been built (after the game scene's first frame); the probes go
   /// with the scene.
   void Attach(World& world);

@@ -1,5 +1,7 @@
 #include "sim/shot_pool.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -12,11 +14,11 @@ namespace {
 static_assert(std::is_trivially_copyable_v<ShotResult>);  // sent through a pipe as bytes
 }  // namespace
 
-ShotPool::ShotPool(std::int32_t level, float maxSeconds, int jobs)
-    : level_(level), maxSeconds_(maxSeconds), jobs_(std::max(1, jobs)) {}
+ShotPool::ShotPool(std::int32_t level, float maxSeconds, int jobs, std::shared_ptr<const LevelData> model)
+    : level_(level), maxSeconds_(maxSeconds), model_(std::move(model)), jobs_(std::max(1, jobs)) {}
 
 std::vector<ShotResult> ShotPool::RunHere(const std::vector<Shot>& shots) {
-  AttemptRunner runner(level_, maxSeconds_);
+  AttemptRunner runner(level_, maxSeconds_, model_);
   std::vector<ShotResult> results;
   results.reserve(shots.size());
   for (const Shot& shot : shots) results.push_back(runner.Run(shot));

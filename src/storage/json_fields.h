@@ -1,66 +1,20 @@
 #pragma once
 // Member readers shared by the player record and the catalogue: names match in any letter case,
 // and a value of the wrong type is refused rather than guessed at.
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace json_fields {
 
-inline bool NameIs(std::string_view name, std::string_view wanted) {
-  if (name.size() != wanted.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(name[i]) != lower(wanted[i])) return false;
-  }
-  return true;
-}
-
+bool NameIs(std::string_view name, std::string_view wanted);
 /// A string, or null for none.
-inline bool ReadText(const nlohmann::json& value, std::optional<std::string>& out) {
-  if (value.is_null()) {
-    out.reset();
-    return true;
-  }
-  if (!value.is_string()) return false;
-  out = value.get<std::string>();
-  return true;
-}
-
+bool ReadText(const nlohmann::json& value, std::optional<std::string>& out);
 /// A whole number that fits in 32 bits (written as 12 or 12.0).
-inline bool ReadInt(const nlohmann::json& value, int32_t& out) {
-  constexpr double kMin = std::numeric_limits<int32_t>::min();
-  constexpr double kMax = std::numeric_limits<int32_t>::max();
-  if (value.is_number_integer()) {
-    if (value.is_number_unsigned()) {
-      const uint64_t v = value.get<uint64_t>();
-      if (v > static_cast<uint64_t>(kMax)) return false;
-      out = static_cast<int32_t>(v);
-      return true;
-    }
-    const int64_t v = value.get<int64_t>();
-    if (v < kMin || v > kMax) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-  }
-  if (value.is_number_float()) {
-    const double v = value.get<double>();
-    if (!std::isfinite(v) || v != std::trunc(v) || v < kMin || v > kMax) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-  }
-  return false;
-}
-
-inline bool ReadBool(const nlohmann::json& value, bool& out) {
-  if (!value.is_boolean()) return false;
-  out = value.get<bool>();
-  return true;
-}
+bool ReadInt(const nlohmann::json& value, int32_t& out);
+bool ReadBool(const nlohmann::json& value, bool& out);
 
 }  // namespace json_fields

@@ -9,3 +9,5 @@ inline constexpr const char* kLevelScene = "Level";
 inline constexpr const char* kGameScene = "Game";
 inline constexpr const char* kShopScene = "Shop";
 inline constexpr const char* kRankScene = "Rank";
+inline constexpr const char* kSettingsScene = "Settings";
+inline constexpr const char* kHelpScene = "Help";

@@ -14,6 +14,15 @@ inline constexpr const char* kPlayerData = "PlayerData";   // the player record 
 inline constexpr const char* kDamagedPlayerDataPrefix = "PlayerData.damaged-";
 inline constexpr const char* kMusic = "Music";  // boolean: sound on, true when absent
 
+// The settings screen's choices (the sound switch above stays the one that turns sound on and off).
+inline constexpr const char* kEffectsVolume = "effects-volume";  // integer, percent: 100 when absent
+inline constexpr const char* kMusicVolume = "music-volume";      // integer, percent: the result tunes, 100
+inline constexpr const char* kReducedMotion = "reduced-motion";  // boolean: no shake or flashes, false
+inline constexpr const char* kPathGuides = "path-guides";        // boolean: moving paths drawn, true
+inline constexpr const char* kLanguage = "language";             // text: a catalogue's code, "" for English
+inline constexpr const char* kFullscreen = "fullscreen";         // boolean: the window's choice, false
+inline constexpr const char* kWindowSize = "window-size";        // text "WxH" in window points: the choice
+
 // The protected store's own entries beside each key K.
 inline constexpr const char* kKeyIndex = "Keys List";               // every K written, "|a|b"
 inline constexpr const char* kHashSuffix = "_encryption_check";     // K + this: the value's hash

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "round/game_session.h"
 #include "scenes/game_setup.h"
 #include "levels/level_data.h"
 #include "levels/model_level.h"
@@ -86,9 +87,6 @@ int RefusalLines(const LogCapture& log) {
 class LevelLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedModel_ = ModelLevel::CurrentLevel;
-    savedOrder_ = GameValue::LevelOrder;
-    savedRestart_ = GameController::isRestart;
     UseAssets(ZORBLUX_SOURCE_ASSETS);
     RegisterGameComponents();
     world_ = std::make_unique<World>();
@@ -96,12 +94,6 @@ class LevelLoaderTest : public ::testing::Test {
   }
   void TearDown() override {
     world_.reset();
-    ModelLevel::CurrentLevel = savedModel_;
-    GameValue::LevelOrder = savedOrder_;
-    GameController::isRestart = savedRestart_;
-    GameValue::Entities.clear();
-    GameValue::waypoints.reset();
-    GameValue::Ball.Reset();
     AppPaths::SetAssetDir("");
     Resources::ClearCache();
   }
@@ -121,19 +113,16 @@ class LevelLoaderTest : public ::testing::Test {
   /// Makes `level` the model in memory for level kLevel, so the loader reuses it.
   static void UseModel(std::shared_ptr<LevelData> level) {
     level->levelOrder = kLevel;
-    ModelLevel::CurrentLevel = std::move(level);
-    GameValue::LevelOrder = kLevel;
+    ModelLevel::CurrentLevel() = std::move(level);
+    GameValue::Current().LevelOrder = kLevel;
   }
   static std::vector<GameObject*> EntityObjects() {
     std::vector<GameObject*> out;
-    for (const Ref<Entity>& e : GameValue::Entities) out.push_back(e.Get() ? e->gameObject() : nullptr);
+    for (const Ref<Entity>& e : GameValue::Current().Entities) out.push_back(e.Get() ? e->gameObject() : nullptr);
     return out;
   }
 
   std::unique_ptr<World> world_;
-  std::shared_ptr<const LevelData> savedModel_;
-  std::int32_t savedOrder_ = 0;
-  bool savedRestart_ = false;
 };
 
 TEST_F(LevelLoaderTest, EveryShippedLevelListsEachPlacedObjectOnceAndNotTheBall) {
@@ -145,8 +134,8 @@ TEST_F(LevelLoaderTest, EveryShippedLevelListsEachPlacedObjectOnceAndNotTheBall)
       continue;
     SCOPED_TRACE(stem);
     World world;
-    ModelLevel::CurrentLevel.reset();
-    GameValue::LevelOrder = std::stoi(stem.substr(std::string("level").size()));
+    ModelLevel::CurrentLevel().reset();
+    GameValue::Current().LevelOrder = std::stoi(stem.substr(std::string("level").size()));
     LogCapture log;
     LevelLoader loader;
     ASSERT_TRUE(loader.Ok());
@@ -154,10 +143,10 @@ TEST_F(LevelLoaderTest, EveryShippedLevelListsEachPlacedObjectOnceAndNotTheBall)
     EXPECT_EQ(log.ErrorCount(), 0) << (log.Lines().empty() ? "" : log.Lines().front().text);
 
     std::size_t placed = 0;
-    for (const LayerData& layer : ModelLevel::CurrentLevel->layers) placed += layer.objects.size();
-    ASSERT_EQ(GameValue::Entities.size(), placed);
-    ASSERT_NE(GameValue::Ball.Get(), nullptr);
-    const GameObject* ball = GameValue::Ball->gameObject();
+    for (const LayerData& layer : ModelLevel::CurrentLevel()->layers) placed += layer.objects.size();
+    ASSERT_EQ(GameValue::Current().Entities.size(), placed);
+    ASSERT_NE(GameValue::Current().Ball.Get(), nullptr);
+    const GameObject* ball = GameValue::Current().Ball->gameObject();
     const std::vector<GameObject*> objects = EntityObjects();
     EXPECT_EQ(std::set<GameObject*>(objects.begin(), objects.end()).size(), placed);
     for (GameObject* o : objects) {
@@ -165,25 +154,25 @@ TEST_F(LevelLoaderTest, EveryShippedLevelListsEachPlacedObjectOnceAndNotTheBall)
       EXPECT_NE(o, ball);
       EXPECT_EQ(o->GetComponent<BallController>(), nullptr);
     }
-    EXPECT_EQ(GameValue::waypoints.has_value(), !ModelLevel::CurrentLevel->waypoints.empty());
+    EXPECT_EQ(GameValue::Current().waypoints.has_value(), !ModelLevel::CurrentLevel()->waypoints.empty());
   }
 }
 
 TEST_F(LevelLoaderTest, TheLevelControllerReadsTheFileWhenCreatedAndBuildsWhenItStarts) {
-  ModelLevel::CurrentLevel.reset();
-  GameValue::LevelOrder = 17;  // the first shipped level with a moving path
-  GameController::isRestart = true;
+  ModelLevel::CurrentLevel().reset();
+  GameValue::Current().LevelOrder = 17;  // the first shipped level with a moving path
+  GameSession::Current().isRestart = true;
   GameController* controller = world_->CreateGameObject("GameController")->AddComponent<GameController>();
-  ASSERT_NE(ModelLevel::CurrentLevel, nullptr);
-  EXPECT_EQ(ModelLevel::CurrentLevel->levelOrder, 17);
-  EXPECT_TRUE(GameValue::Entities.empty());
+  ASSERT_NE(ModelLevel::CurrentLevel(), nullptr);
+  EXPECT_EQ(ModelLevel::CurrentLevel()->levelOrder, 17);
+  EXPECT_TRUE(GameValue::Current().Entities.empty());
 
   world_->RunFrame(0.0);  // Start, no physics step
   std::size_t placed = 0;
-  for (const LayerData& layer : ModelLevel::CurrentLevel->layers) placed += layer.objects.size();
-  EXPECT_EQ(GameValue::Entities.size(), placed);
-  ASSERT_TRUE(GameValue::waypoints.has_value());
-  for (const Ref<Waypoint>& path : *GameValue::waypoints) EXPECT_EQ(path->GetWaypointState().factor, 0.0f);
+  for (const LayerData& layer : ModelLevel::CurrentLevel()->layers) placed += layer.objects.size();
+  EXPECT_EQ(GameValue::Current().Entities.size(), placed);
+  ASSERT_TRUE(GameValue::Current().waypoints.has_value());
+  for (const Ref<Waypoint>& path : *GameValue::Current().waypoints) EXPECT_EQ(path->GetWaypointState().factor, 0.0f);
   EXPECT_EQ(controller->CurrentState(), GameState::Begin);
 }
 
@@ -191,20 +180,20 @@ TEST_F(LevelLoaderTest, SetsTheSharedValuesAndPlacesObjectsButNeverTurnsTheBall)
   auto level = Model({{"obstacle-rect", {Obj("obstacle-rect", {1.0f, 2.0f}, {3.0f, 0.5f}, 30.0f)}}});
   level->ballData = Obj("ball", {0.5f, -3.0f}, {2.0f, 2.0f}, 45.0f);
   UseModel(level);
-  GameValue::GameTime = 12.0f;
-  GameValue::BounceRemain = -1;
+  GameValue::Current().GameTime = 12.0f;
+  GameValue::Current().BounceRemain = -1;
   GameObject* stale = world_->CreateGameObject("stale");
-  GameValue::Entities = {stale->AddComponent<Entity>()};
+  GameValue::Current().Entities = {stale->AddComponent<Entity>()};
 
   LevelLoader loader;
   ASSERT_TRUE(loader.CreateLevel());
-  EXPECT_EQ(GameValue::BounceRemain, 6);
-  EXPECT_EQ(GameValue::CrystalRemain, 2);
-  EXPECT_EQ(GameValue::GameTime, 0.0f);
-  ASSERT_EQ(GameValue::Entities.size(), 1u);
+  EXPECT_EQ(GameValue::Current().BounceRemain, 6);
+  EXPECT_EQ(GameValue::Current().CrystalRemain, 2);
+  EXPECT_EQ(GameValue::Current().GameTime, 0.0f);
+  ASSERT_EQ(GameValue::Current().Entities.size(), 1u);
 
   // obstacle-rect's natural size is 2 by 1.
-  const GameObject* rect = GameValue::Entities[0]->gameObject();
+  const GameObject* rect = GameValue::Current().Entities[0]->gameObject();
   EXPECT_EQ(rect->Name(), "obstacle-rect");
   EXPECT_NEAR(rect->LocalScale().x, 1.5f, kRounding);
   EXPECT_NEAR(rect->LocalScale().y, 0.5f, kRounding);
@@ -212,7 +201,7 @@ TEST_F(LevelLoaderTest, SetsTheSharedValuesAndPlacesObjectsButNeverTurnsTheBall)
   EXPECT_NEAR(rect->Position().x, 1.0f, kRounding);
   EXPECT_NEAR(rect->Position().y, 2.0f, kRounding);
 
-  const GameObject* ball = GameValue::Ball->gameObject();
+  const GameObject* ball = GameValue::Current().Ball->gameObject();
   EXPECT_EQ(ball->Rotation(), 0.0f);
   EXPECT_EQ(ball->LocalScale().x, 1.0f);
   EXPECT_NEAR(ball->Position().x, 0.5f, kRounding);
@@ -239,11 +228,11 @@ TEST_F(LevelLoaderTest, ObjectsNamedAfterTheirLayerUseItsTemplateOthersTheirOwn)
 }
 
 TEST_F(LevelLoaderTest, WithoutAPathLayerNoPathsAreStoredAndNothingIsLinked) {
-  GameValue::waypoints.emplace();  // left over from an earlier level
+  GameValue::Current().waypoints.emplace();  // left over from an earlier level
   UseModel(Model({{"crystal", {Obj("crystal", {0, 0}), Obj("crystal", {1, 0}, {0.5f, 0.5f}, 0.0f, 2)}}}));
   LevelLoader loader;
   ASSERT_TRUE(loader.CreateLevel());
-  EXPECT_FALSE(GameValue::waypoints.has_value());
+  EXPECT_FALSE(GameValue::Current().waypoints.has_value());
   EXPECT_FALSE(loader.LevelWaypoints.has_value());
   for (GameObject* o : EntityObjects()) EXPECT_EQ(o->Parent(), nullptr);
 }
@@ -262,10 +251,10 @@ TEST_F(LevelLoaderTest, LinkNumberZeroRidesAPathZeroOnlyWhenOneExists) {
                     Path("circle", c.firstPath + 1, {0, -1}, {1, 1}, 3.0f, 9)}));
     LevelLoader loader;
     ASSERT_TRUE(loader.CreateLevel());
-    ASSERT_TRUE(GameValue::waypoints.has_value());
-    ASSERT_EQ(GameValue::waypoints->size(), 2u);
+    ASSERT_TRUE(GameValue::Current().waypoints.has_value());
+    ASSERT_EQ(GameValue::Current().waypoints->size(), 2u);
     const std::vector<GameObject*> objects = EntityObjects();
-    GameObject* pathObjects[] = {(*GameValue::waypoints)[0]->gameObject(), (*GameValue::waypoints)[1]->gameObject()};
+    GameObject* pathObjects[] = {(*GameValue::Current().waypoints)[0]->gameObject(), (*GameValue::Current().waypoints)[1]->gameObject()};
     EXPECT_EQ(objects[0]->Parent(), c.expectParentOfUnnumbered < 0 ? nullptr : pathObjects[c.expectParentOfUnnumbered]);
     // Link number 1 names the first path in one case and the second in the other.
     EXPECT_EQ(objects[1]->Parent(), pathObjects[1 - c.firstPath]);
@@ -281,15 +270,15 @@ TEST_F(LevelLoaderTest, APathRidesAPathThatComesLaterInTheFile) {
   LevelLoader loader;
   ASSERT_TRUE(loader.CreateLevel());
   ASSERT_TRUE(loader.LevelWaypoints.has_value());
-  ASSERT_EQ(GameValue::waypoints->size(), 2u);
-  Waypoint* circle = (*GameValue::waypoints)[0].Get();
-  Waypoint* line = (*GameValue::waypoints)[1].Get();
+  ASSERT_EQ(GameValue::Current().waypoints->size(), 2u);
+  Waypoint* circle = (*GameValue::Current().waypoints)[0].Get();
+  Waypoint* line = (*GameValue::Current().waypoints)[1].Get();
   EXPECT_EQ(circle->Index, 2);  // file order, not number order
   EXPECT_EQ(line->Index, 1);
   EXPECT_TRUE(circle->Data.has_value());
   EXPECT_EQ(circle->gameObject()->Parent(), line->gameObject());
   EXPECT_EQ(line->gameObject()->Parent(), nullptr);
-  GameObject* crystal = GameValue::Entities[0]->gameObject();
+  GameObject* crystal = GameValue::Current().Entities[0]->gameObject();
   EXPECT_EQ(crystal->Parent(), circle->gameObject());
 
   // The circle's centre travels with the line: half-way along it after 1 s.
@@ -317,8 +306,8 @@ TEST_F(LevelLoaderTest, AMissingOrRefusedLevelFileReturnsToLevelSelectAndBuildsN
     world.RegisterScene("Level", [](World&) {});
     auto previous = Model({});
     previous->levelOrder = 5;
-    ModelLevel::CurrentLevel = previous;
-    GameValue::LevelOrder = c.level;
+    ModelLevel::CurrentLevel() = previous;
+    GameValue::Current().LevelOrder = c.level;
     LogCapture log;
 
     LevelLoader loader;
@@ -326,9 +315,9 @@ TEST_F(LevelLoaderTest, AMissingOrRefusedLevelFileReturnsToLevelSelectAndBuildsN
     EXPECT_FALSE(loader.CreateLevel());
     EXPECT_EQ(log.ErrorCount(), 1);
     EXPECT_TRUE(log.Contains(c.expectInLine)) << (log.Lines().empty() ? "" : log.Lines().front().text);
-    EXPECT_EQ(ModelLevel::CurrentLevel, previous);
-    EXPECT_TRUE(GameValue::Entities.empty());
-    EXPECT_EQ(GameValue::Ball.Get(), nullptr);
+    EXPECT_EQ(ModelLevel::CurrentLevel(), previous);
+    EXPECT_TRUE(GameValue::Current().Entities.empty());
+    EXPECT_EQ(GameValue::Current().Ball.Get(), nullptr);
     EXPECT_TRUE(world.RootObjects().empty());
     world.RunFrame(1.0 / 60);
     EXPECT_EQ(world.ActiveScene(), "Level");
@@ -342,16 +331,16 @@ TEST_F(LevelLoaderTest, ANewlineInAnObjectTypeStaysInOneEscapedLine) {
   WriteFile(assets / "Levels" / "level9005.json",
             ReadFile(fs::path(ZORBLUX_TEST_FIXTURES) / "loader" / "newline-type.json"));
   UseAssets(assets.string());
-  ModelLevel::CurrentLevel.reset();
-  GameValue::LevelOrder = 9005;
+  ModelLevel::CurrentLevel().reset();
+  GameValue::Current().LevelOrder = 9005;
   LogCapture log;
-  LevelLoader loader;
-  ASSERT_TRUE(loader.Ok());
+  LevelLoader loader;  // the kind is no kind of the palette: refused as the file is read
+  EXPECT_FALSE(loader.Ok());
   EXPECT_FALSE(loader.CreateLevel());
   ASSERT_EQ(log.Lines().size(), 1u);
   const std::string& line = log.Lines()[0].text;
   EXPECT_EQ(line.find('\n'), std::string::npos);
-  EXPECT_NE(line.find(R"(refused: obstacle-square\n[error] forged layer[1]: template "Prefabs/Objects/obstacle\n[error] level \"levels/level1\" refused: forged" is missing)"),
+  EXPECT_NE(line.find(R"(kind 'obstacle\n[error] level \"levels/level1\" refused: forged' is not in the palette)"),
             std::string::npos)
       << line;
 }
@@ -362,11 +351,11 @@ TEST_F(LevelLoaderTest, RestartingTheSameLevelReusesTheModelAnotherLevelReadsIts
   WriteFile(assets / "Levels" / "level9001.json", minimal);
   WriteFile(assets / "Levels" / "level9003.json", minimal);
   UseAssets(assets.string());
-  ModelLevel::CurrentLevel.reset();
-  GameValue::LevelOrder = kLevel;
+  ModelLevel::CurrentLevel().reset();
+  GameValue::Current().LevelOrder = kLevel;
 
   { LevelLoader first; ASSERT_TRUE(first.Ok()); }
-  const std::shared_ptr<const LevelData> read = ModelLevel::CurrentLevel;
+  const std::shared_ptr<const LevelData> read = ModelLevel::CurrentLevel();
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->levelOrder, kLevel);
 
@@ -374,14 +363,14 @@ TEST_F(LevelLoaderTest, RestartingTheSameLevelReusesTheModelAnotherLevelReadsIts
   WriteFile(assets / "Levels" / "level9001.json", "{ not json");
   LevelLoader restart;
   EXPECT_TRUE(restart.Ok());
-  EXPECT_EQ(ModelLevel::CurrentLevel, read);
+  EXPECT_EQ(ModelLevel::CurrentLevel(), read);
   EXPECT_TRUE(restart.CreateLevel());
 
-  GameValue::LevelOrder = 9003;
+  GameValue::Current().LevelOrder = 9003;
   LevelLoader other;
   EXPECT_TRUE(other.Ok());
-  EXPECT_NE(ModelLevel::CurrentLevel, read);
-  EXPECT_EQ(ModelLevel::CurrentLevel->levelOrder, 9003);
+  EXPECT_NE(ModelLevel::CurrentLevel(), read);
+  EXPECT_EQ(ModelLevel::CurrentLevel()->levelOrder, 9003);
 }
 
 TEST_F(LevelLoaderTest, ABadTemplateRefusesTheWholeLevelAndLeavesNoObject) {
@@ -437,9 +426,9 @@ TEST_F(LevelLoaderTest, ABadTemplateRefusesTheWholeLevelAndLeavesNoObject) {
         << (log.Lines().empty() ? "" : log.Lines().back().text);
 
     // Nothing of the level is listed, awake or left standing: every new root is hidden and on its way out.
-    EXPECT_TRUE(GameValue::Entities.empty());
-    EXPECT_EQ(GameValue::Ball.Get(), nullptr);
-    EXPECT_FALSE(GameValue::waypoints.has_value());
+    EXPECT_TRUE(GameValue::Current().Entities.empty());
+    EXPECT_EQ(GameValue::Current().Ball.Get(), nullptr);
+    EXPECT_FALSE(GameValue::Current().waypoints.has_value());
     EXPECT_FALSE(loader.LevelWaypoints.has_value());
     for (GameObject* root : world.RootObjects()) {
       if (root == keeper) continue;

@@ -19,11 +19,13 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/e2e_support.h"
+#include "input/key_aim.h"
 #include "menus/btn_main_menu.h"
 #include "platform/base/math.h"
 #include "platform/render/screen_fit.h"
 #include "play/game_controller.h"
 #include "sim_runner.h"
+#include "screens/level_loading.h"
 
 namespace {
 
@@ -81,7 +83,10 @@ class GameE2eTest : public ::testing::Test {
       GTEST_SKIP() << "needs " << (!xvfb ? "Xvfb" : "") << (!xvfb && !xdotool ? " and " : "")
                    << (!xdotool ? "xdotool" : "")
                    << " on PATH (Debian packages xvfb and xdotool: scripts/install-deps.sh --with-xvfb)";
-    artefacts_ = fs::path(ZORBLUX_GAME_PATH).parent_path() / "e2e-artifacts";
+    // Each test keeps its own pictures: the pointer's in e2e-artifacts, the keys' beside it.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    artefacts_ = fs::path(ZORBLUX_GAME_PATH).parent_path() /
+                 (test.find("ByKeys") != std::string::npos ? "e2e-artifacts-keys" : "e2e-artifacts");
     std::error_code ec;
     fs::remove_all(artefacts_, ec);
     fs::create_directories(artefacts_ / "data");
@@ -196,6 +201,16 @@ class GameE2eTest : public ::testing::Test {
     ADD_FAILURE() << "no screenshot for step " << name << " (F12 saved nothing)";
   }
 
+  /// Starts Xvfb and the game, and finds its window and canvas.
+  void StartGame();
+  /// Stops the game and checks its terminal output and the record it stored against the sim's.
+  void EndAndCheckRecord(int stars, float gameTime);
+  /// One key press in the game's window (an xdotool key name), with a pause so each lands in its own frame.
+  void Key(const std::string& name) {
+    Xdo({"key", "--window", window_, name});
+    e2e::Pause(0.08);
+  }
+
   /// Adds a file to the artefacts the test prints at its end.
   void Listed(const std::string& path) {
     if (std::find(artefactList_.begin(), artefactList_.end(), path) == artefactList_.end())
@@ -250,6 +265,7 @@ class GameE2eTest : public ::testing::Test {
 
   fs::path artefacts_, scratch_;
   std::string dataDir_;
+  std::string gameOutput_;
   std::optional<e2e::LogFile> log_;
   e2e::Xvfb display_;
   e2e::Child game_;
@@ -261,15 +277,15 @@ class GameE2eTest : public ::testing::Test {
   std::vector<std::string> artefactList_;
 };
 
-TEST_F(GameE2eTest, PlaysLevelOneFromTheMenuToAStoredWin) {
+void GameE2eTest::StartGame() {
   start_ = Clock::now();
   ASSERT_TRUE(display_.Start(kDisplayWidth, kDisplayHeight, (artefacts_ / "xvfb.log").string()))
       << "Xvfb could not start on any display :90 to :99";
-  const std::string gameOutput = (artefacts_ / "game-output.txt").string();
-  ASSERT_TRUE(game_.Start({ZORBLUX_GAME_PATH, "--data-dir", dataDir_}, XEnv(), gameOutput))
+  gameOutput_ = (artefacts_ / "game-output.txt").string();
+  ASSERT_TRUE(game_.Start({ZORBLUX_GAME_PATH, "--data-dir", dataDir_}, XEnv(), gameOutput_))
       << "cannot start " << ZORBLUX_GAME_PATH;
   Listed((artefacts_ / "data" / "zorblux.log").string());
-  Listed(gameOutput);
+  Listed(gameOutput_);
 
   // The window, and where the canvas lies in it.
   while (window_.empty() && game_.Running() && Left() > 0) {
@@ -277,7 +293,7 @@ TEST_F(GameE2eTest, PlaysLevelOneFromTheMenuToAStoredWin) {
     found >> window_;
     if (window_.empty()) e2e::Pause(0.05);
   }
-  ASSERT_FALSE(window_.empty()) << "the game opened no window; its output is in " << gameOutput << "\n"
+  ASSERT_FALSE(window_.empty()) << "the game opened no window; its output is in " << gameOutput_ << "\n"
                                 << log_->Tail();
   std::map<std::string, int> geometry;
   std::istringstream shell(Xdo({"getwindowgeometry", "--shell", window_}));
@@ -290,6 +306,36 @@ TEST_F(GameE2eTest, PlaysLevelOneFromTheMenuToAStoredWin) {
   Xdo({"windowfocus", window_});
   std::printf("[ window   ] %dx%d, canvas %dx%d at %d,%d in it\n", geometry["WIDTH"], geometry["HEIGHT"],
               canvas_.width, canvas_.height, canvas_.x, canvas_.y);
+}
+
+void GameE2eTest::EndAndCheckRecord(int stars, float gameTime) {
+  const std::optional<int> ended = game_.Stop(5.0);
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << "the game did not end cleanly on TERM: " << *ended;
+  std::printf("[ timing   ] %.1f s from the display's start to the game's end\n", e2e::SecondsSince(start_));
+  // A player who started the game from a terminal saw warnings and errors there, no diagnostics.
+  std::ifstream terminal(gameOutput_);
+  for (std::string shown; std::getline(terminal, shown);)
+    EXPECT_TRUE(shown.rfind("[warning] ", 0) == 0 || shown.rfind("[error] ", 0) == 0) << "on the terminal: " << shown;
+
+  // The record the win screen stored: the sim's stars, and about its time (real frames vary).
+  const SimResult record =
+      RunSim("prefs --data-dir " + dataDir_ + " get-vector3 level-" + std::to_string(kLevel), false);
+  ASSERT_EQ(record.status, 0) << record.out;
+  float storedStars = 0, seconds = 0, spare = 0;
+  ASSERT_EQ(std::sscanf(record.out.c_str(), "%f,%f,%f", &storedStars, &seconds, &spare), 3) << record.out;
+  const std::string stored = record.out.substr(0, record.out.find('\n'));
+  std::printf("[ record   ] level-%d = %s (zorblux-sim: %d stars in %s s)\n", kLevel, stored.c_str(), stars,
+              Fmt(gameTime).c_str());
+  EXPECT_EQ(static_cast<int>(storedStars), stars);
+  EXPECT_NEAR(seconds, gameTime, 0.3);
+  const SimResult maxLevel = RunSim("prefs --data-dir " + dataDir_ + " get-int max-level", false);
+  EXPECT_EQ(maxLevel.out.substr(0, maxLevel.out.find('\n')), std::to_string(kLevel));
+}
+
+TEST_F(GameE2eTest, PlaysLevelOneFromTheMenuToAStoredWin) {
+  StartGame();
+  if (HasFatalFailure()) return;
 
   // Splash and loading run by themselves; the menu follows the games-service sign-in, and PLAY fades
   // in. The sign-in line only times the menu's screenshot: the PLAY click below proves the menu.
@@ -324,7 +370,7 @@ TEST_F(GameE2eTest, PlaysLevelOneFromTheMenuToAStoredWin) {
   ASSERT_TRUE(shot);
 
   // The level's loading bar fills, then the input arms; a press before that is refused and tried again.
-  e2e::Pause(Budget(1.0 / GameController::kLoadingFillPerSecond + 0.3));
+  e2e::Pause(Budget(1.0 / LevelLoading::kLoadingFillPerSecond + 0.3));
   Screenshot("level-1");
   bool launched = false;
   for (int attempt = 0; attempt < 8 && !launched && Left() > 0; ++attempt) {
@@ -348,29 +394,71 @@ TEST_F(GameE2eTest, PlaysLevelOneFromTheMenuToAStoredWin) {
   ASSERT_TRUE(log_->WaitFor(afterLaunch, IsScorePosted, Budget(20.0)))
       << "no win panel: the star total was never posted\n" << log_->Tail();
   Screenshot("win");
+  EndAndCheckRecord(shot->stars, shot->gameTime);
+}
 
-  const std::optional<int> ended = game_.Stop(5.0);
-  ASSERT_TRUE(ended.has_value());
-  EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << "the game did not end cleanly on TERM: " << *ended;
-  std::printf("[ timing   ] %.1f s from the display's start to the game's end\n", e2e::SecondsSince(start_));
-  // A player who started the game from a terminal saw warnings and errors there, no diagnostics.
-  std::ifstream terminal(gameOutput);
-  for (std::string shown; std::getline(terminal, shown);)
-    EXPECT_TRUE(shown.rfind("[warning] ", 0) == 0 || shown.rfind("[error] ", 0) == 0) << "on the terminal: " << shown;
+// The same without the pointer: Tab and Enter through the menu and level select, then the arrow keys
+// set the power of an aim straight up that zorblux-sim has shown to win, and Space launches it.
+TEST_F(GameE2eTest, PlaysLevelOneByKeysAloneToAStoredWin) {
+  StartGame();
+  if (HasFatalFailure()) return;
+  if (!log_->WaitFor(0, IsSignIn, Budget(10.0)))
+    std::printf("[ note     ] no games-service sign-in line in the log; going on to the menu\n");
+  e2e::Pause(Budget(BtnMainMenu::kFadeSeconds + 0.4));
 
-  // The record the win screen stored: the sim's stars, and about its time (real frames vary).
-  const SimResult record =
-      RunSim("prefs --data-dir " + dataDir_ + " get-vector3 level-" + std::to_string(kLevel), false);
-  ASSERT_EQ(record.status, 0) << record.out;
-  float stars = 0, seconds = 0, spare = 0;
-  ASSERT_EQ(std::sscanf(record.out.c_str(), "%f,%f,%f", &stars, &seconds, &spare), 3) << record.out;
-  const std::string stored = record.out.substr(0, record.out.find('\n'));
-  std::printf("[ record   ] level-%d = %s (zorblux-sim: %d stars in %s s)\n", kLevel, stored.c_str(), shot->stars,
-              Fmt(shot->gameTime).c_str());
-  EXPECT_EQ(static_cast<int>(stars), shot->stars);
-  EXPECT_NEAR(seconds, shot->gameTime, 0.3);
-  const SimResult maxLevel = RunSim("prefs --data-dir " + dataDir_ + " get-int max-level", false);
-  EXPECT_EQ(maxLevel.out.substr(0, maxLevel.out.find('\n')), std::to_string(kLevel));
+  // Tab rings PLAY, the first control in reading order; Enter presses it.
+  const std::size_t beforeMenu = log_->Count();
+  Key("Tab");
+  Key("Return");
+  ASSERT_TRUE(log_->WaitFor(beforeMenu, IsChapterShown, Budget(4.0))) << "Tab, Enter did not open level select\n"
+                                                                      << log_->Tail();
+  e2e::Pause(Budget(0.5));  // the ring moves to the next level to play
+  Screenshot("keys-level-select");
+  const std::size_t beforeLevel = log_->Count();
+  Key("Return");
+  ASSERT_TRUE(log_->WaitFor(beforeLevel, IsLevelStart, Budget(4.0))) << "Enter did not open level 1\n"
+                                                                     << log_->Tail();
+
+  // The ball, and how many taps of Down from the aim's first power make a shot that wins.
+  std::optional<Vec2> ball;
+  for (const json& j : Layout("Game", "--level " + std::to_string(kLevel)))
+    if (j.contains("ball")) ball = Vec2{j["ball"]["world"][0].get<float>(), j["ball"]["world"][1].get<float>()};
+  ASSERT_TRUE(ball) << "zorblux-sim layout shows no ball in level " << kLevel;
+  KeyAim defaults;
+  std::optional<int> taps;
+  int stars = 0;
+  float gameTime = 0.0f;
+  for (int k : {14, 15, 13, 16, 12, 17, 11, 18, 10}) {
+    float power = defaults.power;
+    for (int i = 0; i < k; ++i) power = std::clamp(power - KeyAim::kTapPower, 0.0f, 1.0f);
+    const Vec2 release = KeyAim::AimPoint(*ball, defaults.angle, power, 15.0f);
+    const std::string dir = (scratch_ / ("keys-" + std::to_string(k))).string();
+    const SimResult r = RunSim("play --level " + std::to_string(kLevel) + " --release " + Fmt(release.x) + "," +
+                                   Fmt(release.y) + " --data-dir " + dir,
+                               false);
+    const json report = json::parse(r.out, nullptr, false);
+    if (r.status != 0 || !report.is_object() || report.value("outcome", "") != "win") continue;
+    taps = k;
+    stars = report["stars"].get<int>();
+    gameTime = report["gameTime"].get<float>();
+    std::printf("[ shot     ] straight up, %d taps of Down (power %s): zorblux-sim wins, %d stars in %s s\n", k,
+                Fmt(power).c_str(), stars, Fmt(gameTime).c_str());
+    break;
+  }
+  ASSERT_TRUE(taps) << "zorblux-sim found no winning power straight above the ball";
+
+  // Well past the loading bar and the arming: a tap before it would be dropped, and the aim keeps
+  // its power from one aim to the next, so the taps are counted once.
+  e2e::Pause(Budget(1.0 / LevelLoading::kLoadingFillPerSecond + 1.0));
+  for (int i = 0; i < *taps; ++i) Key("Down");
+  Screenshot("keys-aim");
+  const std::size_t from = log_->Count();
+  Key("space");
+  ASSERT_TRUE(log_->WaitFor(from, IsLaunch, Budget(1.5))) << "Space never launched the shot\n" << log_->Tail();
+  ASSERT_TRUE(log_->WaitFor(log_->Count(), IsScorePosted, Budget(20.0)))
+      << "no win panel: the star total was never posted\n" << log_->Tail();
+  Screenshot("keys-win");
+  EndAndCheckRecord(stars, gameTime);
 }
 
 }  // namespace

@@ -76,15 +76,12 @@ TEST_F(KeyboardPlay, MenuToLevelOneAndBackWithoutTheMouse) {
   ASSERT_NE(Focused(), nullptr);
   EXPECT_TRUE(isLevel(1)(*Focused())) << "focused: " << FocusedName();
   EXPECT_TRUE(RingShown());
-  ASSERT_TRUE(FocusWith(Key::Down, isLevel(4))) << "a locked level can be focused, not entered";
-  Press(Key::Enter);
-  Frames(2);
-  EXPECT_EQ(world.ActiveScene(), kLevelScene);
-  ASSERT_TRUE(FocusWith(Key::Up, isLevel(1))) << "focused: " << FocusedName();
+  Press(Key::Down);
+  EXPECT_TRUE(isLevel(1)(*Focused())) << "the arrows pass the locked levels; focused: " << FocusedName();
   Press(Key::Enter);
   Frames(2);
   ASSERT_EQ(world.ActiveScene(), kGameScene);
-  EXPECT_EQ(GameValue::LevelOrder, 1);
+  EXPECT_EQ(GameValue::Current().LevelOrder, 1);
 
   // The level: through its loading overlay to the first shot, then paused with Esc, and the pause
   // panel's LEVELS button by the arrows.

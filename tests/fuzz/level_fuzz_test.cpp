@@ -127,22 +127,22 @@ Outcome RunVariant(const std::string& text) {
     World world;
     const std::string fallback(LevelLoader::kFallbackScene);
     if (!world.HasScene(fallback)) world.RegisterScene(fallback, [](World&) {});
-    ModelLevel::CurrentLevel.reset();
-    GameValue::LevelOrder = 7;
+    ModelLevel::CurrentLevel().reset();
+    GameValue::Current().LevelOrder = 7;
     outcome.read = ModelLevel::LoadLevelText(text, 7, "fuzz");
     if (outcome.read) {
       LevelLoader loader("fuzz");
       outcome.built = loader.Ok() && loader.CreateLevel();
     }
     if (outcome.built) {
-      if (GameValue::waypoints)
-        for (const Ref<Waypoint>& ref : *GameValue::waypoints)
+      if (GameValue::Current().waypoints)
+        for (const Ref<Waypoint>& ref : *GameValue::Current().waypoints)
           if (Waypoint* w = ref.Get()) w->StartTween(false);
       for (int step = 1; step <= kSteps; ++step)
-        if (GameValue::waypoints)
-          for (const Ref<Waypoint>& ref : *GameValue::waypoints)
+        if (GameValue::Current().waypoints)
+          for (const Ref<Waypoint>& ref : *GameValue::Current().waypoints)
             if (Waypoint* w = ref.Get()) w->UpdateWaypoint(0.02f, 0.02f * static_cast<float>(step));
-      for (const Ref<Entity>& ref : GameValue::Entities)
+      for (const Ref<Entity>& ref : GameValue::Current().Entities)
         if (const Entity* e = ref.Get(); e != nullptr && !Finite(e->gameObject()->Position()))
           outcome.problem = "an accepted level has an object at a position that is not finite";
     }

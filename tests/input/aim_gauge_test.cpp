@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game_test_world.h"
+#include "round/game_session.h"
 #include "scenes/game_setup.h"
 #include "input/input_controller.h"
 #include "platform/core/camera.h"
@@ -34,12 +35,12 @@ struct AimRun {
 
   AimRun() {
     PrepareGameWorld(world);
-    GameValue::LevelOrder = 1;
-    GameController::isRestart = true;
+    GameValue::Current().LevelOrder = 1;
+    GameSession::Current().isRestart = true;
   }
   ~AimRun() {
     world.Quit();
-    GameController::isRestart = false;
+    GameSession::Current().isRestart = false;
     PlayerPrefsX::Reset();
   }
   void Frames(int n) { RunFrames(world, backend, static_cast<std::uint64_t>(n)); }
@@ -73,7 +74,7 @@ TEST(AimGauge, TheBarShowsTheSpeedTheReleaseGivesUpToTheCap) {
     LineRenderer* tick = gauge->cap.Get();
     LineRenderer* line = input->lineRenderer.Get();
     ASSERT_TRUE(bar != nullptr && tick != nullptr && line != nullptr);
-    BallController* ball = GameValue::Ball.Get();
+    BallController* ball = GameValue::Current().Ball.Get();
     ASSERT_NE(ball, nullptr);
     const Vec2 from = ball->gameObject()->Position().xy();
     const Vec2 to = from + Vec2{0.0f, c.drag};

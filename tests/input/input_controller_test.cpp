@@ -23,21 +23,12 @@
 #include "play/game_controller.h"
 #include "round/game_value.h"
 #include "playfield/ball_controller.h"
+#include "screens/level_loading.h"
 
 namespace {
 
 constexpr int kArmFrames = 8;  // a little over the 0.1 s arming delay at 60 frames a second
 constexpr float kTolerance = 1e-4f;  // pixels back to world units lose a few ulps
-
-void ResetShared() {
-  GameValue::Ball.Reset();
-  GameValue::replayData.reset();
-  GameValue::waypoints.reset();
-  GameValue::Entities.clear();
-  GameValue::BounceRemain = 5;
-  GameValue::CrystalRemain = 1;
-  GameValue::GameTime = 0.0f;
-}
 
 /// Puts the camera, the input area with its aim line and the tutorial hand into `world`.
 struct InputArea {
@@ -93,7 +84,11 @@ class InputScene {
     ball = b->AddComponent<BallController>();
     ball->randomColorTrail = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
     world.EndBatch();
-    GameValue::Ball = ball;
+    // What the level build would set in this world's fresh round.
+    GameValue& values = GameValue::Current();
+    values.Ball = ball;
+    values.BounceRemain = 5;
+    values.CrystalRemain = 1;
   }
 
   InputController& input() { return *area->input; }
@@ -121,14 +116,7 @@ class InputScene {
   std::unique_ptr<InputArea> area_;
 };
 
-class InputControllerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetShared();
-    GameController::isRestart = false;
-  }
-  void TearDown() override { ResetShared(); }
-};
+class InputControllerTest : public ::testing::Test {};
 
 void ExpectNear(Vec2 actual, Vec2 expected, const std::string& what) {
   EXPECT_NEAR(actual.x, expected.x, kTolerance) << what;
@@ -187,7 +175,6 @@ TEST_F(InputControllerTest, ReleaseDistanceSetsTheSpeed) {
       {"distance 3 is held to MaxSpeed", {-3.0f, 0.0f}, true, 6.25f},
   };
   for (const ReleaseCase& c : cases) {
-    ResetShared();
     InputScene scene;
     scene.Arm();
     scene.Shoot({2, 4}, c.offset);
@@ -212,7 +199,7 @@ TEST_F(InputControllerTest, CancelledPressLetsThePlayerPressAgain) {
   scene.Arm();
   scene.Shoot({0, 3}, {0.0f, 0.3f});
   ASSERT_EQ(scene.input().launch, InputState::Enable);
-  EXPECT_EQ(GameValue::replayData, nullptr);  // a cancelled press takes no snapshot
+  EXPECT_EQ(GameValue::Current().replayData, nullptr);  // a cancelled press takes no snapshot
 
   scene.Shoot({0, 3}, {0.0f, 2.0f});
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Running);
@@ -224,10 +211,10 @@ TEST_F(InputControllerTest, LaunchTakesTheReplaySnapshotOfTheShot) {
   InputScene scene;
   scene.Arm();
   scene.Shoot({0, 0}, {2.0f, 0.0f});
-  ASSERT_NE(GameValue::replayData, nullptr);
-  EXPECT_EQ(GameValue::replayData->velocity, scene.ball->velocity);
-  EXPECT_EQ(GameValue::replayData->speed, scene.ball->speed);
-  EXPECT_FALSE(GameValue::replayData->isPlayReplay);
+  ASSERT_NE(GameValue::Current().replayData, nullptr);
+  EXPECT_EQ(GameValue::Current().replayData->velocity, scene.ball->velocity);
+  EXPECT_EQ(GameValue::Current().replayData->speed, scene.ball->speed);
+  EXPECT_FALSE(GameValue::Current().replayData->isPlayReplay);
 }
 
 TEST_F(InputControllerTest, PressWhileTheBallFliesIsRefused) {
@@ -248,7 +235,6 @@ TEST_F(InputControllerTest, PressWhileTheBallFliesIsRefused) {
 
 TEST_F(InputControllerTest, PressInAFinishedAttemptIsRefused) {
   for (const bool won : {true, false}) {
-    ResetShared();
     InputScene scene;
     scene.Arm();
     if (won)
@@ -308,9 +294,9 @@ TEST_F(InputControllerTest, PendingReplayRelaunchesTheShotAndRefusesPresses) {
   snapshot->velocity = {0.6f, 0.8f};
   snapshot->speed = 3.5f;
   snapshot->isPlayReplay = true;
-  GameValue::replayData = snapshot;
 
   InputScene scene;
+  GameValue::Current().replayData = snapshot;
   scene.Shoot({0, 0}, {0.0f, 2.0f});  // before the start delay
   scene.Arm();
   EXPECT_EQ(scene.input().launch, InputState::Disable);
@@ -324,7 +310,7 @@ TEST_F(InputControllerTest, PendingReplayRelaunchesTheShotAndRefusesPresses) {
   EXPECT_EQ(scene.input().launch, InputState::Disable);
   EXPECT_FALSE(scene.line().Enabled());
   EXPECT_EQ(scene.ball->velocity, (Vec2{0.6f, 0.8f}));
-  EXPECT_EQ(GameValue::replayData, snapshot);
+  EXPECT_EQ(GameValue::Current().replayData, snapshot);
 }
 
 TEST_F(InputControllerTest, ResetStateShowsAnInvisibleLineAndArmsAgain) {
@@ -364,30 +350,31 @@ TEST_F(InputControllerTest, TouchesDuringTheLoadingOverlayAreIgnored) {
   Resources::ClearCache();
   RegisterGameComponents();
   Log::SetEcho(false);
-  ModelLevel::CurrentLevel.reset();
-  GameValue::LevelOrder = 1;
 
   HeadlessBackend backend(1080, 1920);
   World world;
+  ModelLevel::CurrentLevel().reset();
+  GameValue::Current().LevelOrder = 1;
   world.BeginBatch();
   InputArea area(world);
   GameObject* overlay = world.CreateGameObject("Loading");
   Slider* bar = world.CreateGameObject("Bar", overlay)->AddComponent<Slider>();
   GameController* controller = world.CreateGameObject("GameController")->AddComponent<GameController>();
-  controller->loadingObj = overlay;
-  controller->fillImage = bar;
+  auto* loading = controller->gameObject()->AddComponent<LevelLoading>();
+  loading->loadingObj = overlay;
+  loading->fillImage = bar;
   world.EndBatch();
 
   RunFrames(world, backend, 30);
   ASSERT_EQ(controller->CurrentState(), GameState::Loading);
-  ASSERT_NE(GameValue::Ball.Get(), nullptr);
+  ASSERT_NE(GameValue::Current().Ball.Get(), nullptr);
   EXPECT_EQ(area.input->launch, InputState::Enable);  // armed, but the phase refuses
   const Camera& camera = *area.camera;
   auto pointer = [&](InputEventType type, Vec2 at) {
     backend.Queue({type, camera.WorldToScreenPoint(at)});
     RunFrames(world, backend, 1);
   };
-  const Vec2 ballAt = GameValue::Ball->gameObject()->Position().xy();
+  const Vec2 ballAt = GameValue::Current().Ball->gameObject()->Position().xy();
   pointer(InputEventType::PointerDown, ballAt + Vec2{0, 2});
   EXPECT_EQ(area.input->launch, InputState::Enable);
   EXPECT_FALSE(area.line->Enabled());
@@ -401,10 +388,10 @@ TEST_F(InputControllerTest, TouchesDuringTheLoadingOverlayAreIgnored) {
   EXPECT_TRUE(area.line->Enabled());
   pointer(InputEventType::PointerUp, ballAt + Vec2{0, 2});
   EXPECT_EQ(controller->CurrentState(), GameState::Running);
-  EXPECT_NEAR(GameValue::Ball->speed, 4.0f, 1e-3f);
-  ExpectNear(GameValue::Ball->velocity, {0, 1}, "direction");
+  EXPECT_NEAR(GameValue::Current().Ball->speed, 4.0f, 1e-3f);
+  ExpectNear(GameValue::Current().Ball->velocity, {0, 1}, "direction");
 
-  ModelLevel::CurrentLevel.reset();
+  ModelLevel::CurrentLevel().reset();
   AppPaths::SetAssetDir("");
   Resources::ClearCache();
 }

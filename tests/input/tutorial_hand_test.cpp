@@ -6,6 +6,7 @@
 #include <string>
 
 #include "scenes/game_setup.h"
+#include "round/game_session.h"
 #include "input/tutorial.h"
 #include "levels/level_data.h"
 #include "levels/model_level.h"
@@ -18,6 +19,7 @@
 #include "platform/core/world.h"
 #include "play/game_controller.h"
 #include "round/game_value.h"
+#include "screens/level_loading.h"
 
 namespace {
 
@@ -29,24 +31,24 @@ class TutorialHandTest : public ::testing::Test {
   void SetUp() override { Log::SetEcho(false); }
   void TearDown() override {
     AppPaths::SetAssetDir(assets_);
-    GameController::isRestart = restart_;
-    GameValue::Ball.Reset();
-    GameValue::waypoints.reset();
-    GameValue::Entities.clear();
-    GameValue::LevelOrder = level_;
-    ModelLevel::CurrentLevel = model_;
+    GameSession::Current().isRestart = restart_;
+    GameValue::Current().Ball.Reset();
+    GameValue::Current().waypoints.reset();
+    GameValue::Current().Entities.clear();
+    GameValue::Current().LevelOrder = level_;
+    ModelLevel::CurrentLevel() = model_;
     Log::SetEcho(true);
   }
 
   /// The level controller (awake but disabled, so it builds nothing and stays in Begin until told),
   /// and the tutorial with its hand, as the game scene makes them for `level`.
   void Build(std::int32_t level) {
-    GameValue::LevelOrder = level;
+    GameValue::Current().LevelOrder = level;
     auto model = std::make_shared<LevelData>();
     model->levelOrder = level;  // the model in memory is the level: an arena with only the ball
     model->ballData.objectType = "ball";
     model->ballData.size = {0.5f, 0.5f};
-    ModelLevel::CurrentLevel = model;
+    ModelLevel::CurrentLevel() = model;
     world.BeginBatch();
     controller = world.CreateGameObject("GameController")->AddComponent<GameController>();
     controller->SetEnabled(false);
@@ -82,9 +84,9 @@ class TutorialHandTest : public ::testing::Test {
 
  private:
   std::string assets_ = AppPaths::AssetDir();
-  bool restart_ = GameController::isRestart;
-  std::int32_t level_ = GameValue::LevelOrder;
-  std::shared_ptr<const LevelData> model_ = ModelLevel::CurrentLevel;
+  bool restart_ = GameSession::Current().isRestart;
+  std::int32_t level_ = GameValue::Current().LevelOrder;
+  std::shared_ptr<const LevelData> model_ = ModelLevel::CurrentLevel();
 };
 
 TEST_F(TutorialHandTest, HiddenOnEveryLevelButTheFirstWithNothingAnimated) {
@@ -135,7 +137,7 @@ TEST_F(TutorialHandTest, StaysThroughTheLoadingOverlay) {
   // loading overlay, phase Loading for about two seconds, then Begin.
   RegisterGameComponents();
   AppPaths::SetAssetDir(ZORBLUX_SOURCE_ASSETS);
-  GameController::isRestart = false;
+  GameSession::Current().isRestart = false;
   world.BeginBatch();
   GameObject* camera = world.CreateGameObject("Main Camera");
   camera->SetTag("MainCamera");
@@ -144,8 +146,9 @@ TEST_F(TutorialHandTest, StaysThroughTheLoadingOverlay) {
   Slider* bar = world.CreateGameObject("Bar", overlay)->AddComponent<Slider>();
   world.EndBatch();
   Build(1);
-  controller->loadingObj = overlay;
-  controller->fillImage = bar;
+  auto* loading = controller->gameObject()->AddComponent<LevelLoading>();
+  loading->loadingObj = overlay;
+  loading->fillImage = bar;
   controller->SetEnabled(true);
   Frames(1);
   ASSERT_EQ(controller->CurrentState(), GameState::Loading);

@@ -17,6 +17,7 @@
 #include "levels/kind_palette.h"
 #include "levels/level_data.h"
 #include "levels/model_level.h"
+#include "platform/core/world.h"
 #include "platform/base/log.h"
 
 namespace {
@@ -60,13 +61,12 @@ json Path(const std::string& index, const std::string& type, json properties) {
 
 class ModelLevelTest : public ::testing::Test {
  protected:
-  void SetUp() override { ModelLevel::CurrentLevel.reset(); }
-  void TearDown() override { ModelLevel::CurrentLevel.reset(); }
+  World world;  // its session holds the model in memory, empty at first
 };
 
 TEST_F(ModelLevelTest, ConvertsMapPropertiesAndBall) {
   ASSERT_TRUE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/conversions.json"), 7));
-  const LevelData& level = *ModelLevel::CurrentLevel;
+  const LevelData& level = *ModelLevel::CurrentLevel();
   EXPECT_EQ(level.levelOrder, 7);
   EXPECT_EQ(level.maxBounce, 7);  // "Bounce" then "bounce": the later wins, any letter case
   EXPECT_EQ(level.minCrystal, 2);
@@ -83,7 +83,7 @@ TEST_F(ModelLevelTest, ConvertsMapPropertiesAndBall) {
 
 TEST_F(ModelLevelTest, ConvertsPlacedObjectsIncludingARotatedBox) {
   ASSERT_TRUE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/conversions.json"), 1));
-  const LevelData& level = *ModelLevel::CurrentLevel;
+  const LevelData& level = *ModelLevel::CurrentLevel();
   ASSERT_EQ(level.layers.size(), 2u);  // the first layer is skipped, the ball's and the paths' are not layers
   EXPECT_EQ(level.layers[0].layerType, "obstacle-square");
   EXPECT_EQ(level.layers[1].layerType, "crystal");
@@ -128,7 +128,7 @@ TEST_F(ModelLevelTest, RotatedBoxAtAnOddAngleLandsOnItsCentre) {
 
 TEST_F(ModelLevelTest, ConvertsLineAndCirclePaths) {
   ASSERT_TRUE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/conversions.json"), 1));
-  const auto& paths = ModelLevel::CurrentLevel->waypoints;
+  const auto& paths = ModelLevel::CurrentLevel()->waypoints;
   ASSERT_EQ(paths.size(), 3u);
 
   // Line at (180, 320) px, second point (64, 64): (0, 0) to (1, -1); the third point is ignored.
@@ -164,15 +164,140 @@ TEST_F(ModelLevelTest, AbsentOptionalPartsReadAsZeroOrEmpty) {
   ASSERT_EQ(level->layers.size(), 1u);
 }
 
-TEST_F(ModelLevelTest, UnknownPathKindKeepsZeroPlaces) {
-  json spiral = {{"name", "4"}, {"type", "Spiral"}, {"properties", json::array()}};
+// A designer's usual mistakes, each refused with where it lies in the editor (file, layer, object id
+// and name) and what to do about it.
+TEST_F(ModelLevelTest, DesignerMistakesAreRefusedWithWhereAndWhatToDo) {
+  auto object = [](int id, const std::string& name) {
+    return json{{"id", id}, {"name", name}, {"type", ""}, {"x", 40}, {"y", 200}, {"width", 32}, {"height", 32}, {"rotation", 0}};
+  };
+  auto layer = [](const std::string& name, json objects) {
+    return json{{"name", name}, {"type", "objectgroup"}, {"objects", std::move(objects)}};
+  };
+  json path = Path("1", "line", {Property("time", "2")});
+  path["id"] = 9;
+  json untyped = path;
+  untyped["type"] = "";
+  json spiral = path;
+  spiral["type"] = "Spiral";
+  json tiles = {{"name", "Tile Layer 1"}, {"type", "tilelayer"}, {"width", 45}, {"height", 80}, {"data", json::array()}};
+  json zipped = {{"name", "Tile Layer 2"}, {"type", "tilelayer"}, {"encoding", "base64"}, {"compression", "zlib"}, {"data", "eJw="}};
+  auto withBall = [&](json first) {
+    json map = Map(json::array(), {layer("objects", {object(4, "crystal")})});
+    map["layers"][1] = layer("ball", {std::move(first)});
+    return map;
+  };
+  auto sized = [](int w, int h, int tile, bool infinite) {
+    json map = Map(json::array());
+    map.update({{"width", w}, {"height", h}, {"tilewidth", tile}, {"tileheight", tile}, {"infinite", infinite}});
+    return map;
+  };
+  json renamedBall = Map(json::array());
+  renamedBall["layers"][1]["name"] = "Ball 1";
+  json external = Map(json::array(), {layer("objects", {object(4, "crystal")})});
+  external["tilesets"] = {{{"firstgid", 1}, {"source", "../art/my-tiles.tsj"}}};
+  json sheet = Map(json::array(), {layer("objects", {object(4, "crystal")})});
+  sheet["tilesets"] = {{{"firstgid", 1}, {"name", "walls"}, {"image", "walls.png"}}};
+  struct Case {
+    const char* mistake;
+    json map;
+    const char* line;  // after "Level \"inline\" refused: "
+  };
+  const Case cases[] = {
+      {"a misspelt kind", Map(json::array(), {layer("objects", {object(12, "brik-1")})}),
+       "layer 'objects', object 12 'brik-1': name: kind 'brik-1' is not in the palette: did you mean 'brick-1'?"},
+      {"a kind far from any", Map(json::array(), {layer("objects", {object(12, "tree")})}),
+       "layer 'objects', object 12 'tree': name: kind 'tree' is not in the palette: use one of crystal, hole, portal, "
+       "obstacle-square, obstacle-rect, obstacle-circle, obstacle-triangle, obstacle-rounded, brick-1, brick-2, brick-3, "
+       "deco-cell, deco-virus, portal-blue, portal-pink, portal-gold, portal-green"},
+      {"an unnamed rectangle", Map(json::array(), {layer("objects", {object(7, "")})}),
+       "layer 'objects', object 7: name: the object has no name and no tile: name it after its kind (for example "
+       "'crystal') or place a tile from the palette 'zorblux-kinds'"},
+      {"a ball in the objects layer", Map(json::array(), {layer("objects", {object(3, "Ball")})}),
+       "layer 'objects', object 3 'Ball': the ball belongs in the layer named 'ball', not in 'objects': move it there, "
+       "or name this layer 'ball' if it is the ball's"},
+      {"a crystal first in the ball layer", withBall(object(2, "crystal")),
+       "layer 'ball', object 2 'crystal': the ball layer's first object is 'crystal': the layer named 'ball' holds the "
+       "ball (kind 'ball') first; move 'crystal' to another layer"},
+      {"the ball's layer renamed", renamedBall,
+       "layer 'Ball 1', object #1 (no id) 'ball': the ball belongs in the layer named 'ball', not in 'Ball 1': move it "
+       "there, or name this layer 'ball' if it is the ball's"},
+      {"the paths' layer renamed", Map(json::array(), {layer("paths", {path})}),
+       "layer 'paths', object 9 '1': this is a path: paths belong in the layer named 'waypoint' (is the layer 'paths' a "
+       "renamed 'waypoint'?)"},
+      {"a path without a type", Map(json::array(), {PathLayer({untyped})}),
+       "layer 'waypoint', path object 9 '1': type: the path has no type: set its Type (Class in newer Tiled) to line, "
+       "line-fixed or circle"},
+      {"a path of no kind", Map(json::array(), {PathLayer({spiral})}),
+       "layer 'waypoint', path object 9 '1': type: type 'spiral' is not a path kind: use one of line, line-fixed, circle"},
+      {"a tile layer", Map(json::array(), {tiles}),
+       "layer 'Tile Layer 1': a tile layer (CSV) is not read, in any format: the game reads object layers; place kinds "
+       "as tile objects (Insert Tile, T) in an object layer, or delete the layer"},
+      {"a compressed tile layer", Map(json::array(), {zipped}),
+       "layer 'Tile Layer 2': a tile layer (Base64 compressed with zlib) is not read, in any format: the game reads "
+       "object layers; place kinds as tile objects (Insert Tile, T) in an object layer, or delete the layer"},
+      {"a group layer", Map(json::array(), {{{"name", "g"}, {"type", "group"}, {"layers", json::array()}}}),
+       "layer 'g': a group layer is not read: ungroup its layers (Layer > Ungroup Layers)"},
+      {"an external tileset", external,
+       "tilesets[0].source: the external tileset '../art/my-tiles.tsj' is not read: tile objects come from the game's "
+       "palette 'zorblux-kinds.tsj' or from a tileset embedded in the map (Tiled: Embed Tileset)"},
+      {"an embedded tile sheet", sheet,
+       "tilesets[0]: the tileset 'walls' has no tiles of its own (a tile sheet): the game reads tile objects from the "
+       "palette 'zorblux-kinds.tsj' or from an embedded image collection"},
+      {"an infinite map", sized(45, 80, 8, true),
+       "infinite: the map is infinite: a level is one 360 x 640 px frame; untick Infinite in the map's properties"},
+      {"a 90x160 map", sized(90, 160, 8, false),
+       "width: the map is 90 x 160 tiles of 8 x 8 px (720 x 1280 px): a level is 360 x 640 px, 45 x 80 tiles of 8 px; "
+       "resize the map (Map > Resize Map)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mistake);
+    std::string error;
+    EXPECT_FALSE(ModelLevel::ReadLevel(c.map, 1, "inline", error));
+    EXPECT_EQ(error, std::string("Level \"inline\" refused: ") + c.line);
+  }
+  // The editor's XML format, before any JSON is read.
   std::string error;
-  auto level = ModelLevel::ReadLevel(Map(json::array(), {PathLayer({spiral})}), 1, "inline", error);
+  EXPECT_FALSE(ModelLevel::ReadLevelText("<?xml version=\"1.0\"?>\n<map version=\"1.8\">", 1, "level73.tmx", error));
+  EXPECT_EQ(error, "Level \"level73.tmx\" refused: document: this is a TMX (XML) map: the game reads the editor's JSON "
+                   "map format; save the map as JSON (File > Save As..., type JSON map files (*.json))");
+  // A right-sized map and a path's kind as newer editors save it ("class") read.
+  json good = sized(45, 80, 8, false);
+  json classed = path;
+  classed.erase("type");
+  classed["class"] = "line";
+  good["layers"].push_back(PathLayer({classed}));
+  auto level = ModelLevel::ReadLevel(good, 1, "inline", error);
   ASSERT_TRUE(level) << error;
-  ASSERT_EQ(level->waypoints.size(), 1u);
-  EXPECT_EQ(level->waypoints[0].Type, "spiral");
-  EXPECT_EQ(level->waypoints[0].position, Vec2());
-  EXPECT_EQ(level->waypoints[0].target, Vec2());
+  EXPECT_EQ(level->waypoints.at(0).Type, "line");
+}
+
+// What reads but does not show as the editor shows it is read, with one warning line each.
+TEST_F(ModelLevelTest, WhatTheGameDoesNotShowIsWarned) {
+  json ball = {{"id", 2}, {"name", "ball"}, {"x", 164}, {"y", 544}, {"width", 32}, {"height", 32}, {"rotation", 0}};
+  json twoBalls = Map(json::array());
+  twoBalls["layers"][1]["objects"].push_back(ball);
+  json flipped = Map(json::array(), {{{"name", "things"}, {"objects", {{{"id", 5}, {"gid", 2 | 0x80000000LL}, {"x", 10}, {"y", 10},
+                                                                       {"width", 32}, {"height", 32}, {"rotation", 0}}}}}});
+  flipped["tilesets"] = {{{"firstgid", 1}, {"source", "tiled/zorblux-kinds.tsj"}}};
+  struct Case {
+    json map;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {twoBalls, "Level \"inline\": layer 'ball': 2 objects: the first places the ball and the others are not read; a "
+                 "level has one ball, delete the others"},
+      {flipped, "Level \"inline\": layer 'things', object 5: the tile is flipped, which the game does not show (it never "
+                "mirrors an object): unflip it and turn it with its rotation instead"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto level = ModelLevel::ReadLevel(c.map, 1, "inline", error);
+    ASSERT_TRUE(level) << error;
+    EXPECT_EQ(level->warnings, std::vector<std::string>{c.warning});
+    LogCapture log;
+    EXPECT_TRUE(ModelLevel::LoadLevel(c.map, 1, "inline"));
+    EXPECT_TRUE(log.Contains(c.warning));
+  }
 }
 
 TEST_F(ModelLevelTest, LaterBallAndPathLayersWin) {
@@ -302,13 +427,13 @@ TEST_F(ModelLevelTest, NumbersOutsideTheirBoundsAreRefusedWithKeyAndValue) {
       {json::array({Property("bounce", "1000")}), json::array(), "properties[0](\"bounce\").value", "1000 is outside 0..999"},
       {json::array({Property("bounce", "-1")}), json::array(), "properties[0](\"bounce\").value", "-1 is outside 0..999"},
       {json::array({Property("milestone", "-1,2")}), json::array(), "properties[0](\"milestone\").value", "-1 is outside 0..3600 s"},
-      {json::array(), json::array({box(6401, 0, 10, 10, 0)}), "layers[2].objects[0].x", "6401 is outside -6400..6400 px"},
-      {json::array(), json::array({box(0, 0, -1, 10, 0)}), "layers[2].objects[0].width", "-1 is outside 0..6400 px"},
-      {json::array(), json::array({box(0, 0, 10, 10, 1e9)}), "layers[2].objects[0].rotation", "is outside -3600..3600 degrees"},
-      {json::array(), json::array({PathLayer({Path("10000", "line", json::array())})}), "layers[2].objects[0].name",
+      {json::array(), json::array({box(6401, 0, 10, 10, 0)}), "layer 'obstacle', object #1 (no id) 'obstacle-square': x", "6401 is outside -6400..6400 px"},
+      {json::array(), json::array({box(0, 0, -1, 10, 0)}), "layer 'obstacle', object #1 (no id) 'obstacle-square': width", "-1 is outside 0..6400 px"},
+      {json::array(), json::array({box(0, 0, 10, 10, 1e9)}), "layer 'obstacle', object #1 (no id) 'obstacle-square': rotation", "is outside -3600..3600 degrees"},
+      {json::array(), json::array({PathLayer({Path("10000", "line", json::array())})}), "layer 'waypoint', path object #1 (no id) '10000': name",
        "10000 is outside 0..9999"},
       {json::array(), json::array({PathLayer({Path("1", "line", {Property("time", "0.05")})})}),
-       "layers[2].objects[0].properties[0](\"time\").value", "\"0.05\" is neither 0 nor within 0.1..3600 s in size"},
+       "layer 'waypoint', path object #1 (no id) '1': properties[0](\"time\").value", "\"0.05\" is neither 0 nor within 0.1..3600 s in size"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -334,11 +459,11 @@ TEST_F(ModelLevelTest, NumbersOutsideTheirBoundsAreRefusedWithKeyAndValue) {
   for (std::size_t i = 0; i < ModelLevel::kMaxObjects; ++i) many["objects"].push_back(object);
   EXPECT_TRUE(ModelLevel::ReadLevel(Map(json::array(), {many}), 1, "inline", error)) << error;
   EXPECT_FALSE(ModelLevel::ReadLevel(Map(json::array(), {many, box(0, 0, 10, 10, 0)}), 1, "inline", error));
-  EXPECT_NE(error.find("layers[3].objects: 301 placed objects so far, more than 300"), std::string::npos) << error;
+  EXPECT_NE(error.find("layer 'obstacle': objects: 301 placed objects so far, more than 300"), std::string::npos) << error;
   json paths = json::array();
   for (std::size_t i = 0; i <= ModelLevel::kMaxPaths; ++i) paths.push_back(Path("1", "circle", json::array()));
   EXPECT_FALSE(ModelLevel::ReadLevel(Map(json::array(), {PathLayer(paths)}), 1, "inline", error));
-  EXPECT_NE(error.find("layers[2].objects: 101 paths, more than 100"), std::string::npos) << error;
+  EXPECT_NE(error.find("layer 'waypoint': objects: 101 paths, more than 100"), std::string::npos) << error;
 }
 
 // Files are measured before they are read.
@@ -395,26 +520,27 @@ TEST_F(ModelLevelTest, BrokenFilesAreRefusedWithOneLine) {
   const Case cases[] = {
       {"broken-missing-properties.json", "properties", "required key missing"},
       {"broken-missing-layers.json", "layers", "required key missing"},
-      {"broken-missing-rotation.json", "layers[2].objects[1].rotation", "required key missing"},
-      {"broken-missing-ball-layer.json", "layers", "no layer named \"ball\""},
-      {"broken-empty-ball-layer.json", "layers[1].objects", "the ball layer holds no object"},
-      {"broken-path-missing-properties.json", "layers[4].objects[1].properties", "required key missing"},
-      {"broken-line-one-point.json", "layers[4].objects[0].polyline", "a line needs two points, found 1"},
+      {"broken-missing-rotation.json", "layer 'Obstacle-Square', object 4 'obstacle-square': rotation", "required key missing"},
+      {"broken-missing-ball-layer.json", "layers",
+       "no layer named \"ball\": the ball's layer must be named 'ball'; the layers read are 'Obstacle-Square', 'crystal', 'waypoint'"},
+      {"broken-empty-ball-layer.json", "layer 'Ball': objects", "the ball layer holds no object"},
+      {"broken-path-missing-properties.json", "layer 'waypoint', path object 7 '2': properties", "required key missing"},
+      {"broken-line-one-point.json", "layer 'waypoint', path object 6 '1': polyline", "a line needs two points, found 1"},
       {"broken-layers-not-array.json", "layers", "expected an array, found object"},
-      {"broken-x-is-text.json", "layers[2].objects[0].x", "expected a number, found string"},
+      {"broken-x-is-text.json", "layer 'Obstacle-Square', object 3 'obstacle-square': x", "expected a number, found string"},
       {"broken-value-is-number.json", "properties[0](\"bounce\").value", "declared string, found 4"},
       {"broken-bad-integer.json", "properties[2](\"crystal\").value", "\"two\" is not a decimal integer"},
-      {"broken-integer-overflow.json", "layers[2].objects[2].properties[0](\"waypoint\").value",
+      {"broken-integer-overflow.json", "layer 'Obstacle-Square', object 5 'Crystal': properties[0](\"waypoint\").value",
        "\"4294967298\" does not fit a 32-bit integer"},
-      {"broken-bad-time.json", "layers[4].objects[0].properties[0](\"time\").value", "\"2s\" is not a decimal number"},
+      {"broken-bad-time.json", "layer 'waypoint', path object 6 '1': properties[0](\"time\").value", "\"2s\" is not a decimal number"},
       {"broken-milestone-one-piece.json", "properties[3](\"milestone\").value",
        "milestone \"12.5\" needs two comma-separated numbers"},
-      {"broken-float-overflow.json", "layers[2].objects[0].width", "does not fit a 32-bit float"},
+      {"broken-float-overflow.json", "layer 'Obstacle-Square', object 3 'obstacle-square': width", "does not fit a 32-bit float"},
       {"broken-invalid-json.json", "document", "invalid JSON: "},
-      {"broken-huge-height.json", "layers[1].objects[0].height", "2147483648 is outside 0..6400 px"},
-      {"broken-huge-width.json", "layers[1].objects[0].width", "3e+38 is outside 0..6400 px"},
-      {"broken-far-position.json", "layers[1].objects[0].x", "-100000 is outside -6400..6400 px"},
-      {"broken-tiny-time.json", "layers[4].objects[0].properties[0](\"time\").value", "\"1e-45\" is neither 0 nor"},
+      {"broken-huge-height.json", "layer 'obstacle-square', object 1 'obstacle-square': height", "2147483648 is outside 0..6400 px"},
+      {"broken-huge-width.json", "layer 'obstacle-square', object 1 'obstacle-square': width", "3e+38 is outside 0..6400 px"},
+      {"broken-far-position.json", "layer 'obstacle-square', object 1 'obstacle-square': x", "-100000 is outside -6400..6400 px"},
+      {"broken-tiny-time.json", "layer 'waypoint', path object 6 '1': properties[0](\"time\").value", "\"1e-45\" is neither 0 nor"},
       {"broken-negative-crystal.json", "properties[1](\"crystal\").value", "-2147483648 is outside 0..999"},
       {"broken-int-holds-text.json", "properties[0](\"bounce\").value", "declared int, found string"},
       {"broken-deep-nesting.json", "document", "nesting deeper than 64 levels"},
@@ -424,10 +550,10 @@ TEST_F(ModelLevelTest, BrokenFilesAreRefusedWithOneLine) {
     SCOPED_TRACE(c.file);
     listed.insert(c.file);
     auto before = std::make_shared<const LevelData>();
-    ModelLevel::CurrentLevel = before;
+    ModelLevel::CurrentLevel() = before;
     LogCapture log;
     EXPECT_FALSE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/" + c.file), 9, std::string("Levels/") + c.file));
-    EXPECT_EQ(ModelLevel::CurrentLevel, before);  // nothing half-read replaces the model
+    EXPECT_EQ(ModelLevel::CurrentLevel(), before);  // nothing half-read replaces the model
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.ErrorCount(), 1);
     const std::string& line = log.Lines()[0].text;
@@ -448,7 +574,7 @@ TEST_F(ModelLevelTest, ErrorLineNamesTheLevelByNumberWhenNoSourceIsGiven) {
   EXPECT_FALSE(ModelLevel::LoadLevel(json::object(), 12));
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].text, "Level \"Levels/level12\" refused: properties: required key missing");
-  EXPECT_FALSE(ModelLevel::CurrentLevel);
+  EXPECT_FALSE(ModelLevel::CurrentLevel());
 }
 
 TEST_F(ModelLevelTest, WrongRootTypeIsRefused) {
@@ -476,14 +602,14 @@ TEST_F(ModelLevelTest, NestingIsBoundedAtTheLimit) {
 
 TEST_F(ModelLevelTest, SuccessfulReadReplacesTheModelAndFailureKeepsIt) {
   ASSERT_TRUE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/minimal.json"), 4));
-  auto first = ModelLevel::CurrentLevel;
+  auto first = ModelLevel::CurrentLevel();
   LogCapture log;
   EXPECT_FALSE(ModelLevel::LoadLevelText("{", 5));
-  EXPECT_EQ(ModelLevel::CurrentLevel, first);
-  EXPECT_EQ(ModelLevel::CurrentLevel->levelOrder, 4);
+  EXPECT_EQ(ModelLevel::CurrentLevel(), first);
+  EXPECT_EQ(ModelLevel::CurrentLevel()->levelOrder, 4);
   ASSERT_TRUE(ModelLevel::LoadLevelText(ReadFile(kFixtures + "/conversions.json"), 5));
-  EXPECT_NE(ModelLevel::CurrentLevel, first);
-  EXPECT_EQ(ModelLevel::CurrentLevel->levelOrder, 5);
+  EXPECT_NE(ModelLevel::CurrentLevel(), first);
+  EXPECT_EQ(ModelLevel::CurrentLevel()->levelOrder, 5);
 }
 
 TEST_F(ModelLevelTest, GetWaypointByIndexFindsTheFirstMatch) {
@@ -637,13 +763,14 @@ TEST_F(ModelLevelTest, PaletteTileObjectsReadAsTheirKinds) {
     const char* problem;
   };
   const Case cases[] = {
-      {json::array({tileset}), tile(2, 148, 0), "layers[2].objects[0].gid", "2 belongs to no tileset of the map"},
-      {json::array({tileset}), tile(7, 148, 0), "layers[2].objects[0].gid", "7 names no tile of tilesets[0]"},
-      {json::array({{{"firstgid", 1}, {"source", "tiled/zorblux-kinds.tsj"}}}), tile(15, 148, 0),
-       "layers[2].objects[0].gid", "15 is no tile of the palette"},
+      {json::array({tileset}), tile(2, 148, 0), "layer 'things', object #1 (no id): gid", "2 belongs to no tileset of the map"},
+      {json::array({tileset}), tile(7, 148, 0), "layer 'things', object #1 (no id): gid", "7 names no tile of tilesets[0]"},
+      {json::array({{{"firstgid", 1}, {"source", "tiled/zorblux-kinds.tsj"}}}), tile(19, 148, 0),
+       "layer 'things', object #1 (no id): gid", "19 is no tile of the palette"},
       {json::array({{{"firstgid", 1}, {"source", "other.tsj"}}}), tile(1, 148, 0), "tilesets[0].source",
-       "\"other.tsj\" is not the game's palette \"zorblux-kinds\""},
-      {json::array(), {{"id", 3}, {"template", "crystal.tx"}, {"x", 0}, {"y", 0}}, "layers[2].objects[0].template",
+       "the external tileset 'other.tsj' is not read: tile objects come from the game's palette 'zorblux-kinds.tsj' "
+       "or from a tileset embedded in the map (Tiled: Embed Tileset)"},
+      {json::array(), {{"id", 3}, {"template", "crystal.tx"}, {"x", 0}, {"y", 0}}, "layer 'things', object 3: template",
        "object templates are not read; detach the object in the editor"},
   };
   for (const Case& c : cases) {
@@ -710,10 +837,14 @@ TEST_F(ModelLevelTest, EditorProjectMatchesWhatTheGameReads) {
 }
 
 // Debian's Tiled 1.8 reads a level and writes it back as the same model: the palette fixture and
-// shipped levels with paths. Skipped where Tiled is not installed; the committed file saved by
-// Tiled 1.8 is read in every run above.
+// shipped levels with paths. Skipped only outside CI where Tiled is not installed (CI installs it with
+// the build's packages); the committed file saved by Tiled 1.8 is read in every run above.
 TEST_F(ModelLevelTest, TiledRoundTripKeepsTheModel) {
-  if (std::system("command -v tiled >/dev/null 2>&1") != 0) GTEST_SKIP() << "tiled is not installed";
+  if (std::system("command -v tiled >/dev/null 2>&1") != 0) {
+    const char* ci = std::getenv("CI");
+    ASSERT_FALSE(ci != nullptr && std::string(ci) == "true") << "tiled is not installed: scripts/install-deps.sh installs it";
+    GTEST_SKIP() << "tiled is not installed";
+  }
   const fs::path home = fs::path(testing::TempDir()) / "tiled-home";
   fs::create_directories(home);
   fs::permissions(home, fs::perms::owner_all);

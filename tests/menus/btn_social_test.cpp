@@ -122,9 +122,9 @@ TEST(BtnSocialTest, SettingsSupplyTheAddressAndTheDownloadLink) {
 TEST(BtnSocialTest, OnlyTheTwitterButtonSharesTheCurrentResult) {
   World world;
   menu_test::OpenedLinks links;
-  GameValue::GameStar = 3;
-  GameValue::GameTime = 12.341f;
-  GameValue::LevelOrder = 5;
+  GameValue::Current().GameStar = 3;
+  GameValue::Current().GameTime = 12.341f;
+  GameValue::Current().LevelOrder = 5;
   for (const char* function : {"twitter", "facebook", "", "Twitter"}) {
     GameObject* node = world.CreateGameObject(function);
     auto* button = node->AddComponent<Button>();
@@ -136,14 +136,14 @@ TEST(BtnSocialTest, OnlyTheTwitterButtonSharesTheCurrentResult) {
   EXPECT_EQ(links.urls[0], BtnSocial::ShareLink(3, 12.341f, 5));
 
   // Each tap composes afresh from the values of that moment.
-  GameValue::GameStar = 0;
-  GameValue::LevelOrder = 12;
+  GameValue::Current().GameStar = 0;
+  GameValue::Current().LevelOrder = 12;
   world.Find("twitter")->GetComponent<Button>()->onClick.Invoke();
   ASSERT_EQ(links.urls.size(), 2u);
   EXPECT_NE(links.urls[1].find("I+can%27t+beat+level+12"), std::string::npos) << links.urls[1];
-  GameValue::GameStar = 0;
-  GameValue::GameTime = 0.0f;
-  GameValue::LevelOrder = 0;
+  GameValue::Current().GameStar = 0;
+  GameValue::Current().GameTime = 0.0f;
+  GameValue::Current().LevelOrder = 0;
 }
 
 TEST(BtnSocialTest, SimSharePrintsTheLinkItWouldOpen) {

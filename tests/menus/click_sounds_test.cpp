@@ -82,17 +82,17 @@ class ScreenClickSoundTest : public services_test::ServicesTest {
     RegisterGameScenes(world_);  // the real screens replace the stand-ins
   }
   void TearDown() override {
-    GameValue::LevelOrder = level_;
+    GameValue::Current().LevelOrder = level_;
     Log::SetEcho(true);
     ServicesTest::TearDown();
   }
-  std::int32_t level_ = GameValue::LevelOrder;
+  std::int32_t level_ = GameValue::Current().LevelOrder;
 };
 
 TEST_F(ScreenClickSoundTest, EveryScreenGivesAllItsButtonsTheClick) {
   for (const char* scene : {"Menu", "Level", "Shop", "Rank", "Game"}) {
     SCOPED_TRACE(scene);
-    GameValue::LevelOrder = 1;
+    GameValue::Current().LevelOrder = 1;
     ASSERT_TRUE(world_.LoadSceneNow(scene));
     RunSeconds(0.5);  // the shop makes its tiles from their template as it starts
     const std::vector<Button*> buttons = world_.FindObjectsOfType<Button>(true);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "menus/btn_back_to_level.h"
+#include "round/game_session.h"
 #include "menus/btn_back_to_main.h"
 #include "menus/btn_next_level.h"
 #include "menus/btn_pause.h"
@@ -53,9 +54,9 @@ TEST_F(InGameButtonsTest, SceneMovesAndTheTimeScaleTheyLeave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(world.LoadSceneNow("Level"));
-    GameValue::LevelOrder = 71;
-    GameValue::replayData = std::make_shared<ReplayData>();
-    GameController::isRestart = c.name != "reset";
+    GameValue::Current().LevelOrder = 71;
+    GameValue::Current().replayData = std::make_shared<ReplayData>();
+    GameSession::Current().isRestart = c.name != "reset";
     Button* button = (this->*c.make)();
     world.RunFrame(1.0 / 60);  // the button starts
     Time::SetTimeScale(0.0f);
@@ -67,26 +68,26 @@ TEST_F(InGameButtonsTest, SceneMovesAndTheTimeScaleTheyLeave) {
     Time::SetTimeScale(1.0f);
 
     if (c.name == "reset") {
-      EXPECT_TRUE(GameController::isRestart);
+      EXPECT_TRUE(GameSession::Current().isRestart);
     }
     if (c.name == "next level") {
-      EXPECT_EQ(GameValue::LevelOrder, 72);
-      EXPECT_FALSE(GameController::isRestart);
+      EXPECT_EQ(GameValue::Current().LevelOrder, 72);
+      EXPECT_FALSE(GameSession::Current().isRestart);
     } else {
-      EXPECT_EQ(GameValue::LevelOrder, 71);
+      EXPECT_EQ(GameValue::Current().LevelOrder, 71);
     }
     if (c.name == "replay") {
-      EXPECT_TRUE(GameValue::replayData->isPlayReplay);
-      EXPECT_TRUE(GameController::isRestart) << "unchanged";
+      EXPECT_TRUE(GameValue::Current().replayData->isPlayReplay);
+      EXPECT_TRUE(GameSession::Current().isRestart) << "unchanged";
     } else {
-      EXPECT_FALSE(GameValue::replayData->isPlayReplay);
+      EXPECT_FALSE(GameValue::Current().replayData->isPlayReplay);
     }
   }
 }
 
 TEST_F(InGameButtonsTest, ReplayWithoutARecordedLaunchStays) {
   ASSERT_TRUE(world.LoadSceneNow("Level"));
-  GameValue::replayData.reset();
+  GameValue::Current().replayData.reset();
   LogCapture log;
   MakeButton<BtnReplay>()->onClick.Invoke();
   world.RunFrame(1.0 / 60);
@@ -97,7 +98,7 @@ TEST_F(InGameButtonsTest, ReplayWithoutARecordedLaunchStays) {
 
 TEST_F(InGameButtonsTest, NextLevelIsDisabledOnTheLastLevel) {
   for (const std::int32_t level : {71, 72}) {
-    GameValue::LevelOrder = level;
+    GameValue::Current().LevelOrder = level;
     Button* button = MakeButton<BtnNextLevel>();
     world.RunFrame(1.0 / 60);
     EXPECT_EQ(button->interactable, level != 72) << level;

@@ -15,6 +15,7 @@
 #include "platform/ui/key_focus.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "round/game_session.h"
 #include "scenes/game_scene.h"
 
 namespace {
@@ -103,8 +104,8 @@ TEST(ShortcutKeys, RRestartsTheLevelDuringTheShot) {
   World world;
   HeadlessBackend backend(450, 800);
   PrepareGameWorld(world);
-  GameValue::LevelOrder = 1;
-  GameController::isRestart = true;  // no loading overlay
+  GameValue::Current().LevelOrder = 1;
+  GameSession::Current().isRestart = true;  // no loading overlay
   ASSERT_TRUE(world.LoadSceneNow(kGameScene));
   RunFrames(world, backend, 30);
   ASSERT_TRUE(BtnPause::CanPause());
@@ -117,5 +118,5 @@ TEST(ShortcutKeys, RRestartsTheLevelDuringTheShot) {
   EXPECT_EQ(world.FindObjectOfType<Clicks::Marker>(), nullptr) << "the scene was loaded again";
   EXPECT_NE(world.FindObjectOfType<GameController>(), nullptr);
   world.Quit();
-  GameController::isRestart = false;
+  GameSession::Current().isRestart = false;
 }

@@ -11,6 +11,7 @@
 
 #include "levels/level_data.h"
 #include "levels/model_level.h"
+#include "round/game_session.h"
 #include "paths/circle_waypoint.h"
 #include "paths/line_fixed_waypoint.h"
 #include "paths/line_waypoint.h"
@@ -38,18 +39,17 @@ WaypointData Path(const char* type, int index, Vec2 position, Vec2 target, float
 // Puts a level model holding `paths` in place for the test and restores the previous one after.
 class PathTest : public ::testing::Test {
  protected:
-  void SetUp() override { saved_ = ModelLevel::CurrentLevel; }
-  void TearDown() override { ModelLevel::CurrentLevel = saved_; }
-
+  /// The level model the paths are made from, in every world a test makes.
   void UseModel(std::vector<WaypointData> paths) {
     auto level = std::make_shared<LevelData>();
     level->waypoints = std::move(paths);
-    ModelLevel::CurrentLevel = level;
+    model_ = level;
   }
 
   // As the level builder does: an object at the path's start, its Index, then Generate.
   template <class T>
   T* MakePath(World& world, int index) {
+    GameSession::Of(world).currentLevel = model_;
     auto data = ModelLevel::GetWaypointByIndex(index);
     GameObject* object = world.CreateGameObject("path" + std::to_string(index));
     if (data) object->SetPosition(Vec3(data->position, 0));
@@ -71,12 +71,12 @@ class PathTest : public ::testing::Test {
   }
 
  private:
-  std::shared_ptr<const LevelData> saved_;
+  std::shared_ptr<const LevelData> model_;
 };
 
 TEST_F(PathTest, LinePingPongsAndCarriesItsObjectsAtTheirOffset) {
-  UseModel({Path("line", 1, {0, 0}, {2, 0}, 2)});
   World world;
+  UseModel({Path("line", 1, {0, 0}, {2, 0}, 2)});
   auto* line = MakePath<LineWaypoint>(world, 1);
   GameObject* rider = MakeObject(world, {-1, 0.5f});
   line->LinkEntity(rider);
@@ -100,8 +100,8 @@ TEST_F(PathTest, LinePingPongsAndCarriesItsObjectsAtTheirOffset) {
 }
 
 TEST_F(PathTest, LineReachesItsTargetAtTheHundredthStepThenTurns) {
-  UseModel({Path("line", 1, {0, 0}, {2, 0}, 2)});
   World world;
+  UseModel({Path("line", 1, {0, 0}, {2, 0}, 2)});
   auto* line = MakePath<LineWaypoint>(world, 1);
   line->StartTween(false);
   StepAll({line}, 50);
@@ -126,8 +126,8 @@ TEST_F(PathTest, CirclesTurnTheirRidersEachWay) {
       {0, 7, {1, 0}, 0},                          // zero duration: stays at its starting angle
   };
   for (const Case& c : cases) {
-    UseModel({Path("circle", 1, {2, 3}, {1, 1}, c.duration)});
     World world;
+    UseModel({Path("circle", 1, {2, 3}, {1, 1}, c.duration)});
     auto* circle = MakePath<CircleWaypoint>(world, 1);
     GameObject* rider = MakeObject(world, {3, 3});  // 1 unit right of the centre
     circle->LinkEntity(rider);
@@ -141,8 +141,8 @@ TEST_F(PathTest, CirclesTurnTheirRidersEachWay) {
 }
 
 TEST_F(PathTest, FixedLineMovesOnlyTheLastObjectLinked) {
-  UseModel({Path("line-fixed", 1, {1, 1}, {1, -3}, 1)});
   World world;
+  UseModel({Path("line-fixed", 1, {1, 1}, {1, -3}, 1)});
   auto* fixed = MakePath<LineFixedWaypoint>(world, 1);
   GameObject* first = MakeObject(world, {5, 5});
   GameObject* second = MakeObject(world, {-2, 0});
@@ -162,8 +162,8 @@ TEST_F(PathTest, FixedLineMovesOnlyTheLastObjectLinked) {
 }
 
 TEST_F(PathTest, FixedLineWithNothingLinkedDoesNothing) {
-  UseModel({Path("line-fixed", 1, {1, 1}, {1, -3}, 1)});
   World world;
+  UseModel({Path("line-fixed", 1, {1, 1}, {1, -3}, 1)});
   auto* fixed = MakePath<LineFixedWaypoint>(world, 1);
   fixed->StartTween(false);
   StepAll({fixed}, 30);
@@ -175,8 +175,8 @@ TEST_F(PathTest, FixedLineWithNothingLinkedDoesNothing) {
 }
 
 TEST_F(PathTest, SetStateClampsAndReadsDirection) {
-  UseModel({Path("line", 1, {0, 0}, {2, 0}, 2)});
   World world;
+  UseModel({Path("line", 1, {0, 0}, {2, 0}, 2)});
   auto* line = MakePath<LineWaypoint>(world, 1);
   struct Case { WaypointState in; WaypointState out; };
   const Case cases[] = {
@@ -191,8 +191,8 @@ TEST_F(PathTest, SetStateClampsAndReadsDirection) {
 }
 
 TEST_F(PathTest, StartFromCurrentStateJumpsToTheSavedPoint) {
-  UseModel({Path("line", 1, {0, 0}, {2, 0}, 2)});
   World world;
+  UseModel({Path("line", 1, {0, 0}, {2, 0}, 2)});
   auto* line = MakePath<LineWaypoint>(world, 1);
   line->SetWaypointState(WaypointState(0.25f, -1));
   line->StartTween(true);
@@ -247,9 +247,9 @@ TEST_F(PathTest, RestoredStatesReplayTheSameMotion) {
 }
 
 TEST_F(PathTest, PathsRideOtherPaths) {
+  World world;
   UseModel({Path("line", 1, {0, 0}, {2, 0}, 2), Path("circle", 2, {0, 1}, {1, 1}, 4),
             Path("line", 3, {0, -1}, {0, -3}, 2)});
-  World world;
   auto* carrier = MakePath<LineWaypoint>(world, 1);
   auto* circle = MakePath<CircleWaypoint>(world, 2);
   auto* carried = MakePath<LineWaypoint>(world, 3);
@@ -275,8 +275,8 @@ TEST_F(PathTest, PathsRideOtherPaths) {
 }
 
 TEST_F(PathTest, LinksThatWouldLoopAreRefused) {
-  UseModel({Path("line", 0, {0, 0}, {2, 0}, 2), Path("circle", 1, {1, 1}, {1, 1}, 4)});
   World world;
+  UseModel({Path("line", 0, {0, 0}, {2, 0}, 2), Path("circle", 1, {1, 1}, {1, 1}, 4)});
   auto* zero = MakePath<LineWaypoint>(world, 0);
   auto* circle = MakePath<CircleWaypoint>(world, 1);
   LogCapture log;
@@ -293,8 +293,8 @@ TEST_F(PathTest, LinksThatWouldLoopAreRefused) {
 }
 
 TEST_F(PathTest, UnknownPathNumberLeavesThePathStill) {
-  UseModel({Path("line", 1, {0, 0}, {2, 0}, 2)});
   World world;
+  UseModel({Path("line", 1, {0, 0}, {2, 0}, 2)});
   LogCapture log;
   auto* lost = MakePath<LineWaypoint>(world, 9);
   EXPECT_TRUE(log.Contains("no path numbered 9"));
@@ -338,8 +338,8 @@ TEST_F(PathTest, TemplatesCarryTheirPathKind) {
   AppPaths::SetAssetDir(ZORBLUX_SOURCE_ASSETS);
   Resources::ClearCache();
   RegisterPathComponents();
-  UseModel({Path("line", 1, {0, 0}, {2, 0}, 2)});
   World world;
+  UseModel({Path("line", 1, {0, 0}, {2, 0}, 2)});
   struct Case { const char* path; bool (*is)(GameObject*); };
   const Case cases[] = {
       {"Prefabs/Waypoints/line", [](GameObject* o) { return o->GetComponent<LineWaypoint>() != nullptr; }},

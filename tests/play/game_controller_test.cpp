@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "round/game_session.h"
 #include "scenes/game_setup.h"
 #include "levels/level_data.h"
 #include "levels/model_level.h"
@@ -30,6 +31,8 @@
 #include "playfield/crystal.h"
 #include "playfield/effect_controller.h"
 #include "playfield/wall.h"
+#include "screens/level_loading.h"
+#include "screens/round_hud.h"
 
 namespace {
 
@@ -65,6 +68,7 @@ std::shared_ptr<LevelData> SmallLevel(int maxBounce, int minCrystal, bool withPa
 struct GameScene {
   World world;
   GameController* controller = nullptr;
+  RoundHud* hud = nullptr;
   Text* label = nullptr;
   Tweener* pop = nullptr;
   Slider* bar = nullptr;
@@ -78,11 +82,11 @@ struct GameScene {
     Time::SetTimeScale(1.0f);
     Time::SetFixedDeltaTime(0.02f);
     world.RegisterScene("Level", [](World&) {});
-    ModelLevel::CurrentLevel = level;
-    GameValue::LevelOrder = kLevel;
-    GameValue::Entities.clear();
-    GameValue::waypoints.reset();
-    GameValue::Ball.Reset();
+    ModelLevel::CurrentLevel() = level;
+    GameValue::Current().LevelOrder = kLevel;
+    GameValue::Current().Entities.clear();
+    GameValue::Current().waypoints.reset();
+    GameValue::Current().Ball.Reset();
 
     world.BeginBatch();
     GameObject* cam = world.CreateGameObject("Main Camera");
@@ -103,10 +107,12 @@ struct GameScene {
     GameObject* c = world.CreateGameObject("GameController");
     audio = c->AddComponent<AudioSource>();
     controller = c->AddComponent<GameController>();
-    controller->m_BounceLb = label;
-    controller->loadingObj = overlay;
-    controller->fillImage = bar;
-    controller->m_AudioBounce = {"bounce-1", "bounce-2", "never"};
+    hud = c->AddComponent<RoundHud>();
+    hud->m_BounceLb = label;
+    hud->m_AudioBounce = {"bounce-1", "bounce-2", "never"};
+    auto* loading = c->AddComponent<LevelLoading>();
+    loading->loadingObj = overlay;
+    loading->fillImage = bar;
     Ref<Wall>* walls[] = {&controller->rightWall, &controller->leftWall, &controller->topWall, &controller->botWall};
     for (Ref<Wall>* wall : walls) {
       GameObject* o = world.CreateGameObject("Wall");
@@ -121,7 +127,7 @@ struct GameScene {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.RunFrame(kFrame);
   }
-  BallController* Ball() const { return GameValue::Ball.Get(); }
+  BallController* Ball() const { return GameValue::Current().Ball.Get(); }
   void Launch(Vec2 direction, float speed) {
     Ball()->velocity = direction.Normalized();
     Ball()->speed = speed;
@@ -149,26 +155,26 @@ TEST(GameController, CameraHalfHeights) {
   }
 
   // Start sizes the main camera and logs the screen.
-  GameController::isRestart = true;
   LogCapture log;
   GameScene scene(SmallLevel(5, 2), 1440, 3200);
+  GameSession::Current().isRestart = true;
   scene.Frames(1);
   EXPECT_EQ(Camera::Main()->orthographicSize, 6.3f);
   EXPECT_EQ(log.Count("1440 - 3200 - 2.2222223 - True"), 1);
 }
 
 TEST(GameController, StartBuildsTheLevelAndFillsTheLoadingBar) {
-  GameController::isRestart = false;
   GameScene scene(SmallLevel(5, 2));
+  GameSession::Current().isRestart = false;
   scene.Frames(1);
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Loading);
   EXPECT_TRUE(scene.overlay->ActiveSelf());
-  EXPECT_TRUE(scene.controller->canRevive);
+  EXPECT_TRUE(scene.controller->round().canRevive);
   EXPECT_EQ(scene.label->text, "5");
   ASSERT_NE(scene.Ball(), nullptr);
-  EXPECT_EQ(GameValue::Entities.size(), 5u);
-  EXPECT_EQ(GameValue::BounceRemain, 5);
-  EXPECT_EQ(GameValue::CrystalRemain, 2);
+  EXPECT_EQ(GameValue::Current().Entities.size(), 5u);
+  EXPECT_EQ(GameValue::Current().BounceRemain, 5);
+  EXPECT_EQ(GameValue::Current().CrystalRemain, 2);
 
   // Half a bar a second: about two seconds of frames.
   int frames = 1;
@@ -182,8 +188,8 @@ TEST(GameController, StartBuildsTheLevelAndFillsTheLoadingBar) {
 }
 
 TEST(GameController, RestartSkipsTheOverlay) {
-  GameController::isRestart = true;
   GameScene scene(SmallLevel(5, 2));
+  GameSession::Current().isRestart = true;
   scene.Frames(1);
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Begin);
   EXPECT_FALSE(scene.overlay->ActiveSelf());
@@ -191,22 +197,22 @@ TEST(GameController, RestartSkipsTheOverlay) {
 }
 
 TEST(GameController, MissingLevelFileBuildsNothing) {
-  GameController::isRestart = true;
   LogCapture log;
   GameScene scene(nullptr);  // no model in memory and no file for the number
+  GameSession::Current().isRestart = true;
   EXPECT_EQ(log.ErrorCount(), 1);  // the builder's line, when the controller is created
   scene.Frames(1);
   EXPECT_EQ(scene.world.ActiveScene(), "Level");
-  EXPECT_EQ(GameValue::Ball.Get(), nullptr);
+  EXPECT_EQ(GameValue::Current().Ball.Get(), nullptr);
   EXPECT_TRUE(log.Contains("not found: back to level select"));
 }
 
 TEST(GameController, PathsMoveInEveryPhaseTheBallOnlyWhenRunning) {
-  GameController::isRestart = true;
   GameScene scene(SmallLevel(5, 2, true));
+  GameSession::Current().isRestart = true;
   scene.Frames(1);
-  ASSERT_TRUE(GameValue::waypoints.has_value());
-  Waypoint* path = (*GameValue::waypoints)[0].Get();
+  ASSERT_TRUE(GameValue::Current().waypoints.has_value());
+  Waypoint* path = (*GameValue::Current().waypoints)[0].Get();
   ASSERT_NE(path, nullptr);
   const Vec2 ballAt = scene.Ball()->BodyPosition();
   scene.Frames(30);
@@ -218,11 +224,11 @@ TEST(GameController, PathsMoveInEveryPhaseTheBallOnlyWhenRunning) {
 }
 
 TEST(GameController, BounceCountdown) {
-  GameController::isRestart = true;
   GameScene scene(SmallLevel(3, 2));
+  GameSession::Current().isRestart = true;
   scene.Frames(1);
   scene.controller->Bounce({0, 0, 0});  // phase Begin: not counted
-  EXPECT_EQ(GameValue::BounceRemain, 3);
+  EXPECT_EQ(GameValue::Current().BounceRemain, 3);
   EXPECT_EQ(scene.audio->OneShotCount(), 0u);
 
   scene.controller->Begin();
@@ -237,7 +243,7 @@ TEST(GameController, BounceCountdown) {
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Running);
 
   scene.controller->Bounce({0.5f, 0.5f, 0});  // the (N+1)-th
-  EXPECT_EQ(GameValue::BounceRemain, -1);
+  EXPECT_EQ(GameValue::Current().BounceRemain, -1);
   EXPECT_EQ(scene.label->text, "0");
   EXPECT_EQ(scene.audio->OneShotCount(), 3u);
   scene.Frames(1);
@@ -245,19 +251,19 @@ TEST(GameController, BounceCountdown) {
 }
 
 TEST(GameController, WinIsTestedBeforeLoss) {
-  GameController::isRestart = true;
   GameScene scene(SmallLevel(3, 2));
+  GameSession::Current().isRestart = true;
   scene.Frames(1);
   scene.controller->Begin();
-  GameValue::CrystalRemain = 0;
-  GameValue::BounceRemain = -1;
+  GameValue::Current().CrystalRemain = 0;
+  GameValue::Current().BounceRemain = -1;
   scene.Frames(1);
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Win);
 }
 
 TEST(GameController, NoCrystalsNeededWinsInTheFirstFrame) {
-  GameController::isRestart = true;
   GameScene scene(SmallLevel(3, 0));
+  GameSession::Current().isRestart = true;
   scene.Ready();
   scene.Launch({0, 1}, 3.0f);
   scene.Frames(1);
@@ -265,11 +271,11 @@ TEST(GameController, NoCrystalsNeededWinsInTheFirstFrame) {
 }
 
 TEST(GameController, HoleBeforeTheFrameTestLoses) {
-  GameController::isRestart = true;
   GameScene scene(SmallLevel(3, 2));
+  GameSession::Current().isRestart = true;
   scene.Frames(1);
   scene.controller->Begin();
-  GameValue::CrystalRemain = 0;
+  GameValue::Current().CrystalRemain = 0;
   scene.controller->IntoTheHole();
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Lose);
   scene.Frames(2);
@@ -279,27 +285,27 @@ TEST(GameController, HoleBeforeTheFrameTestLoses) {
 }
 
 TEST(GameController, TimeRunsOnlyWhileRunningAndNotPaused) {
-  GameController::isRestart = true;
   GameScene scene(SmallLevel(50, 2));
+  GameSession::Current().isRestart = true;
   scene.Frames(10);
-  EXPECT_EQ(GameValue::GameTime, 0.0f);
+  EXPECT_EQ(GameValue::Current().GameTime, 0.0f);
   scene.Launch({0, 1}, 0.5f);
   scene.Frames(30);
-  EXPECT_NEAR(GameValue::GameTime, 0.5f, 1e-4f);
+  EXPECT_NEAR(GameValue::Current().GameTime, 0.5f, 1e-4f);
   scene.controller->Pause();
   const Vec2 at = scene.Ball()->BodyPosition();
   scene.Frames(30);
-  EXPECT_NEAR(GameValue::GameTime, 0.5f, 1e-4f);
+  EXPECT_NEAR(GameValue::Current().GameTime, 0.5f, 1e-4f);
   EXPECT_EQ(scene.Ball()->BodyPosition(), at);
   scene.controller->UnPause();
   scene.Frames(3);
-  EXPECT_GT(GameValue::GameTime, 0.5f);
+  EXPECT_GT(GameValue::Current().GameTime, 0.5f);
   EXPECT_EQ(Time::TimeScale(), 1.0f);
 }
 
 TEST(GameController, BeginActivatesTheBall) {
-  GameController::isRestart = true;
   GameScene scene(SmallLevel(3, 2));
+  GameSession::Current().isRestart = true;
   scene.Ready();
   scene.Ball()->slowMotionFlag = true;
   EXPECT_FALSE(scene.Ball()->isActivated);
@@ -310,25 +316,24 @@ TEST(GameController, BeginActivatesTheBall) {
 }
 
 TEST(GameController, ReplayRequestedWaitsInBeginWithThePathsUntouched) {
-  GameController::isRestart = false;
-  GameValue::replayData = std::make_shared<ReplayData>();
-  GameValue::replayData->isPlayReplay = true;
   GameScene scene(SmallLevel(3, 2, true));
-  scene.controller->canRevive = false;
+  GameSession::Current().isRestart = false;
+  GameValue::Current().replayData = std::make_shared<ReplayData>();
+  GameValue::Current().replayData->isPlayReplay = true;
+  scene.controller->round().canRevive = false;
   scene.Frames(1);
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Begin);
   EXPECT_FALSE(scene.overlay->ActiveSelf());
-  EXPECT_FALSE(scene.controller->canRevive);
-  GameValue::replayData.reset();
+  EXPECT_FALSE(scene.controller->round().canRevive);
+  GameValue::Current().replayData.reset();
 }
 
 namespace {
 // One whole attempt: the ball flies among the obstacles until the level ends; its path, bit for bit.
 std::vector<Vec2> PlayOneLaunch() {
-  GameController::isRestart = true;
-  GameValue::replayData.reset();
   Random::Seed(11);
   GameScene scene(SmallLevel(40, 2, true));
+  GameSession::Current().isRestart = true;
   scene.Ready();
   scene.Launch({0.23f, 0.97f}, 9.0f);
   std::vector<Vec2> out;
@@ -336,9 +341,9 @@ std::vector<Vec2> PlayOneLaunch() {
     scene.Frames(1);
     if (BallController* ball = scene.Ball()) out.push_back(ball->BodyPosition());
   }
-  out.push_back({static_cast<float>(scene.controller->CurrentState()), static_cast<float>(GameValue::BounceRemain)});
+  out.push_back({static_cast<float>(scene.controller->CurrentState()), static_cast<float>(GameValue::Current().BounceRemain)});
   EXPECT_NE(scene.controller->CurrentState(), GameState::Running);  // the attempt ended
-  EXPECT_LT(GameValue::BounceRemain, 40);
+  EXPECT_LT(GameValue::Current().BounceRemain, 40);
   return out;
 }
 
@@ -387,11 +392,11 @@ TEST(GameController, SameLaunchSameBitsAcrossProcesses) {
 
 TEST(GameController, CrystalCountBelowZeroStillWins) {
   // Two crystals collected in one step can carry the count past zero.
-  GameController::isRestart = true;
   GameScene scene(SmallLevel(3, 2));
+  GameSession::Current().isRestart = true;
   scene.Ready();
   scene.controller->Begin();
-  GameValue::CrystalRemain = -1;
+  GameValue::Current().CrystalRemain = -1;
   scene.Frames(1);
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Win);
 }
@@ -399,56 +404,59 @@ TEST(GameController, CrystalCountBelowZeroStillWins) {
 TEST(GameController, ReplayPutsTheLevelBackAsItWasAtTheLaunch) {
   // A launch made late in an attempt (as after a revive): a crystal taken, a bounce left, time spent,
   // the ball resting away from its start.
-  GameController::isRestart = true;
-  GameValue::replayData.reset();
   WaypointState saved(0.0f, 1);
+  std::shared_ptr<ReplayData> snapshot;  // carried to the next build, as the session carries it
   {
     GameScene scene(SmallLevel(3, 2, true));
+    GameSession::Current().isRestart = true;
     scene.Ready();
     scene.Frames(20);
-    auto* crystal = dynamic_cast<Crystal*>(GameValue::Entities[2].Get());
+    auto* crystal = dynamic_cast<Crystal*>(GameValue::Current().Entities[2].Get());
     ASSERT_NE(crystal, nullptr);
     crystal->OnTriggerEnter2D(*scene.Ball()->GetComponent<Collider2D>());
-    GameValue::BounceRemain = 1;
-    GameValue::GameTime = 1.5f;
+    GameValue::Current().BounceRemain = 1;
+    GameValue::Current().GameTime = 1.5f;
     scene.Ball()->PlaceAt({1.0f, -3.0f});
     scene.Ball()->velocity = Vec2{0.6f, 0.8f};
     scene.Ball()->speed = 7.5f;
     scene.controller->SaveReplay();
-    saved = (*GameValue::waypoints)[0]->GetWaypointState();
-    ASSERT_NE(GameValue::replayData, nullptr);
-    EXPECT_FALSE(GameValue::replayData->isPlayReplay);
-    EXPECT_FALSE(GameValue::replayData->isReplaying);
-    ASSERT_EQ(GameValue::replayData->waypointStates.size(), 1u);
-    EXPECT_EQ(GameValue::replayData->waypointStates[0], saved);
-    EXPECT_EQ(GameValue::replayData->position, (Vec2{1.0f, -3.0f}));
-    ASSERT_EQ(GameValue::replayData->entityStates.size(), 5u);
-    EXPECT_FALSE(GameValue::replayData->entityStates[2].present);
-    EXPECT_TRUE(GameValue::replayData->entityStates[3].present);
+    saved = (*GameValue::Current().waypoints)[0]->GetWaypointState();
+    ASSERT_NE(GameValue::Current().replayData, nullptr);
+    EXPECT_FALSE(GameValue::Current().replayData->isPlayReplay);
+    EXPECT_FALSE(GameValue::Current().replayData->isReplaying);
+    ASSERT_EQ(GameValue::Current().replayData->waypointStates.size(), 1u);
+    EXPECT_EQ(GameValue::Current().replayData->waypointStates[0], saved);
+    EXPECT_EQ(GameValue::Current().replayData->position, (Vec2{1.0f, -3.0f}));
+    ASSERT_EQ(GameValue::Current().replayData->entityStates.size(), 5u);
+    EXPECT_FALSE(GameValue::Current().replayData->entityStates[2].present);
+    EXPECT_TRUE(GameValue::Current().replayData->entityStates[3].present);
+    snapshot = GameValue::Current().replayData;
   }
 
   // The replay's fresh level: held still until the relaunch, then exactly the launch's.
-  GameValue::replayData->isPlayReplay = true;
   GameScene scene(SmallLevel(3, 2, true));
+  GameSession::Current().isRestart = true;
+  GameValue::Current().replayData = snapshot;
+  GameValue::Current().replayData->isPlayReplay = true;
   scene.Frames(1);
   ASSERT_TRUE(scene.controller->IsReplay());
-  Waypoint* path = (*GameValue::waypoints)[0].Get();
+  Waypoint* path = (*GameValue::Current().waypoints)[0].Get();
   const WaypointState built = path->GetWaypointState();
   scene.Frames(5);
   EXPECT_EQ(path->GetWaypointState(), built) << "the paths wait for the snapshot";
   scene.controller->Replay();
   EXPECT_FALSE(scene.controller->IsReplay());
-  EXPECT_TRUE(GameValue::replayData->isReplaying);
+  EXPECT_TRUE(GameValue::Current().replayData->isReplaying);
   EXPECT_EQ(scene.Ball()->BodyPosition(), (Vec2{1.0f, -3.0f}));
   EXPECT_EQ(scene.Ball()->gameObject()->DrawPose().position, (Vec2{1.0f, -3.0f}));
   EXPECT_EQ(scene.Ball()->velocity, (Vec2{0.6f, 0.8f}));
   EXPECT_EQ(scene.Ball()->speed, 7.5f);
   EXPECT_EQ(path->GetWaypointState(), saved);
-  EXPECT_EQ(GameValue::BounceRemain, 1);
-  EXPECT_EQ(GameValue::CrystalRemain, 1);
-  EXPECT_EQ(GameValue::GameTime, 1.5f);
-  EXPECT_EQ(scene.controller->BounceText(), "1");
-  EXPECT_EQ(GameValue::Entities.size(), 4u) << "the crystal taken before the launch is gone";
+  EXPECT_EQ(GameValue::Current().BounceRemain, 1);
+  EXPECT_EQ(GameValue::Current().CrystalRemain, 1);
+  EXPECT_EQ(GameValue::Current().GameTime, 1.5f);
+  EXPECT_EQ(scene.hud->BounceText(), "1");
+  EXPECT_EQ(GameValue::Current().Entities.size(), 4u) << "the crystal taken before the launch is gone";
 
   // One physics step reports what the resting ball touches; the flight starts after it, from there.
   EXPECT_EQ(scene.controller->CurrentState(), GameState::Begin);
@@ -459,15 +467,15 @@ TEST(GameController, ReplayPutsTheLevelBackAsItWasAtTheLaunch) {
   scene.Frames(2);
   EXPECT_GT(scene.Ball()->BodyPosition().y, -3.0f);
   EXPECT_NE(path->GetWaypointState(), saved);
-  GameValue::replayData.reset();
+  GameValue::Current().replayData.reset();
 }
 
 TEST(GameController, SaveReplayWithoutPathsStoresNoStates) {
-  GameController::isRestart = true;
   GameScene scene(SmallLevel(3, 2));
+  GameSession::Current().isRestart = true;
   scene.Ready();
   scene.controller->SaveReplay();
-  ASSERT_NE(GameValue::replayData, nullptr);
-  EXPECT_TRUE(GameValue::replayData->waypointStates.empty());
-  GameValue::replayData.reset();
+  ASSERT_NE(GameValue::Current().replayData, nullptr);
+  EXPECT_TRUE(GameValue::Current().replayData->waypointStates.empty());
+  GameValue::Current().replayData.reset();
 }

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "game_test_world.h"
+#include "round/game_session.h"
 #include "scenes/game_setup.h"
+#include "screens/round_hud.h"
+#include "screens/win_show.h"
 #include "levels/model_level.h"
 #include "platform/core/game_object.h"
 #include "platform/backend/headless_backend.h"
@@ -49,13 +52,11 @@ struct HudRun {
 
   HudRun() {
     PrepareGameWorld(world);
-    GameValue::LevelOrder = kLevel;
-    GameController::isRestart = true;
+    GameValue::Current().LevelOrder = kLevel;
+    GameSession::Current().isRestart = true;
   }
   ~HudRun() {
     world.Quit();
-    GameController::isRestart = false;
-    ModelLevel::CurrentLevel.reset();
     PlayerPrefsX::Reset();
   }
   void Frames(int n) { RunFrames(world, backend, static_cast<std::uint64_t>(n)); }
@@ -73,14 +74,16 @@ TEST(GameHud, CrystalsNeededCountDownThroughAWin) {
   GameController* c = GameController::Instance();
   ASSERT_NE(c, nullptr);
   ASSERT_EQ(c->CurrentState(), GameState::Begin);
-  Text* label = c->m_CrystalLb.Get();
+  const RoundHud* hud = c->GetComponent<RoundHud>();
+  ASSERT_NE(hud, nullptr);
+  Text* label = hud->m_CrystalLb.Get();
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text, "2");
-  EXPECT_EQ(c->BounceText(), "4");
+  EXPECT_EQ(hud->BounceText(), "4");
   ASSERT_TRUE(label->gameObject()->ActiveInHierarchy());
 
   // Straight up through the column: two crystals are taken and the second wins.
-  BallController* ball = GameValue::Ball.Get();
+  BallController* ball = GameValue::Current().Ball.Get();
   ASSERT_NE(ball, nullptr);
   ball->velocity = {0, 1};
   ball->speed = 9;
@@ -94,8 +97,8 @@ TEST(GameHud, CrystalsNeededCountDownThroughAWin) {
   EXPECT_EQ(shown, (std::vector<std::string>{"2", "1", "0"}));
   run.Frames(5 * 60);  // the win panel and its buttons
   EXPECT_EQ(label->text, "0");
-  EXPECT_EQ(c->CrystalsShown(), 0);
-  ASSERT_TRUE(c->winObject->ActiveInHierarchy());
+  EXPECT_EQ(hud->CrystalsShown(), 0);
+  ASSERT_TRUE(c->GetComponent<WinShow>()->winObject->ActiveInHierarchy());
 }
 
 TEST(GameHud, StarTimesShowUnderTheHudAndBesideTheWinTime) {
@@ -113,7 +116,7 @@ TEST(GameHud, StarTimesShowUnderTheHudAndBesideTheWinTime) {
   c->Begin();
   c->Win();
   run.Frames(4 * 60);
-  GameObject* times = c->winObject->FindChild("SafeArea/Box/StarTimes");
+  GameObject* times = c->GetComponent<WinShow>()->winObject->FindChild("SafeArea/Box/StarTimes");
   ASSERT_TRUE(times != nullptr && times->ActiveInHierarchy());
   EXPECT_EQ(HudRun::TextOf(times->FindChild("Three/Time")), "1.23 s");
   EXPECT_EQ(HudRun::TextOf(times->FindChild("Two/Time")), "2.50 s");

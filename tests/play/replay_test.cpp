@@ -63,8 +63,9 @@ class ReplayTest : public ::testing::Test {
 };
 
 TEST_F(ReplayTest, TheSeedNoLongerChangesAShotAndItsReplayMatchesItWithSlowMotion) {
-  ASSERT_TRUE(ModelLevel::LoadLevelFile(ZORBLUX_TEST_FIXTURES "/play-levels/level6.json", 6));
   HeadlessPlay::Options options;
+  options.model = ModelLevel::ReadLevelFile(ZORBLUX_TEST_FIXTURES "/play-levels/level6.json", 6);
+  ASSERT_NE(options.model, nullptr);
   options.level = 6;
   options.release = kLevel6Shot;
   options.replay = true;
@@ -95,8 +96,9 @@ TEST_F(ReplayTest, TheSeedNoLongerChangesAShotAndItsReplayMatchesItWithSlowMotio
 }
 
 TEST_F(ReplayTest, AReplayAfterAReviveRelaunchesFromWhereTheBallWasLost) {
-  ASSERT_TRUE(ModelLevel::LoadLevelFile(ZORBLUX_TEST_FIXTURES "/play-levels/level2.json", 2));
   HeadlessPlay::Options options;
+  options.model = ModelLevel::ReadLevelFile(ZORBLUX_TEST_FIXTURES "/play-levels/level2.json", 2);
+  ASSERT_NE(options.model, nullptr);
   options.level = 2;
   options.release = {0.5f, -4.9f};
   options.revive = Vec2{0.0f, 3.0f};

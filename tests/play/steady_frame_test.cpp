@@ -68,7 +68,7 @@ TEST(SteadyFrame, NoStateAtRestAllocatesInAFrame) {
   g.Frames(120);
   EXPECT_EQ(g.MostAllocationsInAFrame(60), 0) << "level select";
 
-  GameValue::LevelOrder = 3;
+  GameValue::Current().LevelOrder = 3;
   ASSERT_TRUE(g.world.LoadSceneNow(kGameScene));
   g.Frames(4 * 60);
   ASSERT_TRUE(GameController::HasInstance());
@@ -88,11 +88,11 @@ TEST(SteadyFrame, NoStateAtRestAllocatesInAFrame) {
   int quiet = 0;
   long mostQuiet = 0;
   for (int i = 0; i < 240 && GameController::Instance()->CurrentState() == GameState::Running; ++i) {
-    const int bounces = GameValue::BounceRemain;
+    const int bounces = GameValue::Current().BounceRemain;
     AllocationCounter counter;
     g.Frames(1);
     const long n = counter.Count();
-    if (GameValue::BounceRemain == bounces && GameController::Instance()->CurrentState() == GameState::Running) {
+    if (GameValue::Current().BounceRemain == bounces && GameController::Instance()->CurrentState() == GameState::Running) {
       ++quiet;
       mostQuiet = std::max(mostQuiet, n);
     }

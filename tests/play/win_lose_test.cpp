@@ -14,6 +14,9 @@
 #include "play/game_controller.h"
 #include "round/game_value.h"
 #include "screens/btn_show_reward.h"
+#include "screens/lose_show.h"
+#include "screens/round_hud.h"
+#include "screens/win_show.h"
 #include "services/ad_manager.h"
 #include "storage/data_manager.h"
 #include "storage/player_prefs_x.h"
@@ -26,14 +29,12 @@ class WinLoseTest : public screen_test::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    GameValue::replayData.reset();
-    bounce_ = GameValue::BounceRemain;
     controller = MakeController(1);
     controller->SetEnabled(true);  // only the sequences run: it was never started, so it builds nothing
     auto model = std::make_shared<LevelData>();
     model->levelOrder = 1;
     model->milestones = {5, 10};
-    ModelLevel::CurrentLevel = model;
+    ModelLevel::CurrentLevel() = model;
     money = world.CreateGameObject("Money")->AddComponent<Text>();
     bonusLabel = world.CreateGameObject("Bonus")->AddComponent<Text>();
     winScreen = world.CreateGameObject("Win");
@@ -47,17 +48,20 @@ class WinLoseTest : public screen_test::ScreenTest {
       reward->anim = offer->gameObject()->AddComponent<Animator>();
       reward->anim->SetEnabled(false);
     }
-    controller->lbMoney = money;
-    controller->lblBonusMoney = bonusLabel;
-    controller->winObject = winScreen;
-    controller->loseObject = loseScreen;
-    controller->watchAdWin = watchAdWin;
-    controller->watchAdLose = watchAdLose;
+    // The looks of the result screens, on the controller's object as in the game scene.
+    hud = controller->gameObject()->AddComponent<RoundHud>();
+    win = controller->gameObject()->AddComponent<WinShow>();
+    auto* lose = controller->gameObject()->AddComponent<LoseShow>();
+    win->lbMoney = money;
+    win->lblBonusMoney = bonusLabel;
+    win->winObject = winScreen;
+    lose->loseObject = loseScreen;
+    win->watchAdWin = watchAdWin;
+    lose->watchAdLose = watchAdLose;
     DataManager::Instance()->playerData.Money = 1000;
   }
   void TearDown() override {
     if (adsInstalled_) OnlineServices::Reset();
-    GameValue::BounceRemain = bounce_;
     ScreenTest::TearDown();
   }
   /// Whether the offer's pulse (its BtnShowReward's animator) runs.
@@ -72,12 +76,14 @@ class WinLoseTest : public screen_test::ScreenTest {
     ASSERT_TRUE(AdManager::Instance()->HasReward());
   }
   void WinAfter(float seconds) {
-    GameValue::GameTime = seconds;
+    GameValue::Current().GameTime = seconds;
     controller->Win();
     Run(4.0);
   }
 
   GameController* controller = nullptr;
+  RoundHud* hud = nullptr;
+  WinShow* win = nullptr;
   Text* money = nullptr;
   Text* bonusLabel = nullptr;
   GameObject* winScreen = nullptr;
@@ -86,7 +92,6 @@ class WinLoseTest : public screen_test::ScreenTest {
   Button* watchAdLose = nullptr;
 
  private:
-  std::int32_t bounce_ = 0;
   bool adsInstalled_ = false;
 };
 
@@ -107,7 +112,7 @@ TEST(WinLoseCountUp, ReachesTheMoneyInAboutHalfASecondAtAnyFrameRate) {
     float remainder = 0.0f;
     int frames = 0;
     while (shown < target && frames < 1000) {
-      shown = GameController::CountUpStep(shown, target, 2.0f * bonus, 1.0f / fps, remainder);
+      shown = WinShow::CountUpStep(shown, target, 2.0f * bonus, 1.0f / fps, remainder);
       ++frames;
     }
     EXPECT_EQ(shown, target) << fps;
@@ -118,7 +123,7 @@ TEST(WinLoseCountUp, ReachesTheMoneyInAboutHalfASecondAtAnyFrameRate) {
 TEST_F(WinLoseTest, FirstThreeStarWinOfLevelOnePaysOneHundredFifty) {
   WinAfter(4.0f);
   EXPECT_EQ(controller->CurrentState(), GameState::Win);
-  EXPECT_EQ(GameValue::GameStar, 3);
+  EXPECT_EQ(GameValue::Current().GameStar, 3);
   EXPECT_EQ(controller->bonusMoney, 150);
   EXPECT_EQ(bonusLabel->text, "+150");
   EXPECT_TRUE(winScreen->ActiveSelf());
@@ -145,7 +150,7 @@ TEST_F(WinLoseTest, AWinTheStoreCannotKeepSaysSoAndPaysNothing) {
   WinAfter(4.0f);
   EXPECT_EQ(controller->CurrentState(), GameState::Win);
   EXPECT_EQ(controller->bonusMoney, 0);
-  EXPECT_EQ(bonusLabel->text, GameController::kNotSavedText);
+  EXPECT_EQ(bonusLabel->text, WinShow::kNotSavedText);
   EXPECT_TRUE(bonusLabel->gameObject()->ActiveSelf());
   EXPECT_EQ(DataManager::Instance()->playerData.Money, 1000);
   EXPECT_EQ(money->text, "1000");
@@ -165,10 +170,10 @@ TEST_F(WinLoseTest, NoBonusWithoutBetterStarsOrOnAReplay) {
 
 TEST_F(WinLoseTest, ReplayedWinEarnsNothing) {
   ReadyVideo();
-  GameValue::replayData = std::make_shared<ReplayData>();
-  GameValue::replayData->isReplaying = true;
+  GameValue::Current().replayData = std::make_shared<ReplayData>();
+  GameValue::Current().replayData->isReplaying = true;
   WinAfter(4.0f);
-  EXPECT_EQ(GameValue::GameStar, 3);
+  EXPECT_EQ(GameValue::Current().GameStar, 3);
   EXPECT_EQ(DataManager::Instance()->playerData.Money, 1000);
   EXPECT_FALSE(watchAdWin->interactable);
   EXPECT_FALSE(bonusLabel->gameObject()->ActiveSelf());
@@ -185,14 +190,14 @@ TEST_F(WinLoseTest, ReadyVideoOffersTheDoubleBonus) {
 }
 
 TEST_F(WinLoseTest, CountUpEndsOnTheMoneyAtOneHundredFortyFourFramesASecond) {
-  GameValue::GameTime = 4.0f;
+  GameValue::Current().GameTime = 4.0f;
   controller->Win();
   for (int i = 0; i < 4 * 144; ++i) world.RunFrame(1.0 / 144);
   EXPECT_EQ(money->text, "1150");
 }
 
 TEST_F(WinLoseTest, WinScreenWaitsForItsDelay) {
-  GameValue::GameTime = 4.0f;
+  GameValue::Current().GameTime = 4.0f;
   controller->Win();
   Run(1.5);
   EXPECT_FALSE(winScreen->ActiveSelf());
@@ -202,22 +207,22 @@ TEST_F(WinLoseTest, WinScreenWaitsForItsDelay) {
 
 TEST_F(WinLoseTest, ReviveGivesThreeBouncesAndBeginOnce) {
   ReadyVideo();
-  controller->canRevive = true;
+  controller->round().canRevive = true;
   watchAdLose->interactable = false;
   controller->Lose();
   EXPECT_EQ(controller->CurrentState(), GameState::Lose);
   Run(1.0);
   EXPECT_TRUE(loseScreen->ActiveSelf());
-  EXPECT_EQ(GameValue::GameStar, 0);
+  EXPECT_EQ(GameValue::Current().GameStar, 0);
   EXPECT_TRUE(watchAdLose->interactable) << "a video is ready: the revive is offered";
   EXPECT_TRUE(Pulses(watchAdLose));
 
   controller->BonusBounce();
   EXPECT_EQ(controller->CurrentState(), GameState::Begin);
-  EXPECT_EQ(GameValue::BounceRemain, Constants::BOUNCE_REWARD);
-  EXPECT_EQ(controller->BounceText(), "3");
+  EXPECT_EQ(GameValue::Current().BounceRemain, Constants::BOUNCE_REWARD);
+  EXPECT_EQ(hud->BounceText(), "3");
   EXPECT_FALSE(loseScreen->ActiveSelf());
-  EXPECT_FALSE(controller->canRevive);
+  EXPECT_FALSE(controller->round().canRevive);
 
   // The second loss of the attempt is final.
   controller->Begin();
@@ -230,9 +235,9 @@ TEST_F(WinLoseTest, ReviveGivesThreeBouncesAndBeginOnce) {
 
 TEST_F(WinLoseTest, ReplayedLossOffersNoRevive) {
   ReadyVideo();
-  controller->canRevive = true;
-  GameValue::replayData = std::make_shared<ReplayData>();
-  GameValue::replayData->isReplaying = true;
+  controller->round().canRevive = true;
+  GameValue::Current().replayData = std::make_shared<ReplayData>();
+  GameValue::Current().replayData->isReplaying = true;
   controller->Lose();
   Run(1.0);
   EXPECT_FALSE(watchAdLose->interactable);

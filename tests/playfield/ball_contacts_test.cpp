@@ -120,10 +120,10 @@ TEST(BallContacts, SeamsHoldAtFullSpeedInEveryDirection) {
       Vec2 last = f.ball;
       for (int step = 0; step < 120 && failures < 3; ++step) {
         const Vec2 before = s.ball->velocity;
-        const int budget = GameValue::BounceRemain;
+        const int budget = GameValue::Current().BounceRemain;
         s.Step();
         const Vec2 p = s.body->Position();
-        const int charged = budget - GameValue::BounceRemain;
+        const int charged = budget - GameValue::Current().BounceRemain;
         const std::string at = std::string(f.name) + ", direction " + std::to_string(k) + ", step " + std::to_string(step);
         for (std::size_t i = 0; i < polys.size(); ++i) {
           if (Crosses(polys[i], last, p)) {
@@ -191,7 +191,7 @@ TEST(BallContacts, EachBrickTouchedLosesItsPoint) {
     s.Step(15);
     EXPECT_EQ(bricks[0]->durability, 3 - c.hitLeft) << c.x;
     EXPECT_EQ(bricks[1]->durability, 3 - c.hitRight) << c.x;
-    EXPECT_EQ(GameValue::BounceRemain, 9) << c.x;
+    EXPECT_EQ(GameValue::Current().BounceRemain, 9) << c.x;
     EXPECT_LT(s.ball->velocity.y, 0.0f) << c.x;
   }
 }
@@ -246,7 +246,7 @@ TEST(BallContacts, ALoneContactReflectsAtTheSurface) {
       const Vec2 expected = travelled < touch ? d * travelled : d * touch + out * (travelled - touch);
       EXPECT_NEAR(s.body->Position().x, expected.x, 0.004f) << c.name << ", step " << step;
       EXPECT_NEAR(s.body->Position().y, expected.y, 0.004f) << c.name << ", step " << step;
-      EXPECT_EQ(GameValue::BounceRemain, travelled < touch ? 5 : 4) << c.name << ", step " << step;
+      EXPECT_EQ(GameValue::Current().BounceRemain, travelled < touch ? 5 : 4) << c.name << ", step " << step;
     }
     EXPECT_NEAR(s.ball->velocity.x, out.x, 1e-5f) << c.name;
     EXPECT_NEAR(s.ball->velocity.y, out.y, 1e-5f) << c.name;

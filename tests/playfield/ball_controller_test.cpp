@@ -23,7 +23,7 @@ Crystal* AddCrystal(BallScene& s, Vec2 at) {
   GameObject* o = s.world.CreateGameObject("crystal");
   o->SetPosition({at, 0});
   auto* crystal = o->AddComponent<Crystal>();
-  GameValue::Entities.emplace_back(crystal);
+  GameValue::Current().Entities.emplace_back(crystal);
   return crystal;
 }
 
@@ -63,7 +63,7 @@ TEST(BallController, FliesInAStraightLineBetweenBorders) {
   EXPECT_EQ(s.body->Position(), s.ball->PrePosition());
   EXPECT_EQ(s.ball->gameObject()->Position().xy(), s.ball->PrePosition());
   EXPECT_NEAR(s.ball->velocity.Length(), 1.0f, 1e-6f);
-  EXPECT_EQ(GameValue::BounceRemain, 5);
+  EXPECT_EQ(GameValue::Current().BounceRemain, 5);
   // The visual spins clockwise: speed x speedRotate x step, each step.
   EXPECT_NEAR(s.bounder->LocalRotation(), -(5.0f * 10.0f * 0.02f) * 10, 1e-3f);
 }
@@ -85,8 +85,8 @@ TEST(BallController, RightBorderPullsTheBallBackAlongItsPath) {
   EXPECT_TRUE(s.right->IsShowingHit());
   EXPECT_FALSE(s.left->IsShowingHit());
   EXPECT_FALSE(s.top->IsShowingHit());
-  EXPECT_EQ(GameValue::BounceRemain, 4);
-  EXPECT_EQ(s.controller->BounceText(), "4");
+  EXPECT_EQ(GameValue::Current().BounceRemain, 4);
+  EXPECT_EQ(s.hud->BounceText(), "4");
   // Reported 0.05 inside the ball's edge on the side of the border.
   const Vec3 at = LastHitEffect(s);
   EXPECT_NEAR(at.x, kBorder.x - 0.05f, 1e-5f);
@@ -95,7 +95,7 @@ TEST(BallController, RightBorderPullsTheBallBackAlongItsPath) {
   // Next step it flies away from the border: no second bounce.
   s.Step();
   EXPECT_LT(s.body->Position().x, p.x);
-  EXPECT_EQ(GameValue::BounceRemain, 4);
+  EXPECT_EQ(GameValue::Current().BounceRemain, 4);
 }
 
 TEST(BallController, EachBorderFlashesItsWall) {
@@ -115,7 +115,7 @@ TEST(BallController, EachBorderFlashesItsWall) {
     s.Launch(c.dir, 20.0f);
     s.Step();
     EXPECT_TRUE((s.*c.wall)->IsShowingHit());
-    EXPECT_EQ(GameValue::BounceRemain, 4);
+    EXPECT_EQ(GameValue::Current().BounceRemain, 4);
     const Vec2 p = s.ball->PrePosition();
     const Vec3 at = LastHitEffect(s);
     EXPECT_NEAR(at.x, p.x + c.reported.x, 1e-5f);
@@ -135,7 +135,7 @@ TEST(BallController, CornerFlipsBothAndCountsOneBounce) {
   EXPECT_LT(s.ball->velocity.y, 0.0f);
   EXPECT_TRUE(s.right->IsShowingHit());
   EXPECT_TRUE(s.top->IsShowingHit());
-  EXPECT_EQ(GameValue::BounceRemain, 4);
+  EXPECT_EQ(GameValue::Current().BounceRemain, 4);
   const Vec3 at = LastHitEffect(s);
   EXPECT_NEAR(at.x, kBorder.x - 0.05f, 1e-5f);
   EXPECT_NEAR(at.y, kBorder.y - 0.05f, 1e-5f);
@@ -161,12 +161,12 @@ TEST(BallController, ContactReflectsAboutTheNormal) {
   s.Step(2);  // the second step ends overlapping the box's face
   EXPECT_NEAR(s.ball->velocity.x, -dir.x, 1e-6f);
   EXPECT_NEAR(s.ball->velocity.y, dir.y, 1e-6f);
-  EXPECT_EQ(GameValue::BounceRemain, 4);
+  EXPECT_EQ(GameValue::Current().BounceRemain, 4);
   const Vec3 at = LastHitEffect(s);
   EXPECT_NEAR(at.x, 0.5f, 0.1f);  // at the contact
   // The reflected ball leaves without a second report.
   s.Step(3);
-  EXPECT_EQ(GameValue::BounceRemain, 4);
+  EXPECT_EQ(GameValue::Current().BounceRemain, 4);
   EXPECT_LT(s.body->Position().x, 0.2f);
 }
 
@@ -194,7 +194,7 @@ TEST(BallController, ContactRules) {
     const float d = 2.0f * Vec2::Dot(v, c.normal);
     const Vec2 expected = c.reflects ? Vec2{v.x - d * c.normal.x, v.y - d * c.normal.y} : v;
     EXPECT_EQ(s.ball->velocity, expected);
-    EXPECT_EQ(GameValue::BounceRemain, c.reflects ? 4 : 5);
+    EXPECT_EQ(GameValue::Current().BounceRemain, c.reflects ? 4 : 5);
     if (c.reflects) {
       EXPECT_EQ(LastHitEffect(s), (Vec3{0.4f, -0.3f, 0}));
     }
@@ -222,7 +222,7 @@ TEST(BallController, MovingObstacleStillBouncesTheBall) {
   }
   EXPECT_LT(steps, 100);
   EXPECT_LT(s.ball->velocity.y, 0.0f);
-  EXPECT_EQ(GameValue::BounceRemain, 4);
+  EXPECT_EQ(GameValue::Current().BounceRemain, 4);
 }
 
 TEST(BallController, SlowMotionDrawRules) {
@@ -246,12 +246,12 @@ TEST(BallController, SlowMotionDrawRules) {
     BallScene s({0, 0});
     AddCrystal(s, c.crystalAt);
     if (c.crystals == 2) AddCrystal(s, {-0.5f, 0});
-    GameValue::replayData = std::make_shared<ReplayData>();
-    GameValue::replayData->isReplaying = c.replaying;
+    GameValue::Current().replayData = std::make_shared<ReplayData>();
+    GameValue::Current().replayData->isReplaying = c.replaying;
     Random::Seed(7);
     s.Launch({0, 1}, c.speed);
     s.Step(5);  // flying up, away from every border and crystal collider
-    EXPECT_EQ(GameValue::BounceRemain, 5);
+    EXPECT_EQ(GameValue::Current().BounceRemain, 5);
     // A draw consumes exactly one number from the random source, once per launch.
     const int next = Random::Range(0, 1 << 30);
     Random::Seed(7);

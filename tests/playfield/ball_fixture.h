@@ -24,7 +24,7 @@ struct TestBall {
     ball = o->AddComponent<BallController>();
     ball->trail = trail;
     ball->randomColorTrail = {Color::White(), Color::White(), Color::White(), Color::White()};
-    GameValue::Ball = ball;
+    GameValue::Current().Ball = ball;
   }
   Vec2 Position() const { return body->Position(); }
 };

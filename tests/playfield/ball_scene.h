@@ -18,6 +18,7 @@
 #include "playfield/ball_controller.h"
 #include "playfield/effect_controller.h"
 #include "playfield/wall.h"
+#include "screens/round_hud.h"
 
 namespace balltest {
 
@@ -40,26 +41,23 @@ class Mover : public Component {
   void FixedUpdate() override { gameObject()->Translate({velocity * Time::FixedDeltaTime(), 0}); }
 };
 
-/// Resets the process-wide values a level build would set.
-inline void ResetShared(int maxBounce, int crystals) {
+/// What a level build would set in the current world's (fresh) round: the model and the counters.
+inline void SetUpRound(int maxBounce, int crystals) {
   auto level = std::make_shared<LevelData>();
   level->levelOrder = kLevel;
   level->maxBounce = maxBounce;
   level->minCrystal = crystals;
-  ModelLevel::CurrentLevel = level;
-  GameValue::LevelOrder = kLevel;
-  GameValue::BounceRemain = maxBounce;
-  GameValue::CrystalRemain = crystals;
-  GameValue::GameTime = 0.0f;
-  GameValue::Entities.clear();
-  GameValue::waypoints.reset();
-  GameValue::replayData.reset();
-  GameValue::Ball.Reset();
+  ModelLevel::CurrentLevel() = level;
+  GameValue& values = GameValue::Current();
+  values.LevelOrder = kLevel;
+  values.BounceRemain = maxBounce;
+  values.CrystalRemain = crystals;
 }
 
 struct BallScene {
   World world;
   GameController* controller = nullptr;
+  RoundHud* hud = nullptr;  // the bounce counter's text
   EffectController* effects = nullptr;
   Wall* right = nullptr;
   Wall* left = nullptr;
@@ -76,11 +74,12 @@ struct BallScene {
     Log::SetEcho(false);
     Time::SetTimeScale(1.0f);
     Time::SetFixedDeltaTime(0.02f);
-    ResetShared(maxBounce, crystals);
+    SetUpRound(maxBounce, crystals);
     world.BeginBatch();
     GameObject* c = world.CreateGameObject("GameController");
     controller = c->AddComponent<GameController>();
     controller->SetEnabled(false);  // no Start: the level is made here, not by the builder
+    hud = c->AddComponent<RoundHud>();
     right = MakeWall("right");
     left = MakeWall("left");
     top = MakeWall("top");
@@ -110,7 +109,7 @@ struct BallScene {
     ball->bounder = bounder;
     ball->spriteBall = look;
     world.EndBatch();
-    GameValue::Ball = ball;
+    GameValue::Current().Ball = ball;
     world.RunFrame(0.0);  // everything starts; no physics step yet
     effects = EffectController::Instance();
   }

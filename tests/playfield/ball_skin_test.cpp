@@ -9,6 +9,7 @@
 #include <string>
 
 #include "scenes/game_setup.h"
+#include "round/game_session.h"
 #include "levels/model_level.h"
 #include "platform/core/camera.h"
 #include "platform/ui/canvas.h"
@@ -66,10 +67,8 @@ TEST(BallSkin, EverySkinIsDrawnTheSizeOfTheCollider) {
     World world;
     HeadlessBackend backend(kWidth, kHeight);
     RegisterGameScenes(world);
-    ModelLevel::CurrentLevel.reset();
-    GameValue::replayData.reset();
-    GameValue::LevelOrder = 1;
-    GameController::isRestart = true;
+    GameValue::Current().LevelOrder = 1;
+    GameSession::Current().isRestart = true;
     ASSERT_TRUE(world.LoadSceneNow(kGameScene));
     if (name[0] != '\0') {
       SkinData skin;
@@ -79,7 +78,7 @@ TEST(BallSkin, EverySkinIsDrawnTheSizeOfTheCollider) {
     }
     RunFrames(world, backend, 2);  // the level is built, the ball starts and dresses
     for (Canvas* canvas : world.FindObjectsOfType<Canvas>()) canvas->gameObject()->SetActive(false);
-    BallController* ball = GameValue::Ball.Get();
+    BallController* ball = GameValue::Current().Ball.Get();
     ASSERT_NE(ball, nullptr);
     const auto* collider = ball->gameObject()->GetComponent<CircleCollider2D>();
     ASSERT_NE(collider, nullptr);
@@ -103,7 +102,6 @@ TEST(BallSkin, EverySkinIsDrawnTheSizeOfTheCollider) {
     EXPECT_NEAR(0.5f * static_cast<float>(drawn.left + drawn.right), centre.x, 1.5f) << skin;
     world.Quit();
   }
-  GameController::isRestart = false;
   PlayerPrefsX::Reset();
 }
 

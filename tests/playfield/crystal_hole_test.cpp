@@ -15,27 +15,19 @@ class CrystalHoleTest : public PlayfieldTest {
  protected:
   void SetUp() override {
     PlayfieldTest::SetUp();
-    savedLevel_ = ModelLevel::CurrentLevel;
     auto level = std::make_shared<LevelData>();
     level->maxBounce = 5;
     level->minCrystal = 2;
-    ModelLevel::CurrentLevel = level;
-    GameValue::Entities.clear();
-    GameValue::CrystalRemain = 2;
-    GameValue::BounceRemain = 5;
-  }
-  void TearDown() override {
-    GameValue::Entities.clear();
-    GameValue::Ball.Reset();
-    ModelLevel::CurrentLevel = savedLevel_;
-    PlayfieldTest::TearDown();
+    ModelLevel::CurrentLevel() = level;
+    GameValue::Current().CrystalRemain = 2;
+    GameValue::Current().BounceRemain = 5;
   }
   // Places an object from its template and lists it, as the builder does.
   static Entity* Place(const std::string& name, Vec2 at) {
     GameObject* o = Spawn(name, {at, 0});
     if (o == nullptr) return nullptr;
     auto* entity = o->GetComponent<Entity>();
-    GameValue::Entities.emplace_back(entity);
+    GameValue::Current().Entities.emplace_back(entity);
     return entity;
   }
   static EffectController* MakeEffects(World& world, AudioSource*& audio) {
@@ -43,11 +35,10 @@ class CrystalHoleTest : public PlayfieldTest {
     audio = o->AddComponent<AudioSource>();
     return o->AddComponent<EffectController>();
   }
-  std::shared_ptr<const LevelData> savedLevel_;
+  World world;  // the test's, with a fresh round
 };
 
 TEST_F(CrystalHoleTest, ACollectedCrystalLeavesTheListCountsOnceAndPlaysItsEffect) {
-  World world;
   AudioSource* audio = nullptr;
   EffectController* effects = MakeEffects(world, audio);
   effects->m_AudioEat = "eat";
@@ -57,15 +48,15 @@ TEST_F(CrystalHoleTest, ACollectedCrystalLeavesTheListCountsOnceAndPlaysItsEffec
   Ref<GameObject> firstObject(first->gameObject());
   TestBall b(world, {0, 0});
   world.RunFrame(kFrame);
-  ASSERT_EQ(GameValue::GetCrystals().size(), 2u);
+  ASSERT_EQ(GameValue::Current().GetCrystals().size(), 2u);
 
   auto* crystal = static_cast<Crystal*>(first);
   Collider2D& ball = *b.ball->GetComponent<Collider2D>();
   crystal->OnTriggerEnter2D(ball);
-  EXPECT_EQ(GameValue::CrystalRemain, 1);
-  EXPECT_EQ(GameValue::Entities.size(), 2u);
-  ASSERT_EQ(GameValue::GetCrystals().size(), 1u) << "the next motion step sees one crystal fewer";
-  EXPECT_EQ(GameValue::GetCrystals()[0], second);
+  EXPECT_EQ(GameValue::Current().CrystalRemain, 1);
+  EXPECT_EQ(GameValue::Current().Entities.size(), 2u);
+  ASSERT_EQ(GameValue::Current().GetCrystals().size(), 1u) << "the next motion step sees one crystal fewer";
+  EXPECT_EQ(GameValue::Current().GetCrystals()[0], second);
   EXPECT_EQ(effects->CrystalEffect(0)->gameObject()->Position(), Vec3(0, 1, 0));
   EXPECT_TRUE(effects->CrystalEffect(0)->IsPlaying());
   EXPECT_EQ(audio->OneShotCount(), 1u);
@@ -74,7 +65,7 @@ TEST_F(CrystalHoleTest, ACollectedCrystalLeavesTheListCountsOnceAndPlaysItsEffec
   // A second entry before the object is gone does not count again.
   crystal->OnTriggerEnter2D(ball);
   EXPECT_TRUE(crystal->Collected());
-  EXPECT_EQ(GameValue::CrystalRemain, 1);
+  EXPECT_EQ(GameValue::Current().CrystalRemain, 1);
   EXPECT_EQ(audio->OneShotCount(), 1u);
   EXPECT_EQ(effects->CrystalEffect(1)->PlayCount(), 0u);
   world.RunFrame(kFrame);
@@ -82,7 +73,6 @@ TEST_F(CrystalHoleTest, ACollectedCrystalLeavesTheListCountsOnceAndPlaysItsEffec
 }
 
 TEST_F(CrystalHoleTest, TwoCollidersEnteringInOneStepCollectTheCrystalOnce) {
-  World world;
   Entity* crystal = Place("crystal", {0, 1});
   Ref<GameObject> crystalObject(crystal->gameObject());
   TestBall b(world, {0, -1});
@@ -96,16 +86,14 @@ TEST_F(CrystalHoleTest, TwoCollidersEnteringInOneStepCollectTheCrystalOnce) {
   b.body->MovePosition({0, 1});
   otherBody->MovePosition({0, 1.1f});
   RunSeconds(world, 0.05);
-  EXPECT_EQ(GameValue::CrystalRemain, 1);
+  EXPECT_EQ(GameValue::Current().CrystalRemain, 1);
   EXPECT_FALSE(crystalObject);
-  EXPECT_TRUE(GameValue::Entities.empty());
+  EXPECT_TRUE(GameValue::Current().Entities.empty());
 }
 
 TEST_F(CrystalHoleTest, AHoleLosesTheLevelOnlyWhileRunning) {
   // No level is ready for this controller, so it builds nothing and waits in Begin.
-  const std::int32_t savedOrder = GameValue::LevelOrder;
-  GameValue::LevelOrder = ModelLevel::CurrentLevel->levelOrder + 1;
-  World world;
+  GameValue::Current().LevelOrder = ModelLevel::CurrentLevel()->levelOrder + 1;
   GameObject* controllerObject = world.CreateGameObject("GameController");
   auto* controller = controllerObject->AddComponent<GameController>();
   Place("hole", {0, 2});
@@ -128,11 +116,9 @@ TEST_F(CrystalHoleTest, AHoleLosesTheLevelOnlyWhileRunning) {
   b.body->MovePosition({0, 2});
   RunSeconds(world, 0.05);
   EXPECT_EQ(controller->CurrentState(), GameState::Lose);
-  GameValue::LevelOrder = savedOrder;
 }
 
 TEST_F(CrystalHoleTest, TheCrushEffectPlaysWhereTheBallIs) {
-  World world;
   AudioSource* audio = nullptr;
   EffectController* effects = MakeEffects(world, audio);
   TestBall b(world, {1.5f, -2});

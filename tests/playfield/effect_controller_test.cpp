@@ -13,16 +13,12 @@ using namespace playfield_test;
 
 class EffectControllerTest : public PlayfieldTest {
  protected:
-  void TearDown() override {
-    ModelLevel::CurrentLevel = saved_;
-    PlayfieldTest::TearDown();
-  }
   // A controller started for a level with this bounce budget and crystal count.
   EffectController* Make(World& world, int maxBounce, int minCrystal) {
     auto level = std::make_shared<LevelData>();
     level->maxBounce = maxBounce;
     level->minCrystal = minCrystal;
-    ModelLevel::CurrentLevel = level;
+    ModelLevel::CurrentLevel() = level;
     GameObject* o = world.CreateGameObject("EffectController");
     audio_ = o->AddComponent<AudioSource>();
     auto* controller = o->AddComponent<EffectController>();
@@ -30,9 +26,6 @@ class EffectControllerTest : public PlayfieldTest {
     return controller;
   }
   AudioSource* audio_ = nullptr;
-
- private:
-  std::shared_ptr<const LevelData> saved_ = ModelLevel::CurrentLevel;
 };
 
 TEST_F(EffectControllerTest, PoolSizesAreTheLevelsBudgetsCappedAtTen) {
@@ -111,7 +104,7 @@ TEST_F(EffectControllerTest, CrystalEffectsRotateAndPlayTheCollectSoundEachTime)
 
 TEST_F(EffectControllerTest, WithoutALevelModelThePoolsStayEmpty) {
   World world;
-  ModelLevel::CurrentLevel = nullptr;
+  ModelLevel::CurrentLevel() = nullptr;
   LogCapture log;
   GameObject* o = world.CreateGameObject("EffectController");
   auto* controller = o->AddComponent<EffectController>();

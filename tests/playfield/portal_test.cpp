@@ -9,10 +9,6 @@ using namespace playfield_test;
 
 class PortalTest : public PlayfieldTest {
  protected:
-  void TearDown() override {
-    GameValue::Ball.Reset();
-    PlayfieldTest::TearDown();
-  }
   static Portal* MakePortal(Vec2 at) {
     GameObject* o = Spawn("portal", {at, 0});
     return o != nullptr ? o->GetComponent<Portal>() : nullptr;

@@ -9,11 +9,11 @@
 
 TEST(GameValue, GetCrystalsKeepsOnlyLiveCrystalsInListOrder) {
   World world;
-  GameValue::Entities.clear();
-  EXPECT_TRUE(GameValue::GetCrystals().empty());  // a level without anything
+  GameValue::Current().Entities.clear();
+  EXPECT_TRUE(GameValue::Current().GetCrystals().empty());  // a level without anything
 
   auto add = [&](auto* component) {
-    GameValue::Entities.emplace_back(component);
+    GameValue::Current().Entities.emplace_back(component);
     return component;
   };
   Crystal* a = add(world.CreateGameObject("a")->AddComponent<Crystal>());
@@ -21,18 +21,18 @@ TEST(GameValue, GetCrystalsKeepsOnlyLiveCrystalsInListOrder) {
   Crystal* b = add(world.CreateGameObject("b")->AddComponent<Crystal>());
   Entity* gone = add(world.CreateGameObject("gone")->AddComponent<Entity>());
   Crystal* c = add(world.CreateGameObject("c")->AddComponent<Crystal>());
-  EXPECT_EQ(GameValue::GetCrystals(), (std::vector<Crystal*>{a, b, c}));
+  EXPECT_EQ(GameValue::Current().GetCrystals(), (std::vector<Crystal*>{a, b, c}));
 
   // Entries whose objects are gone stay in the list and are skipped; so are destroyed crystals.
   world.Destroy(gone->gameObject());
   world.Destroy(b->gameObject());
   world.RunFrame(0.0);
-  EXPECT_EQ(GameValue::GetCrystals(), (std::vector<Crystal*>{a, c}));
+  EXPECT_EQ(GameValue::Current().GetCrystals(), (std::vector<Crystal*>{a, c}));
 
   // A collected crystal removes itself from the list: the next call sees it at once.
-  std::erase(GameValue::Entities, Ref<Entity>(a));
-  EXPECT_EQ(GameValue::GetCrystals(), (std::vector<Crystal*>{c}));
-  std::erase(GameValue::Entities, Ref<Entity>(c));
-  EXPECT_TRUE(GameValue::GetCrystals().empty());
-  GameValue::Entities.clear();
+  std::erase(GameValue::Current().Entities, Ref<Entity>(a));
+  EXPECT_EQ(GameValue::Current().GetCrystals(), (std::vector<Crystal*>{c}));
+  std::erase(GameValue::Current().Entities, Ref<Entity>(c));
+  EXPECT_TRUE(GameValue::Current().GetCrystals().empty());
+  GameValue::Current().Entities.clear();
 }

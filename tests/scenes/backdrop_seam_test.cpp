@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scenes/game_setup.h"
+#include "round/game_session.h"
 #include "levels/model_level.h"
 #include "platform/ui/canvas.h"
 #include "platform/core/game_object.h"
@@ -65,17 +66,15 @@ TEST(BackdropSeam, NoDarkLineWhereTheTilesMeetAtAnyWindowSize) {
     HeadlessBackend backend(size.width, size.height);
     RegisterGameScenes(world);
     world.System<Renderer>().SetTarget(surface.Renderer());
-    ModelLevel::CurrentLevel.reset();
-    GameValue::replayData.reset();
-    GameValue::LevelOrder = 1;
-    GameController::isRestart = true;
+    GameValue::Current().LevelOrder = 1;
+    GameSession::Current().isRestart = true;
     ASSERT_TRUE(world.LoadSceneNow(kGameScene));
     RunFrames(world, backend, 1);
     // The backdrop alone.
     for (Canvas* canvas : world.FindObjectsOfType<Canvas>()) canvas->gameObject()->SetActive(false);
-    for (const Ref<Entity>& entity : GameValue::Entities)
+    for (const Ref<Entity>& entity : GameValue::Current().Entities)
       if (Entity* e = entity.Get()) e->gameObject()->SetActive(false);
-    if (BallController* ball = GameValue::Ball.Get()) ball->gameObject()->SetActive(false);
+    if (BallController* ball = GameValue::Current().Ball.Get()) ball->gameObject()->SetActive(false);
     // At two points of the drift.
     for (const int frames : {1, 97}) {
       RunFrames(world, backend, static_cast<std::uint64_t>(frames));
@@ -86,7 +85,6 @@ TEST(BackdropSeam, NoDarkLineWhereTheTilesMeetAtAnyWindowSize) {
     }
     world.Quit();
   }
-  GameController::isRestart = false;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game_test_world.h"
+#include "round/game_session.h"
 #include "scenes/game_setup.h"
 #include "input/input_controller.h"
 #include "input/tutorial.h"
@@ -17,6 +18,10 @@
 #include "levels/model_level.h"
 #include "menus/btn_pause.h"
 #include "menus/btn_social.h"
+#include "screens/level_loading.h"
+#include "screens/lose_show.h"
+#include "screens/round_hud.h"
+#include "screens/win_show.h"
 #include "screens/rewarded_break_overlay.h"
 #include "platform/audio/audio.h"
 #include "platform/backend/backend.h"
@@ -59,7 +64,7 @@ struct SceneRun {
 
   explicit SceneRun(int level, int width = 1080, int height = 1920) : backend(width, height) {
     PrepareGameWorld(world);
-    GameValue::LevelOrder = level;
+    GameValue::Current().LevelOrder = level;
   }
   ~SceneRun() {
     world.Quit();
@@ -142,25 +147,31 @@ TEST(GameScene, TheControllerFindsEveryObjectItRefersTo) {
   GameController* c = run.Controller();
   ASSERT_NE(c, nullptr);
 
-  // Set before Awake, so the first frame already finds everything.
-  for (const Ref<GameObject>* ref : {&c->winObject, &c->loseObject, &c->fireworks, &c->tutObj, &c->groupButtonWin,
-                                     &c->loadingObj})
+  // Set before Awake, so the first frame already finds everything; the looks sit beside the controller.
+  RoundHud* hud = c->GetComponent<RoundHud>();
+  WinShow* win = c->GetComponent<WinShow>();
+  LoseShow* lose = c->GetComponent<LoseShow>();
+  LevelLoading* loading = c->GetComponent<LevelLoading>();
+  ASSERT_TRUE(hud != nullptr && win != nullptr && lose != nullptr && loading != nullptr);
+  for (const Ref<GameObject>* ref : {&win->winObject, &lose->loseObject, &win->fireworks, &c->tutObj,
+                                     &win->groupButtonWin, &loading->loadingObj})
     EXPECT_TRUE(*ref);
-  EXPECT_TRUE(c->m_BounceLb && c->lbMoney && c->lblBonusMoney && c->watchAdLose && c->watchAdWin && c->fillImage);
-  EXPECT_GE(c->m_AudioBounce.size(), 2u);
-  EXPECT_FALSE(c->m_AudioCrush.empty());
-  EXPECT_NE(c->m_BounceLb->gameObject()->GetComponent<Tweener>(), nullptr) << "the bounce label's pop";
-  EXPECT_NE(c->watchAdWin.Get(), c->watchAdLose.Get());
-  EXPECT_TRUE(c->watchAdWin->gameObject()->Parent() != nullptr);
+  EXPECT_TRUE(hud->m_BounceLb && win->lbMoney && win->lblBonusMoney && lose->watchAdLose && win->watchAdWin &&
+              loading->fillImage);
+  EXPECT_GE(hud->m_AudioBounce.size(), 2u);
+  EXPECT_FALSE(hud->m_AudioCrush.empty());
+  EXPECT_NE(hud->m_BounceLb->gameObject()->GetComponent<Tweener>(), nullptr) << "the bounce label's pop";
+  EXPECT_NE(win->watchAdWin.Get(), lose->watchAdLose.Get());
+  EXPECT_TRUE(win->watchAdWin->gameObject()->Parent() != nullptr);
 
   // Hidden until their sequences show them; the overlay is up from the start, its bar empty.
-  EXPECT_FALSE(c->winObject->ActiveSelf());
-  EXPECT_FALSE(c->loseObject->ActiveSelf());
-  EXPECT_FALSE(c->groupButtonWin->ActiveSelf());
-  EXPECT_FALSE(c->fireworks->ActiveSelf());
-  EXPECT_TRUE(c->loadingObj->ActiveSelf());
-  EXPECT_EQ(c->fillImage->Value(), 0.0f);
-  EXPECT_NE(c->fireworks->GetComponent<ParticleEffect>(), nullptr);
+  EXPECT_FALSE(win->winObject->ActiveSelf());
+  EXPECT_FALSE(lose->loseObject->ActiveSelf());
+  EXPECT_FALSE(win->groupButtonWin->ActiveSelf());
+  EXPECT_FALSE(win->fireworks->ActiveSelf());
+  EXPECT_TRUE(loading->loadingObj->ActiveSelf());
+  EXPECT_EQ(loading->fillImage->Value(), 0.0f);
+  EXPECT_NE(win->fireworks->GetComponent<ParticleEffect>(), nullptr);
   const auto* tutorial = c->tutObj->GetComponent<Tutorial>();
   ASSERT_NE(tutorial, nullptr);
   ASSERT_TRUE(tutorial->handObj);
@@ -195,9 +206,9 @@ TEST(GameScene, TheControllerFindsEveryObjectItRefersTo) {
   EXPECT_FLOAT_EQ(Camera::Main()->orthographicSize, 5.1f);
   EXPECT_EQ(c->CurrentState(), GameState::Loading);
   EXPECT_TRUE(c->tutObj->ActiveSelf()) << "level 1 shows the tutorial";
-  ASSERT_TRUE(GameValue::Ball);
-  EXPECT_EQ(GameValue::Ball->border, border);
-  EXPECT_TRUE(collider->OverlapPoint(GameValue::Ball->gameObject()->Position().xy()));
+  ASSERT_TRUE(GameValue::Current().Ball);
+  EXPECT_EQ(GameValue::Current().Ball->border, border);
+  EXPECT_TRUE(collider->OverlapPoint(GameValue::Current().Ball->gameObject()->Position().xy()));
 }
 
 /// Counts the trigger reports its object receives from one collider.
@@ -212,7 +223,9 @@ class TriggerCounter : public Component {
 int FirstLevelWithPaths() {
   for (int level = 1; level <= Constants::MAX_LEVEL; ++level) {
     const std::optional<std::string> text = Resources::LoadText(std::string(Constants::PATH_LEVELS) + std::to_string(level));
-    if (text && ModelLevel::LoadLevelText(*text, level) && !ModelLevel::CurrentLevel->waypoints.empty()) return level;
+    std::string error;
+    const auto model = text ? ModelLevel::ReadLevelText(*text, level, {}, error) : nullptr;
+    if (model != nullptr && !model->waypoints.empty()) return level;
   }
   return 0;
 }
@@ -227,19 +240,19 @@ TEST(GameScene, TheInputAreaNeverTouchesThePlayfield) {
   run.Frames(1);
   GameController* c = run.Controller();
   ASSERT_NE(c, nullptr);
-  ASSERT_TRUE(GameValue::Ball);
-  auto* counter = GameValue::Ball->gameObject()->AddComponent<TriggerCounter>();
+  ASSERT_TRUE(GameValue::Current().Ball);
+  auto* counter = GameValue::Current().Ball->gameObject()->AddComponent<TriggerCounter>();
   counter->from = c->gameObject()->GetComponent<Collider2D>();
-  const int crystals = GameValue::CrystalRemain;
-  const size_t entities = GameValue::Entities.size();
+  const int crystals = GameValue::Current().CrystalRemain;
+  const size_t entities = GameValue::Current().Entities.size();
   ASSERT_GT(crystals, 0);
-  ASSERT_TRUE(GameValue::waypoints.has_value());
+  ASSERT_TRUE(GameValue::Current().waypoints.has_value());
   run.Frames(4 * 60);  // the overlay, then the paths keep moving
   EXPECT_EQ(c->CurrentState(), GameState::Begin);
   EXPECT_EQ(counter->count, 0);
-  EXPECT_EQ(GameValue::CrystalRemain, crystals);
-  EXPECT_EQ(GameValue::Entities.size(), entities);
-  EXPECT_EQ(GameValue::BounceRemain, ModelLevel::CurrentLevel->maxBounce);
+  EXPECT_EQ(GameValue::Current().CrystalRemain, crystals);
+  EXPECT_EQ(GameValue::Current().Entities.size(), entities);
+  EXPECT_EQ(GameValue::Current().BounceRemain, ModelLevel::CurrentLevel()->maxBounce);
 }
 
 TEST(GameScene, PauseAndTheResumeControl) {
@@ -249,7 +262,7 @@ TEST(GameScene, PauseAndTheResumeControl) {
   GameController* c = run.Controller();
   ASSERT_NE(c, nullptr);
   ASSERT_EQ(c->CurrentState(), GameState::Begin);
-  ASSERT_FALSE(c->loadingObj->ActiveSelf());
+  ASSERT_FALSE(c->GetComponent<LevelLoading>()->loadingObj->ActiveSelf());
 
   GameObject* pause = run.world.Find("BtnPause");
   ASSERT_NE(pause, nullptr);
@@ -285,12 +298,12 @@ TEST(GameScene, EscapeOpensThePausePanelAndClosesItAgain) {
   // While the ball flies too; the paused ball stands still until Esc resumes.
   c->Begin();
   run.Frames(2);
-  ASSERT_TRUE(GameValue::Ball);
+  ASSERT_TRUE(GameValue::Current().Ball);
   run.PressKey(Key::Escape);
   ASSERT_EQ(Time::TimeScale(), 0.0f);
-  const Vec3 at = GameValue::Ball->gameObject()->Position();
+  const Vec3 at = GameValue::Current().Ball->gameObject()->Position();
   run.Frames(30);
-  EXPECT_EQ(GameValue::Ball->gameObject()->Position(), at);
+  EXPECT_EQ(GameValue::Current().Ball->gameObject()->Position(), at);
   EXPECT_EQ(c->CurrentState(), GameState::Running);
   run.PressKey(Key::Escape);
   EXPECT_EQ(Time::TimeScale(), 1.0f);
@@ -370,17 +383,17 @@ TEST(GameScene, BothResultScreensShareTheResult) {
     else
       c->Lose();
     run.Frames(5 * 60);  // the win's buttons come 3.75 s after the last crystal
-    GameObject* result = won ? c->winObject.Get() : c->loseObject.Get();
+    GameObject* result = won ? c->GetComponent<WinShow>()->winObject.Get() : c->GetComponent<LoseShow>()->loseObject.Get();
     ASSERT_NE(result, nullptr);
     GameObject* share = result->FindChild("SafeArea/Box/Buttons/BtnShare");
     ASSERT_NE(share, nullptr);
     ASSERT_TRUE(share->ActiveInHierarchy());
     ASSERT_TRUE(run.Click(*share));
     ASSERT_EQ(links.size(), 1u);
-    EXPECT_EQ(links[0], BtnSocial::ShareLink(GameValue::GameStar, GameValue::GameTime, 2));
+    EXPECT_EQ(links[0], BtnSocial::ShareLink(GameValue::Current().GameStar, GameValue::Current().GameTime, 2));
     // A win shares its stars; a loss only the level it is stuck on.
     EXPECT_EQ(links[0].find("can%27t+beat+level+2") != std::string::npos, !won) << links[0];
-    EXPECT_EQ(GameValue::GameStar > 0, won);
+    EXPECT_EQ(GameValue::Current().GameStar > 0, won);
   }
 }
 
@@ -408,9 +421,9 @@ TEST(GameScene, TheBallFindsItsSpecialSkinInTheScenesAtlas) {
   skin.Type = "special";
   DataManager::Instance()->playerData.currentSkin = skin;
   run.Frames(2);  // the controller builds the level, then the ball starts and dresses
-  ASSERT_TRUE(GameValue::Ball);
-  ASSERT_TRUE(GameValue::Ball->spriteBall);
-  EXPECT_EQ(GameValue::Ball->spriteBall->sprite, "SkinSpecial/Neon");
+  ASSERT_TRUE(GameValue::Current().Ball);
+  ASSERT_TRUE(GameValue::Current().Ball->spriteBall);
+  EXPECT_EQ(GameValue::Current().Ball->spriteBall->sprite, "SkinSpecial/Neon");
   EXPECT_EQ(run.world.Find("Temp Instance of AtlasManager"), nullptr);
   EXPECT_EQ(run.world.CountObjectsOfType<AtlasManager>(true), 1);
 }
@@ -432,12 +445,12 @@ TEST(GameScene, TheReviveBreakCoversTheGameAndClosingItEarlyGivesNoRevive) {
     c->Begin();
     c->Lose();
     run.Frames(60);
-    GameObject* revive = c->loseObject->FindChild("SafeArea/Box/BtnRevive");
+    GameObject* revive = c->GetComponent<LoseShow>()->loseObject->FindChild("SafeArea/Box/BtnRevive");
     ASSERT_NE(revive, nullptr);
     ASSERT_TRUE(run.Click(*revive));
     ASSERT_TRUE(ads->Break()->showing);
     EXPECT_TRUE(screen->ActiveInHierarchy());
-    EXPECT_FALSE(run.Click(*c->loseObject->FindChild("SafeArea/Box/Buttons/BtnRestart")))
+    EXPECT_FALSE(run.Click(*c->GetComponent<LoseShow>()->loseObject->FindChild("SafeArea/Box/Buttons/BtnRestart")))
         << "the break covers the lose screen";
     EXPECT_EQ(overlay->countdown->text, "5");
 
@@ -450,7 +463,7 @@ TEST(GameScene, TheReviveBreakCoversTheGameAndClosingItEarlyGivesNoRevive) {
     EXPECT_FALSE(screen->ActiveInHierarchy());
     run.Frames(2);  // the close is delivered
     EXPECT_EQ(c->CurrentState(), watched ? GameState::Begin : GameState::Lose);
-    EXPECT_EQ(c->loseObject->ActiveSelf(), !watched);
+    EXPECT_EQ(c->GetComponent<LoseShow>()->loseObject->ActiveSelf(), !watched);
   }
 }
 
@@ -480,7 +493,7 @@ TEST(GameScene, TheNewRecordStampKeepsClearOfTheStarsTitleAndTime) {
   SceneRun run(1, 450, 800);  // the window's default size
   GameController* c = WinAndWaitForButtons(run, run.ReadyToLaunch());
   ASSERT_NE(c, nullptr);
-  GameObject* box = c->winObject->FindChild("SafeArea/Box");
+  GameObject* box = c->GetComponent<WinShow>()->winObject->FindChild("SafeArea/Box");
   ASSERT_NE(box, nullptr);
   GameObject* stamp = box->FindChild("NewRecord");
   ASSERT_TRUE(stamp != nullptr && stamp->ActiveInHierarchy()) << "a first win is a new record";
@@ -506,12 +519,12 @@ TEST(GameScene, TheBonusLabelTellsTheDoubledBonusAfterTheVideo) {
   ASSERT_NE(c, nullptr);
   const std::int32_t bonus = c->bonusMoney;
   ASSERT_GT(bonus, 0);
-  Text* label = c->lblBonusMoney.Get();
+  Text* label = c->GetComponent<WinShow>()->lblBonusMoney.Get();
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text, "+" + std::to_string(bonus));
   const std::int32_t money = DataManager::Instance()->playerData.Money;
 
-  ASSERT_TRUE(run.Click(*c->winObject->FindChild("SafeArea/Box/BtnDoubleBonus")));
+  ASSERT_TRUE(run.Click(*c->GetComponent<WinShow>()->winObject->FindChild("SafeArea/Box/BtnDoubleBonus")));
   ASSERT_TRUE(ads->Break()->showing);
   run.Frames(6 * 60);
   GameObject* close = run.world.FindObjectOfType<RewardedBreakOverlay>()->screen->FindChild("BtnClose");
@@ -531,20 +544,20 @@ TEST(GameScene, WinningTheLastLevelLeadsToTheEndingAndBackToTheMenu) {
   ASSERT_TRUE(ModelLevel::LoadLevelText(*fixture, Constants::MAX_LEVEL, "fixture"));
   GameController* c = WinAndWaitForButtons(run, run.ReadyToLaunch());
   ASSERT_NE(c, nullptr);
-  GameObject* next = c->winObject->FindChild("SafeArea/Box/Buttons/BtnNext");
+  GameObject* next = c->GetComponent<WinShow>()->winObject->FindChild("SafeArea/Box/Buttons/BtnNext");
   ASSERT_NE(next, nullptr);
   EXPECT_TRUE(next->GetComponent<Button>()->interactable);
   ASSERT_TRUE(run.Click(*next));
   run.Frames(2);
   EXPECT_EQ(run.world.ActiveScene(), kGameScene) << "no level after the last";
-  EXPECT_EQ(GameValue::LevelOrder, Constants::MAX_LEVEL);
+  EXPECT_EQ(GameValue::Current().LevelOrder, Constants::MAX_LEVEL);
 
   GameObject* ending = run.world.Find("EndingPanel");
   ASSERT_NE(ending, nullptr);
   ASSERT_TRUE(ending->ActiveInHierarchy());
   GameObject* total = ending->FindChild("SafeArea/Box/Stars/Total");
   ASSERT_NE(total, nullptr);
-  EXPECT_EQ(total->GetComponent<Text>()->text, std::to_string(GameValue::GameStar) + " / 216");
+  EXPECT_EQ(total->GetComponent<Text>()->text, std::to_string(GameValue::Current().GameStar) + " / 216");
   run.PressKey(Key::Escape);
   EXPECT_EQ(run.world.ActiveScene(), "Menu") << "Esc leaves the ending as its MENU button does";
 }
@@ -556,7 +569,7 @@ TEST(GameScene, ResultButtonsNameThemselvesOnHoverAndRestartAndReplayLookApart) 
   c->Begin();
   c->Lose();
   run.Frames(60);
-  GameObject* buttons = c->loseObject->FindChild("SafeArea/Box/Buttons");
+  GameObject* buttons = c->GetComponent<LoseShow>()->loseObject->FindChild("SafeArea/Box/Buttons");
   ASSERT_NE(buttons, nullptr);
   GameObject* restart = buttons->FindChild("BtnRestart");
   GameObject* replay = buttons->FindChild("BtnReplay");
@@ -594,9 +607,9 @@ TEST(GameScene, ResultButtonsNameThemselvesOnHoverAndRestartAndReplayLookApart) 
   run.PressKey(Key::Left);
   EXPECT_TRUE(nameShown(restart));
   EXPECT_FALSE(nameShown(buttons->FindChild("BtnShare")));
-  GameController::isRestart = false;
+  GameSession::Current().isRestart = false;
   run.PressKey(Key::Enter);
-  EXPECT_TRUE(GameController::isRestart) << "Enter pressed RESTART";
+  EXPECT_TRUE(GameSession::Current().isRestart) << "Enter pressed RESTART";
 }
 
 TEST(GameScene, FireworksBurstEachTimeTheyAreShown) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ui/image.h"
+#include "round/game_session.h"
 #include "platform/ui/paged_scroll.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/core/resources.h"
@@ -34,8 +35,8 @@ class LevelSelectTest : public ScreenTest {
     Screen::Set(1080, 1920);
     RegisterLevelScene(world);
     world.RegisterScene("Game", [](World&) {});
-    GameValue::LevelOrder = 0;
-    GameController::isRestart = true;
+    GameValue::Current().LevelOrder = 0;
+    GameSession::Current().isRestart = true;
   }
 
   /// Opens the screen and lets its buttons start.
@@ -93,14 +94,14 @@ TEST_F(LevelSelectTest, FreshStoreOpensLevelOneOnlyAndShowsTheFirstPage) {
   Click(*buttons[2]);
   Click(*buttons[5]);
   EXPECT_EQ(world.ActiveScene(), kLevelScene) << "locked levels ignore clicks";
-  EXPECT_EQ(GameValue::LevelOrder, 0);
+  EXPECT_EQ(GameValue::Current().LevelOrder, 0);
   Run(0.3);
   EXPECT_EQ(Scroll()->CurrentPage(), 0);
 
   Click(*buttons[1]);
   EXPECT_EQ(world.ActiveScene(), "Game");
-  EXPECT_EQ(GameValue::LevelOrder, 1);
-  EXPECT_FALSE(GameController::isRestart);
+  EXPECT_EQ(GameValue::Current().LevelOrder, 1);
+  EXPECT_FALSE(GameSession::Current().isRestart);
 }
 
 TEST_F(LevelSelectTest, FinishedFirstChapterOpensLevelThirteenAndTurnsToItsPage) {
@@ -127,7 +128,7 @@ TEST_F(LevelSelectTest, FinishedFirstChapterOpensLevelThirteenAndTurnsToItsPage)
 
   Click(*buttons[13]);
   EXPECT_EQ(world.ActiveScene(), "Game");
-  EXPECT_EQ(GameValue::LevelOrder, 13);
+  EXPECT_EQ(GameValue::Current().LevelOrder, 13);
 }
 
 TEST_F(LevelSelectTest, BestTimesAndStarsOfWonLevels) {
@@ -163,7 +164,7 @@ TEST_F(LevelSelectTest, AWonLevelWithADamagedRecordStaysOpen) {
   Open();
   EXPECT_EQ(LookOf(*buttons[2]), Look::Open);
   Click(*buttons[2]);
-  EXPECT_EQ(GameValue::LevelOrder, 2);
+  EXPECT_EQ(GameValue::Current().LevelOrder, 2);
 }
 
 TEST_F(LevelSelectTest, ArrowsShowOnlyWhereThereIsAPageToTurnTo) {
@@ -206,7 +207,7 @@ TEST_F(LevelSelectTest, EveryChapterPageLeadsToShippedLevels) {
     ASSERT_EQ(Scroll()->CurrentPage(), page);
     Click(*buttons[level]);
     ASSERT_EQ(world.ActiveScene(), "Game");
-    EXPECT_EQ(GameValue::LevelOrder, level);
+    EXPECT_EQ(GameValue::Current().LevelOrder, level);
     const std::optional<std::string> text = Resources::LoadText(std::string(Constants::PATH_LEVELS) + std::to_string(level));
     ASSERT_TRUE(text) << "no level file";
     EXPECT_TRUE(ModelLevel::LoadLevelText(*text, level));
@@ -255,7 +256,40 @@ TEST_F(LevelSelectTest, EachWheelNotchTurnsOnePageAndStopsAtTheEnds) {
   }
 }
 
-TEST_F(LevelSelectTest, TheKeyboardFocusStartsOnTheNextLevelAndFollowsThePage) {
+TEST(LevelGrid, AnArrowLeadsToTheNextOpenLevelThatWay) {
+  using Move = SelectLevel::GridMove;
+  const SelectLevel::Grid grid{72, 12, 3};
+  struct Case {
+    int from;
+    Move move;
+    int lastOpen;  // levels above it are locked
+    int to;        // 0: none that way
+  };
+  const Case cases[] = {
+      {4, Move::Right, 72, 5},   // along the row, not to the next page
+      {6, Move::Right, 72, 16},  // the page's right edge: the next page, same row
+      {16, Move::Left, 72, 6},
+      {13, Move::Left, 72, 3},
+      {1, Move::Down, 72, 4},
+      {5, Move::Up, 72, 2},
+      {1, Move::Left, 72, 0},    // the first page's left edge
+      {72, Move::Right, 72, 0},  // the last page's right edge
+      {3, Move::Up, 72, 0},      // the top row
+      {12, Move::Down, 72, 0},   // the bottom row
+      {2, Move::Down, 4, 0},     // 5, 8 and 11 locked
+      {1, Move::Right, 2, 2},
+      {2, Move::Right, 2, 0},    // 3, then the next page's 13 and 14, all locked
+      {15, Move::Right, 15, 0},
+      {24, Move::Left, 30, 23},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SelectLevel::GridTarget(c.from, c.move, grid, [&](int order) { return order <= c.lastOpen; }), c.to)
+        << "from " << c.from << " move " << static_cast<int>(c.move) << " open to " << c.lastOpen;
+  // A locked level in the middle is passed over too.
+  EXPECT_EQ(SelectLevel::GridTarget(1, Move::Right, grid, [](int order) { return order != 2; }), 3);
+}
+
+TEST_F(LevelSelectTest, TheFocusStartsOnTheNextLevelAndTheArrowsWalkTheGrid) {
   PlayerPrefsX::SetInt("max-level", 14);
   PlayerPrefsX::SetInt("max-chapter", 2);
   Open();
@@ -273,11 +307,31 @@ TEST_F(LevelSelectTest, TheKeyboardFocusStartsOnTheNextLevelAndFollowsThePage) {
   Run(0.5);
   key(Key::Tab);
   EXPECT_EQ(focusedLevel(), 15) << "the next level to play, on its chapter's page";
-  key(Key::Right);  // the scroll's key: the page turns and the focus comes along
-  EXPECT_EQ(Scroll()->CurrentPage(), 2);
-  EXPECT_EQ(focusedLevel(), 25) << "the new page's level beside the one left";
-  key(Key::Enter);
-  EXPECT_EQ(world.ActiveScene(), kLevelScene) << "a locked level does not open";
+  struct Step {
+    Key key;
+    int level;
+    int page;
+  };
+  const Step steps[] = {
+      {Key::Right, 15, 1},  // 25 and on are locked: the focus and the page stay
+      {Key::Down, 15, 1},   // 18, 21, 24 locked
+      {Key::Left, 14, 1}, {Key::Left, 13, 1},
+      {Key::Left, 3, 0},    // over the page's left edge
+      {Key::Down, 6, 0},    {Key::Right, 6, 0}, {Key::Left, 5, 0},
+      {Key::Up, 2, 0},      {Key::Right, 3, 0},
+      {Key::Right, 13, 1},  // over the right edge
+  };
+  for (const Step& s : steps) {
+    key(s.key);
+    EXPECT_EQ(focusedLevel(), s.level) << "after key " << static_cast<int>(s.key);
+    EXPECT_EQ(Scroll()->CurrentPage(), s.page) << "after key " << static_cast<int>(s.key);
+  }
+  // Tab passes the locked levels by.
+  for (int i = 0; i < 30; ++i) {
+    key(Key::Tab);
+    const int level = focusedLevel();
+    EXPECT_TRUE(level == 0 || level <= 15) << "Tab reached locked level " << level;
+  }
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ class LoseScreenTest : public ScreenTest {
   void Offer(bool videoReady, bool canRevive) {
     video = std::make_shared<FakeAd>(videoReady);
     ads->rewardedAd = video;
-    controller->canRevive = canRevive;
+    controller->round().canRevive = canRevive;
     const bool offered = videoReady && canRevive;
     button->interactable = offered;
     reward->anim->SetEnabled(offered);
@@ -120,7 +120,7 @@ TEST_F(LoseScreenTest, SecondShowingAfterTheReviveWithdrawsTheOffer) {
   ExpectShownWithOffer(true);
   // The revive hides the panel and uses up the attempt's revive; the next loss shows it again.
   panel->SetActive(false);
-  controller->canRevive = false;
+  controller->round().canRevive = false;
   video = std::make_shared<FakeAd>(true);
   ads->rewardedAd = video;
   panel->SetActive(true);

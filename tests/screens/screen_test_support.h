@@ -1,6 +1,7 @@
 #pragma once
-// A fixture for the result screens and in-game buttons: a world, PlayerPrefsX on an in-memory store
-// with the shipped key table, and the process-wide values these components touch put back afterwards.
+// A fixture for the result screens and in-game buttons: a world (with a fresh session, so a fresh
+// round), PlayerPrefsX on an in-memory store with the shipped key table, and the process-wide settings
+// these components touch put back afterwards.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -32,12 +33,6 @@ class ScreenTest : public ::testing::Test {
     Log::SetEcho(true);
     PlayerPrefsX::Reset();
     AppPaths::SetAssetDir(savedAssets_);
-    GameValue::LevelOrder = level_;
-    GameValue::GameStar = star_;
-    GameValue::GameTime = time_;
-    GameValue::replayData = replay_;
-    ModelLevel::CurrentLevel = model_;
-    GameController::isRestart = restart_;
     Application::SetDevMode(dev_);
     CheatButton::click_1 = CheatButton::click_2 = CheatButton::click_3 = false;
   }
@@ -50,10 +45,10 @@ class ScreenTest : public ::testing::Test {
   /// A level controller that reads no level file (its model is already "loaded") and is disabled
   /// once awake, so it builds nothing: only its phase, flags and Pause are used.
   GameController* MakeController(std::int32_t level = 5) {
-    GameValue::LevelOrder = level;
+    GameValue::Current().LevelOrder = level;
     auto model = std::make_shared<LevelData>();
     model->levelOrder = level;
-    ModelLevel::CurrentLevel = model;
+    ModelLevel::CurrentLevel() = model;
     GameController* controller = world.CreateGameObject("GameController")->AddComponent<GameController>();
     controller->SetEnabled(false);
     return controller;
@@ -63,12 +58,6 @@ class ScreenTest : public ::testing::Test {
 
  private:
   std::string savedAssets_;
-  std::int32_t level_ = GameValue::LevelOrder;
-  std::int32_t star_ = GameValue::GameStar;
-  float time_ = GameValue::GameTime;
-  std::shared_ptr<ReplayData> replay_ = GameValue::replayData;
-  std::shared_ptr<const LevelData> model_ = ModelLevel::CurrentLevel;
-  bool restart_ = GameController::isRestart;
   bool dev_ = Application::DevMode();
 };
 

@@ -28,9 +28,9 @@ class WinScreenTest : public ScreenTest {
  protected:
   /// Shows a stamp for a win of `level` in `seconds` with `stars`, and lets it start.
   GameObject* Win(std::int32_t level, float seconds, std::int32_t stars) {
-    GameValue::LevelOrder = level;
-    GameValue::GameTime = seconds;
-    GameValue::GameStar = stars;
+    GameValue::Current().LevelOrder = level;
+    GameValue::Current().GameTime = seconds;
+    GameValue::Current().GameStar = stars;
     GameObject* stamp = world.CreateGameObject("Stamp");
     stamp->AddComponent<Image>();
     stamp->AddComponent<NewRecordStamp>();
@@ -53,9 +53,9 @@ TEST_F(WinScreenTest, TheStampPopsForTheNewRecordTheSaveAnsweredAndWritesNothing
                         {"a replay", true, 3, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GameValue::NewRecord = c.newRecord;
-    GameValue::replayData = std::make_shared<ReplayData>();
-    GameValue::replayData->isReplaying = c.replaying;
+    GameValue::Current().NewRecord = c.newRecord;
+    GameValue::Current().replayData = std::make_shared<ReplayData>();
+    GameValue::Current().replayData->isReplaying = c.replaying;
     GameObject* stamp = Win(5, 12.3f, c.stars);
     EXPECT_EQ(stamp->ActiveSelf(), c.shown);
     if (c.shown) {
@@ -71,12 +71,12 @@ TEST_F(WinScreenTest, TheStampPopsForTheNewRecordTheSaveAnsweredAndWritesNothing
     EXPECT_FALSE(PlayerPrefsX::HasKey("level-5"));
     world.Destroy(stamp);
   }
-  GameValue::replayData.reset();
-  GameValue::NewRecord = false;
+  GameValue::Current().replayData.reset();
+  GameValue::Current().NewRecord = false;
 }
 
 TEST_F(WinScreenTest, StarsPopInOneAfterAnother) {
-  GameValue::GameStar = 3;
+  GameValue::Current().GameStar = 3;
   Image* images[3];
   for (int value = 1; value <= 3; ++value) {
     GameObject* star = world.CreateGameObject("Star");
@@ -106,7 +106,7 @@ TEST_F(WinScreenTest, StarsPopInOneAfterAnother) {
 TEST_F(WinScreenTest, StarsTitleAndSoundFollowTheStarCount) {
   for (int stars = 1; stars <= 3; ++stars) {
     SCOPED_TRACE(stars);
-    GameValue::GameStar = stars;
+    GameValue::Current().GameStar = stars;
     GameObject* panel = world.CreateGameObject("Panel");
     GameObject* starNodes[3];
     for (int value = 1; value <= 3; ++value) {
@@ -134,7 +134,7 @@ TEST_F(WinScreenTest, StarsTitleAndSoundFollowTheStarCount) {
 }
 
 TEST_F(WinScreenTest, LevelAndMoneyLabels) {
-  GameValue::LevelOrder = 7;
+  GameValue::Current().LevelOrder = 7;
   DataManager::Instance()->playerData.Money = 1234;
   GameObject* level = world.CreateGameObject("Level");
   Text* levelText = level->AddComponent<Text>();
@@ -182,7 +182,7 @@ TEST(TimeTextTest, SecondsModuloSixtyAndHundredths) {
 class LabelTimeTest : public ScreenTest {
  protected:
   LabelTime* MakeLabel(float gameTime) {
-    GameValue::GameTime = gameTime;
+    GameValue::Current().GameTime = gameTime;
     GameObject* node = world.CreateGameObject("Time");
     LabelTime* label = node->AddComponent<LabelTime>();
     label->labelSec = world.CreateGameObject("Sec", node)->AddComponent<Text>();

@@ -68,8 +68,9 @@ TEST(AttemptRunnerTest, AgreesWithPlayInAnyOrder) {
     for (std::size_t k = 0; k < std::size(kCases); ++k) {
       const std::size_t i = reversed ? std::size(kCases) - 1 - k : k;
       const Case& c = kCases[i];
-      ASSERT_TRUE(ModelLevel::LoadLevelFile(*c.file, 903));
-      AttemptRunner runner(903, c.maxSeconds);
+      const auto model = ModelLevel::ReadLevelFile(*c.file, 903);
+      ASSERT_NE(model, nullptr);
+      AttemptRunner runner(903, c.maxSeconds, model);
       for (int again = 0; again < 2; ++again) {
         const ShotResult r = runner.Run({c.release, c.wait, c.seed});
         SCOPED_TRACE("case " + std::to_string(i));

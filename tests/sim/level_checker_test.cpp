@@ -40,14 +40,16 @@ TEST_F(LevelCheckerTest, EachLintNamesItsProblemOnOneLine) {
     const char* file;
     const char* says;
   } cases[] = {
-      {"lint/under-hud.json", "level 5: crystal \"crystal\" at file (320, 40) lies under the HUD's BtnPause at 450x800\n"},
+      {"lint/under-hud.json", "level 5: crystal \"crystal\" (layer 'crystal', object 1) at (304, 24) lies under the HUD's BtnPause at 450x800\n"},
       {"lint/dangling-path.json", "rides path 7, which no path has\n"},
       {"lint/too-few-crystals.json", "needs 3 crystals but holds 1: it cannot be won\n"},
       {"lint/no-milestone.json", "milestone missing"},
       {"lint/reversed-milestone.json", "milestones reversed or equal: 3 stars up to 3.00 s but 2 up to 1.50 s\n"},
       {"lint/ball-inside.json", "the ball starts inside or touching obstacle \"obstacle-square\""},
-      {"lint/outside-arena.json", "obstacle \"obstacle-square\" at file (362, 432) reaches outside the arena\n"},
+      {"lint/outside-arena.json", "obstacle \"obstacle-square\" (layer 'obstacle-square', object 2) at (330, 400) reaches outside the arena\n"},
       {"lint/three-portals.json", "3 portals: the pairing is hub-like"},
+      {"lint/one-portal.json", "1 portal: a portal sends the ball to its partner and this one has none"},
+      {"lint/palette-path.json", "the palette '../missing/zorblux-kinds.tsj' is not found from "},
   };
   const std::string unsolved = "level 5: no stored solution";
   for (const auto& c : cases) {
@@ -106,8 +108,9 @@ TEST_F(LevelCheckerTest, ASeamTheStoredShotBouncesAtIsNamed) {
   const nlohmann::json entry = {{"release", {0.35, 0.0}}, {"wait", 0}, {"seed", 0}, {"time", 0.54}, {"stars", 3}};
   const SimResult r = Check("lint/seam.json", Solutions({{"5", entry}}));
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("level 5: obstacle \"obstacle-rect\" at file (176, 216) and obstacle \"obstacle-rect\" at file "
-                       "(240, 216) touch, and the stored shot bounces at their seam at file (208, "),
+  EXPECT_NE(r.out.find("level 5: obstacle \"obstacle-rect\" (layer 'obstacle-rect', object 2) at (144, 200) and obstacle "
+                       "\"obstacle-rect\" (layer 'obstacle-rect', object 3) at (208, 200) touch, and the stored shot "
+                       "bounces at their seam at file (208, "),
             std::string::npos)
       << r.out;
   std::ifstream in(kFixtures + "lint/seam.json");

@@ -19,8 +19,9 @@ const std::string kGap = std::string(ZORBLUX_TEST_FIXTURES) + "/levels/solve/nar
 constexpr std::int32_t kNumber = 901;
 
 TEST(LevelSolverTest, FindsTheNarrowWindowAndMeasuresIt) {
-  ASSERT_TRUE(ModelLevel::LoadLevelFile(kGap, kNumber));
   SolveOptions options;
+  options.model = ModelLevel::ReadLevelFile(kGap, kNumber);
+  ASSERT_NE(options.model, nullptr);
   options.level = kNumber;
   options.seeds = 3;
   const SolveReport report = SolveLevel(options);
@@ -39,9 +40,9 @@ TEST(LevelSolverTest, FindsTheNarrowWindowAndMeasuresIt) {
   // Checked shot by shot: just inside both ends wins, a little outside loses.
   Vec2 ball;
   float maxSpeed = 0.0f;
-  ASSERT_TRUE(LocateBall(kNumber, ball, maxSpeed));
+  ASSERT_TRUE(LocateBall(kNumber, ball, maxSpeed, options.model));
   const ShotSpace space(ball, maxSpeed);
-  AttemptRunner runner(kNumber);
+  AttemptRunner runner(kNumber, 30.0f, options.model);
   const struct {
     double direction;
     bool wins;
@@ -63,8 +64,9 @@ TEST(LevelSolverTest, FindsTheWinsOfMovingLevelsThatLastAFewFrames) {
   std::int32_t number = 910;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    ASSERT_TRUE(ModelLevel::LoadLevelFile(std::string(ZORBLUX_TEST_FIXTURES) + "/levels/solve/" + c.file, ++number));
     SolveOptions options;
+    options.model = ModelLevel::ReadLevelFile(std::string(ZORBLUX_TEST_FIXTURES) + "/levels/solve/" + c.file, ++number);
+    ASSERT_NE(options.model, nullptr);
     options.level = number;
     options.seeds = 2;
     options.jobs = 3;
@@ -74,7 +76,7 @@ TEST(LevelSolverTest, FindsTheWinsOfMovingLevelsThatLastAFewFrames) {
     EXPECT_TRUE(report.bestWin->result.Won());
     EXPECT_GT(report.widestWin.width, c.widerThan);
     // The printed shot wins when played again.
-    AttemptRunner runner(number);
+    AttemptRunner runner(number, 30.0f, options.model);
     EXPECT_TRUE(runner.Run(report.bestWin->shot).Won());
   }
 }

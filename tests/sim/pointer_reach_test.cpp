@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "round/game_session.h"
 #include "scenes/game_setup.h"
 #include "input/input_controller.h"
 #include "platform/core/camera.h"
@@ -91,7 +92,6 @@ TEST(PointerReachTest, TheGameLaunchesADragOffTheWindowAsPlayDoes) {
   {
     MemoryServices services;
     Random::Seed(0);
-    GameValue::replayData.reset();
     OnlineServices::SetAds(std::make_unique<LocalAdNetwork>());
     RegisterGameComponents();
     World world;
@@ -102,8 +102,8 @@ TEST(PointerReachTest, TheGameLaunchesADragOffTheWindowAsPlayDoes) {
     keep->AddComponent<FireBaseManager>()->InitFireBase();
     keep->AddComponent<AdManager>()->RequestAdsAtStartGame();
     keep->AddComponent<RankingManager>()->InitGameService();
-    GameValue::LevelOrder = 2;
-    GameController::isRestart = true;  // no loading overlay
+    GameValue::Current().LevelOrder = 2;
+    GameSession::Current().isRestart = true;  // no loading overlay
     ASSERT_TRUE(world.LoadSceneNow(kGameScene));
     auto frame = [&] {
       backend.PumpEvents(world);
@@ -130,7 +130,7 @@ TEST(PointerReachTest, TheGameLaunchesADragOffTheWindowAsPlayDoes) {
       const InputController* input = world.FindObjectOfType<InputController>();
       if (input != nullptr && input->launch == InputState::Enable) break;
     }
-    BallController* ball = GameValue::Ball.Get();
+    BallController* ball = GameValue::Current().Ball.Get();
     ASSERT_NE(ball, nullptr);
     const Vec2 at = Camera::Main()->WorldToScreenPoint(ball->gameObject()->Position().xy());
     mouse(SDL_MOUSEBUTTONDOWN, at);
@@ -140,7 +140,6 @@ TEST(PointerReachTest, TheGameLaunchesADragOffTheWindowAsPlayDoes) {
     velocity = ball->velocity;
     speed = ball->speed;
     OnlineServices::SetAds(nullptr);
-    GameController::isRestart = false;
   }
   unsetenv("SDL_VIDEODRIVER");
   unsetenv("ZORBLUX_RENDERER");

@@ -103,9 +103,11 @@ TEST(SimBuildTest, RefusesBrokenFilesWithStatusTwoAndOneLineOnStderr) {
   for (const fs::path& f : JsonFiles(kModelFixtures))
     if (IsBroken(f)) cases.push_back({f, "refused: "});
   cases.push_back({kLoaderFixtures / "unknown-template.json",
-                   "refused: obstacle-square[1]: template \"Prefabs/Objects/obstacle-star\" is missing"});
+                   "refused: layer 'obstacle-square', object 2 'obstacle-star': name: kind 'obstacle-star' is not in "
+                   "the palette: did you mean 'obstacle-square'?"});
   cases.push_back({kLoaderFixtures / "unknown-path-kind.json",
-                   "refused: waypoint[1]: template \"Prefabs/Waypoints/spiral\" is missing"});
+                   "refused: layer 'waypoint', path object 2 '2': type: type 'spiral' is not a path kind: use one of "
+                   "line, line-fixed, circle"});
   cases.push_back({kLoaderFixtures / "no-such-file.json", "refused: document: file cannot be opened"});
   ASSERT_GT(cases.size(), 10u);
 

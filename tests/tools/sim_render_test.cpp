@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "scenes/game_setup.h"
+#include "round/game_session.h"
 #include "levels/model_level.h"
 #include "platform/backend/backend.h"
 #include "platform/core/camera.h"
@@ -42,20 +43,20 @@ TEST(RenderLevel, ObjectsOfARealLevelShowWhereTheirWorldPositionsSay) {
   RegisterGameComponents();
   RegisterGameScenes(world);
   world.System<Renderer>().SetTarget(surface.Renderer());
-  ModelLevel::CurrentLevel.reset();
-  GameValue::replayData.reset();
-  GameValue::LevelOrder = 2;
-  GameController::isRestart = true;  // no loading overlay
+  ModelLevel::CurrentLevel().reset();
+  GameValue::Current().replayData.reset();
+  GameValue::Current().LevelOrder = 2;
+  GameSession::Current().isRestart = true;  // no loading overlay
   ASSERT_TRUE(world.LoadSceneNow(kGameScene));
   RunFrames(world, backend, 10);
   // The world alone: the HUD and panels stay out of the picture.
   for (Canvas* canvas : world.FindObjectsOfType<Canvas>()) canvas->gameObject()->SetActive(false);
 
   std::vector<GameObject*> objects;
-  for (const Ref<Entity>& entity : GameValue::Entities)
+  for (const Ref<Entity>& entity : GameValue::Current().Entities)
     if (Entity* e = entity.Get(); e != nullptr && e->gameObject()->ActiveInHierarchy()) objects.push_back(e->gameObject());
-  ASSERT_NE(GameValue::Ball.Get(), nullptr);
-  objects.push_back(GameValue::Ball->gameObject());
+  ASSERT_NE(GameValue::Current().Ball.Get(), nullptr);
+  objects.push_back(GameValue::Current().Ball->gameObject());
   ASSERT_GE(objects.size(), 5u);
 
   const Camera* camera = Camera::Main();
@@ -74,7 +75,7 @@ TEST(RenderLevel, ObjectsOfARealLevelShowWhereTheirWorldPositionsSay) {
   }
   EXPECT_EQ(world.FindSystem<Renderer>()->Stats().missingSprites, 0);
   world.Quit();
-  GameController::isRestart = false;
+  GameSession::Current().isRestart = false;
 }
 
 struct Png {

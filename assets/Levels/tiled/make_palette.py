@@ -31,6 +31,10 @@ KINDS = [
     ("brick-3", 96, 32, "brick-3"),
     ("deco-cell", 32, 32, "deco-cell"),
     ("deco-virus", 32, 32, "deco-virus"),
+    ("portal-blue", 48, 48, "portal-ring-blue"),
+    ("portal-pink", 48, 48, "portal-ring-pink"),
+    ("portal-gold", 48, 48, "portal-ring-gold"),
+    ("portal-green", 48, 48, "portal-ring-green"),
 ]
 
 

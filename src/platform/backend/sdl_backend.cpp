@@ -44,11 +44,46 @@ Key MapKey(SDL_Keycode k) {
     default: return Key::Unknown;
   }
 }
+
+PadButton MapPadButton(Uint8 b) {
+  switch (static_cast<SDL_GameControllerButton>(b)) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    default: return PadButton::Count;
+  }
+}
+
+PadAxis MapPadAxis(Uint8 a) {
+  switch (static_cast<SDL_GameControllerAxis>(a)) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+    case SDL_CONTROLLER_AXIS_RIGHTX: return PadAxis::RightX;
+    case SDL_CONTROLLER_AXIS_RIGHTY: return PadAxis::RightY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PadAxis::LeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadAxis::RightTrigger;
+    default: return PadAxis::Count;
+  }
+}
+
+// SDL's axis range to -1..1 (sticks) or 0..1 (triggers, which SDL reports from 0 up).
+float AxisValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
 }  // namespace
 
 SdlBackend::SdlBackend() = default;
 
 SdlBackend::~SdlBackend() {
+  for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+  pads_.clear();
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -213,25 +248,49 @@ double SdlBackend::NextFrame(int targetFps) {
   return elapsed;
 }
 
-void SdlBackend::ToggleFullscreen() {
-  fullscreen_ = !fullscreen_;
+void SdlBackend::ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+
+void SdlBackend::SetFullscreen(bool on) {
+  fullscreen_ = on;
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void SdlBackend::SetWindowSize(int width, int height) {
+  if (fullscreen_) SetFullscreen(false);
+  SDL_SetWindowSize(window_, width, height);
+}
+
+void SdlBackend::StartPads() {
+  padsStarted_ = true;
+  // Controllers are optional: without the subsystem the game still plays by mouse and keys. Those
+  // plugged in already, and any plugged in later, arrive as device-added events.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    Log::Warning(std::string("Game controllers unavailable: ") + SDL_GetError());
+}
+
 void SdlBackend::PumpEvents(World& world) {
+  // After the first picture, so the window is up before the controllers are looked for.
+  if (!padsStarted_ && world.Clock().frameCount > 0) StartPads();
   // The world draws itself into the window.
   ::Renderer& drawing = world.System<::Renderer>();
   if (drawing.Target() != renderer_) {
     drawing.SetTarget(renderer_);
     drawing.SetDrawOnlyOnChange(true);  // the window keeps its picture until it is drawn again
   }
+  bool stale = false;
+  for (const InputEvent& e : PollEvents(stale)) world.QueueEvent(e);
+  if (stale) drawing.Invalidate();  // the window's picture is gone or stale
+}
+
+std::vector<InputEvent> SdlBackend::PollEvents(bool& stale) {
+  std::vector<InputEvent> out;
   // Without a window manager a fullscreen switch may send no size event: follow the drawable itself.
   if (UpdateCanvas()) {
     InputEvent resized;
     resized.type = InputEventType::Resized;
     resized.width = canvas_.width;
     resized.height = canvas_.height;
-    world.QueueEvent(resized);
+    out.push_back(resized);
   }
 
   // A press in the bars around the canvas is not the game's; a drag that leaves the canvas keeps
@@ -247,7 +306,7 @@ void SdlBackend::PumpEvents(World& world) {
     InputEvent ev;
     ev.type = type;
     ev.screen = ClampToCanvas(canvas_, onCanvas);
-    world.QueueEvent(ev);
+    out.push_back(ev);
   };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -255,7 +314,7 @@ void SdlBackend::PumpEvents(World& world) {
     switch (e.type) {
       case SDL_QUIT:
         ev.type = InputEventType::Quit;
-        world.QueueEvent(ev);
+        out.push_back(ev);
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
@@ -263,11 +322,16 @@ void SdlBackend::PumpEvents(World& world) {
         ev.type = e.type == SDL_KEYDOWN ? InputEventType::KeyDown : InputEventType::KeyUp;
         ev.key = MapKey(e.key.keysym.sym);
         if (ev.key == Key::F11 && e.type == SDL_KEYDOWN) ToggleFullscreen();
-        if (ev.key != Key::Unknown) world.QueueEvent(ev);
+        if (ev.key != Key::Unknown) out.push_back(ev);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
       case SDL_MOUSEMOTION: {
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_RIGHT) {
+          ev.type = InputEventType::PointerCancel;
+          out.push_back(ev);
+          break;
+        }
         if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
         const int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
         const int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
@@ -281,7 +345,7 @@ void SdlBackend::PumpEvents(World& world) {
         const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
         ev.type = InputEventType::Wheel;
         ev.wheel = {flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)};
-        if (ev.wheel.x != 0.0f || ev.wheel.y != 0.0f) world.QueueEvent(ev);
+        if (ev.wheel.x != 0.0f || ev.wheel.y != 0.0f) out.push_back(ev);
         break;
       }
       case SDL_FINGERDOWN:
@@ -303,29 +367,93 @@ void SdlBackend::PumpEvents(World& world) {
                 WindowToCanvas(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh)));
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+        AddPad(out, e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        RemovePad(out, e.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        ev.padButton = MapPadButton(e.cbutton.button);
+        if (ev.padButton == PadButton::Count) break;
+        ev.type = e.type == SDL_CONTROLLERBUTTONDOWN ? InputEventType::PadButtonDown : InputEventType::PadButtonUp;
+        out.push_back(ev);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        ev.padAxis = MapPadAxis(e.caxis.axis);
+        if (ev.padAxis == PadAxis::Count) break;
+        ev.type = InputEventType::PadAxisMoved;
+        ev.axisValue = AxisValue(e.caxis.value);
+        out.push_back(ev);
+        break;
+      case SDL_DROPFILE:
+        // SDL hands over the path's memory; a path longer than any the system allows is no file.
+        if (e.drop.file != nullptr) {
+          const std::size_t length = std::strlen(e.drop.file);
+          if (length > 0 && length < 4096) {
+            ev.type = InputEventType::FileDropped;
+            ev.path = e.drop.file;
+            out.push_back(ev);
+          }
+          SDL_free(e.drop.file);
+        }
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
-          drawing.Invalidate();  // the window's picture is gone or stale
+          stale = true;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           if (UpdateCanvas()) {
             ev.type = InputEventType::Resized;
             ev.width = canvas_.width;
             ev.height = canvas_.height;
-            world.QueueEvent(ev);
+            out.push_back(ev);
           }
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           ev.type = InputEventType::FocusLost;
-          world.QueueEvent(ev);
+          out.push_back(ev);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           ev.type = InputEventType::FocusGained;
-          world.QueueEvent(ev);
+          out.push_back(ev);
         }
         break;
       default:
         break;
     }
   }
+  return out;
+}
+
+void SdlBackend::AddPad(std::vector<InputEvent>& out, int deviceIndex) {
+  SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+  if (pad == nullptr) {
+    Log::Warning(std::string("Game controller ") + std::to_string(deviceIndex) + " not opened: " + SDL_GetError());
+    return;
+  }
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+  if (std::any_of(pads_.begin(), pads_.end(), [id](SDL_GameController* p) {
+        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id;
+      })) {
+    SDL_GameControllerClose(pad);  // opened already (SDL counts each open)
+    return;
+  }
+  pads_.push_back(pad);
+  const char* name = SDL_GameControllerName(pad);
+  Log::Debug(std::string("Game controller connected: ") + (name != nullptr ? name : "unnamed"));
+  out.push_back(InputEvent(InputEventType::PadAdded));
+}
+
+void SdlBackend::RemovePad(std::vector<InputEvent>& out, int instanceId) {
+  const auto at = std::find_if(pads_.begin(), pads_.end(), [instanceId](SDL_GameController* p) {
+    return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == instanceId;
+  });
+  if (at == pads_.end()) return;
+  const char* name = SDL_GameControllerName(*at);
+  Log::Debug(std::string("Game controller disconnected: ") + (name != nullptr ? name : "unnamed"));
+  SDL_GameControllerClose(*at);
+  pads_.erase(at);
+  out.push_back(InputEvent(InputEventType::PadRemoved));
 }
 
 void SdlBackend::Present(World& world) {

@@ -1,6 +1,7 @@
 #pragma once
-// A resizable portrait window with SDL2: event pump (mouse and first touch as the pointer, keys, focus,
-// resize), frame pacing at the target rate without spinning, and link opening. The game's screen is
+// A resizable portrait window with SDL2: event pump (mouse and first touch as the pointer, the right
+// button as the pointer's cancel, keys, game controllers through SDL's game controller API, plugged in
+// before or during play, focus, resize), frame pacing at the target rate without spinning, and link opening. The game's screen is
 // the canvas letterboxed into the window (FitCanvas); pointer positions arrive in canvas pixels, and
 // the world's Renderer draws into the window, only when the picture changes. A frame that changed
 // nothing lets the next one wait for input (up to the next routine or timer, at most kRestSeconds):
@@ -11,13 +12,16 @@
 // where OpenGL would itself be a software rasteriser: that costs a fraction of the memory and CPU.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/core/input_events.h"
 #include "platform/base/math.h"
 #include "platform/render/screen_fit.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct _SDL_GameController;
 
 struct WindowOptions {
   int width = 450;
@@ -39,6 +43,9 @@ class SdlBackend : public Backend {
 
   double NextFrame(int targetFps) override;
   void PumpEvents(World& world) override;
+  /// The window's events since the last poll, for a caller that runs no world on this window (a
+  /// world drawn here on a clock of its own); `stale` turns true when the window's picture was lost.
+  std::vector<InputEvent> PollEvents(bool& stale);
   void Present(World& world) override;
   bool OpenURL(const std::string& url) override;
 
@@ -49,6 +56,10 @@ class SdlBackend : public Backend {
   /// Where the canvas lies in the window's drawable pixels.
   CanvasViewport Canvas() const { return canvas_; }
   void ToggleFullscreen();
+  void SetFullscreen(bool on);
+  bool Fullscreen() const { return fullscreen_; }
+  /// Leaves fullscreen and sizes the window to `width` x `height` points.
+  void SetWindowSize(int width, int height);
   /// How long the next frame may wait for input: 0 after a frame that drew (paced at the target
   /// rate), else up to the next routine or timer, at most kRestSeconds.
   double Rest() const { return rest_; }
@@ -62,6 +73,12 @@ class SdlBackend : public Backend {
   /// Window coordinates (points) to canvas pixels.
   Vec2 WindowToCanvas(float x, float y) const;
 
+  /// Starts SDL's game controller subsystem (once).
+  void StartPads();
+  /// Opens the controller at SDL's `deviceIndex` and says so in `out`; one already open is left.
+  void AddPad(std::vector<InputEvent>& out, int deviceIndex);
+  /// Closes the controller with SDL's joystick `instanceId`, if open, and says so in `out`.
+  void RemovePad(std::vector<InputEvent>& out, int instanceId);
   /// How long the next frame may wait for input after a frame that drew nothing (see Present).
   double RestSeconds(World& world) const;
 
@@ -72,5 +89,7 @@ class SdlBackend : public Backend {
   uint64_t lastCounter_ = 0;
   bool fullscreen_ = false;
   bool touchActive_ = false;
+  std::vector<_SDL_GameController*> pads_;
+  bool padsStarted_ = false;
   double rest_ = 0;  // seconds the next frame may wait for input; 0 paces at the target rate
 };

@@ -16,11 +16,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/game_object.h"
 #include "platform/core/input_events.h"
 #include "platform/base/object_ref.h"
 #include "platform/base/routine.h"
 
-class GameObject;
 class World;
 class FieldReader;
 class Collider2D;
@@ -65,6 +65,8 @@ class Component : public Object {
   virtual void OnPointerDown(const PointerEvent&) {}
   virtual void OnPointerDrag(const PointerEvent&) {}
   virtual void OnPointerUp(const PointerEvent&) {}
+  /// The pointer's other button went down while this object held the press: the press is dropped.
+  virtual void OnPointerCancel() {}
 
   /// Field values from a template; unknown or mistyped fields make the template unusable.
   virtual void ReadFields(FieldReader&) {}
@@ -118,6 +120,7 @@ constexpr uint8_t Component::HooksOf() {
 }
 #undef ZORBLUX_OVERRIDES_HOOK
 
-// Component::GetComponent is defined with GameObject; including it here means a file that includes
-// only this header still gets the definition.
-#include "platform/core/game_object.h"
+template <class T>
+T* Component::GetComponent() const {
+  return owner_ ? owner_->GetComponent<T>() : nullptr;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/component.h"
 #include "platform/core/world.h"
 
 namespace {

@@ -6,11 +6,22 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/component.h"
 #include "platform/base/math.h"
 #include "platform/base/object_ref.h"
 
+class Component;
 class World;
+
+// Component as the templates here and in World see it: a name that depends on their own parameter, so
+// their bodies are checked only where they are used, where the component types they name (and so
+// Component) are complete. This header then needs no more than the declaration above, and a change to
+// component.h rebuilds only what uses components.
+template <class T>
+struct ComponentSeenBy {
+  using type = Component;
+};
+template <class T>
+using ComponentFor = typename ComponentSeenBy<T>::type;
 
 class GameObject final : public Object {
  public:
@@ -119,22 +130,22 @@ class GameObject final : public Object {
   T* AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
-    Attach(std::move(component), Component::HooksOf<T>());
+    Attach(std::move(component), ComponentFor<T>::template HooksOf<T>());
     return raw;
   }
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (!c->destroying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (ComponentFor<T>* component = c.get(); !component->destroying_)
+        if (auto* t = dynamic_cast<T*>(component)) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (!c->destroying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (ComponentFor<T>* component = c.get(); !component->destroying_)
+        if (auto* t = dynamic_cast<T*>(component)) out.push_back(t);
     return out;
   }
   template <class T>
@@ -167,7 +178,7 @@ class GameObject final : public Object {
   void ForEachComponent(Fn&& fn) const {
     const size_t count = components_.size();
     for (size_t i = 0; i < count && i < components_.size(); ++i)
-      if (Component* c = components_[i].get(); !c->destroying_) fn(*c);
+      if (ComponentFor<Fn>* c = components_[i].get(); !c->destroying_) fn(*c);
   }
 
  private:
@@ -224,8 +235,3 @@ class GameObject final : public Object {
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };
-
-template <class T>
-T* Component::GetComponent() const {
-  return owner_ ? owner_->GetComponent<T>() : nullptr;
-}

@@ -9,6 +9,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/base/log.h"
 #include "platform/core/world.h"

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/component.h"
 #include "platform/store/app_paths.h"
 #include "platform/core/component_registry.h"
 #include "platform/store/json_reader.h"

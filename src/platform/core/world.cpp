@@ -1,9 +1,11 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/base/log.h"
+#include "platform/core/component.h"
 
 namespace {
 World* g_current = nullptr;
@@ -394,8 +396,83 @@ void SendPointer(GameObject* target, Fn&& fn) {
 }
 }  // namespace
 
+namespace {
+// The keys a controller's buttons stand in for, and the key held with it (LB is Shift+Tab).
+struct PadKeys {
+  Key key;
+  Key modifier;
+};
+constexpr std::array<PadKeys, static_cast<size_t>(PadButton::Count)> kPadKeys = {{
+    {Key::Enter, Key::Unknown},   // A
+    {Key::Escape, Key::Unknown},  // B
+    {Key::N, Key::Unknown},       // X
+    {Key::R, Key::Unknown},       // Y
+    {Key::Escape, Key::Unknown},  // Back
+    {Key::P, Key::Unknown},       // Start
+    {Key::Tab, Key::Shift},       // LeftShoulder
+    {Key::Tab, Key::Unknown},     // RightShoulder
+    {Key::Up, Key::Unknown},      // DpadUp
+    {Key::Down, Key::Unknown},    // DpadDown
+    {Key::Left, Key::Unknown},    // DpadLeft
+    {Key::Right, Key::Unknown},   // DpadRight
+}};
+// A stick pushed past kFlickOut is an arrow going down; it must come back under kFlickBack first
+// to go down again.
+constexpr float kFlickOut = 0.6f;
+constexpr float kFlickBack = 0.35f;
+// A stick or trigger past this counts as the controller being used.
+constexpr float kPadInUse = 0.5f;
+}  // namespace
+
+void World::KeyWentDown(Key key, bool fromPad) {
+  const auto k = static_cast<size_t>(key);
+  if (!keysHeld_[k] && padKeysHeld_[k] == 0) keysDown_[k] = true;
+  if (fromPad) padKeysDown_[k] = keysDown_[k];
+}
+
+void World::PadButtonChanged(PadButton button, bool down) {
+  const auto b = static_cast<size_t>(button);
+  if (b >= padHeld_.size() || padHeld_[b] == down) return;
+  const PadKeys keys = kPadKeys[b];
+  if (down) {
+    padDown_[b] = true;
+    lastDevice_ = InputDevice::Gamepad;
+    if (keys.modifier != Key::Unknown) ++padKeysHeld_[static_cast<size_t>(keys.modifier)];
+    KeyWentDown(keys.key, true);
+    ++padKeysHeld_[static_cast<size_t>(keys.key)];
+  } else {
+    if (keys.modifier != Key::Unknown) --padKeysHeld_[static_cast<size_t>(keys.modifier)];
+    --padKeysHeld_[static_cast<size_t>(keys.key)];
+  }
+  padHeld_[b] = down;
+}
+
+void World::PadAxisChanged(PadAxis axis, float value) {
+  const auto a = static_cast<size_t>(axis);
+  if (a >= padAxes_.size()) return;
+  padAxes_[a] = value;
+  if (std::fabs(value) > kPadInUse) lastDevice_ = InputDevice::Gamepad;
+  if (axis != PadAxis::LeftX && axis != PadAxis::LeftY) return;
+  const bool horizontal = axis == PadAxis::LeftX;
+  // Each way of the axis: pushed out past the flick, an arrow goes down once.
+  for (int side = 0; side < 2; ++side) {
+    const size_t way = (horizontal ? 0 : 2) + static_cast<size_t>(side);
+    const float along = side == 0 ? -value : value;  // left / up are negative
+    if (!stickOut_[way] && along > kFlickOut) {
+      stickOut_[way] = true;
+      const Key arrow = horizontal ? (side == 0 ? Key::Left : Key::Right) : (side == 0 ? Key::Up : Key::Down);
+      KeyWentDown(arrow, true);
+    } else if (stickOut_[way] && along < kFlickBack) {
+      stickOut_[way] = false;
+    }
+  }
+}
+
 void World::DispatchInput() {
   std::fill(keysDown_.begin(), keysDown_.end(), false);
+  padKeysDown_.fill(false);
+  padDown_.fill(false);
+  pointerCancelled_ = false;
   wheel_ = {};
   std::vector<InputEvent>& events = dispatching_;
   events.clear();
@@ -404,8 +481,9 @@ void World::DispatchInput() {
   for (const InputEvent& e : events) {
     switch (e.type) {
       case InputEventType::KeyDown:
-        if (!keysHeld_[static_cast<size_t>(e.key)]) keysDown_[static_cast<size_t>(e.key)] = true;
+        KeyWentDown(e.key, false);
         keysHeld_[static_cast<size_t>(e.key)] = true;
+        lastDevice_ = InputDevice::Keyboard;
         break;
       case InputEventType::KeyUp:
         keysHeld_[static_cast<size_t>(e.key)] = false;
@@ -413,6 +491,7 @@ void World::DispatchInput() {
       case InputEventType::PointerDown: {
         pointerHeld_ = true;
         pointerPosition_ = e.screen;
+        lastDevice_ = InputDevice::Pointer;
         pointerTarget_ = HitTest(e.screen);
         SendPointer(pointerTarget_.Get(), [&](Component& c) { c.OnPointerDown({e.screen}); });
         break;
@@ -436,6 +515,31 @@ void World::DispatchInput() {
         break;
       case InputEventType::Wheel:
         wheel_ = wheel_ + e.wheel;
+        lastDevice_ = InputDevice::Pointer;
+        break;
+      case InputEventType::PointerCancel:
+        pointerCancelled_ = true;
+        lastDevice_ = InputDevice::Pointer;
+        if (pointerHeld_) SendPointer(pointerTarget_.Get(), [](Component& c) { c.OnPointerCancel(); });
+        break;
+      case InputEventType::PadButtonDown:
+      case InputEventType::PadButtonUp:
+        PadButtonChanged(e.padButton, e.type == InputEventType::PadButtonDown);
+        break;
+      case InputEventType::PadAxisMoved:
+        PadAxisChanged(e.padAxis, e.axisValue);
+        break;
+      case InputEventType::PadAdded:
+        ++padCount_;
+        break;
+      case InputEventType::PadRemoved:
+        // Whatever it held is let go.
+        for (size_t b = 0; b < padHeld_.size(); ++b) PadButtonChanged(static_cast<PadButton>(b), false);
+        for (size_t a = 0; a < padAxes_.size(); ++a) PadAxisChanged(static_cast<PadAxis>(a), 0.0f);
+        padCount_ = std::max(0, padCount_ - 1);
+        break;
+      case InputEventType::FileDropped:
+        if (droppedFiles_.size() < kMaxDroppedFiles && !e.path.empty()) droppedFiles_.push_back(e.path);
         break;
       case InputEventType::FocusLost:
       case InputEventType::FocusGained: {

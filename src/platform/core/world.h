@@ -12,6 +12,7 @@
 //   7. end of frame: deferred destroys, then a requested scene load
 //
 // One world is current at a time (the game has one; each test makes its own).
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -94,7 +96,7 @@ class World {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Component* c : components_)
+    for (ComponentFor<T>* c : components_)
       if (!c->destroying_ && (includeInactive || c->gameObject()->ActiveInHierarchy()))
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
@@ -103,13 +105,13 @@ class World {
   template <class T>
   void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
     out.clear();
-    for (Component* c : components_)
+    for (ComponentFor<T>* c : components_)
       if (!c->destroying_ && (includeInactive || c->gameObject()->ActiveInHierarchy()))
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
   }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (Component* c : components_)
+    for (ComponentFor<T>* c : components_)
       if (!c->destroying_ && (includeInactive || c->gameObject()->ActiveInHierarchy()))
         if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
@@ -150,13 +152,31 @@ class World {
   GameClock& Clock() { return clock_; }
   const GameClock& Clock() const { return clock_; }
 
-  // Input state of this frame.
+  // Input state of this frame. A game controller also works the keys it stands in for (the D-pad
+  // the arrows, A Enter, B Esc, the shoulders Tab and Shift+Tab, Start P, Y R, X N), and a flick of
+  // its left stick is an arrow going down, so every screen that takes keys takes the controller.
   bool GetKeyDown(Key key) const { return keysDown_[static_cast<size_t>(key)]; }
-  bool GetKey(Key key) const { return keysHeld_[static_cast<size_t>(key)]; }
+  bool GetKey(Key key) const { return keysHeld_[static_cast<size_t>(key)] || padKeysHeld_[static_cast<size_t>(key)] > 0; }
+  /// Whether `key` went down this frame by a controller's button or stick, not the keyboard.
+  bool KeyDownFromPad(Key key) const { return padKeysDown_[static_cast<size_t>(key)]; }
+  bool GetPadButtonDown(PadButton button) const { return padDown_[static_cast<size_t>(button)]; }
+  bool GetPadButton(PadButton button) const { return padHeld_[static_cast<size_t>(button)]; }
+  /// -1 to 1 for the sticks (y down), 0 to 1 for the triggers; 0 without a controller.
+  float GetPadAxis(PadAxis axis) const { return padAxes_[static_cast<size_t>(axis)]; }
+  /// Game controllers plugged in now.
+  int PadCount() const { return padCount_; }
+  /// The device the player used last (a press, the wheel, a key, a controller's button or stick).
+  InputDevice LastDevice() const { return lastDevice_; }
+  /// The pointer's other button went down this frame (a right click).
+  bool PointerCancelled() const { return pointerCancelled_; }
   bool PointerHeld() const { return pointerHeld_; }
   Vec2 PointerPosition() const { return pointerPosition_; }
   /// Mouse-wheel notches turned this frame (x to the right, y away from the user).
   Vec2 Wheel() const { return wheel_; }
+  /// Files dropped on the window since the last call, oldest first (at most kMaxDroppedFiles are kept:
+  /// a drop of many files keeps its first ones).
+  std::vector<std::string> TakeDroppedFiles() { return std::exchange(droppedFiles_, {}); }
+  static constexpr std::size_t kMaxDroppedFiles = 8;
 
   /// The world's instance of a system, created on first use, destroyed with the world.
   template <class S>
@@ -204,6 +224,9 @@ class World {
   void RunPendingStarts();
   void ForEachStarted(const std::vector<Component*>& list, void (Component::*hook)());
   void DispatchInput();
+  void PadButtonChanged(PadButton button, bool down);
+  void PadAxisChanged(PadAxis axis, float value);
+  void KeyWentDown(Key key, bool fromPad);
   void RunRoutines();
   void RunTimers();
   void FlushDestroys();
@@ -240,9 +263,19 @@ class World {
   std::vector<InputEvent> dispatching_;  // this frame's events; kept so a frame with input allocates nothing
   std::vector<bool> keysHeld_;
   std::vector<bool> keysDown_;
+  std::array<int, static_cast<size_t>(Key::Count)> padKeysHeld_{};  // controller buttons holding each key
+  std::array<bool, static_cast<size_t>(Key::Count)> padKeysDown_{};
+  std::array<bool, static_cast<size_t>(PadButton::Count)> padHeld_{};
+  std::array<bool, static_cast<size_t>(PadButton::Count)> padDown_{};
+  std::array<float, static_cast<size_t>(PadAxis::Count)> padAxes_{};
+  std::array<bool, 4> stickOut_{};  // the left stick is pushed past a flick: left, right, up, down
+  int padCount_ = 0;
+  InputDevice lastDevice_ = InputDevice::Pointer;
+  bool pointerCancelled_ = false;
   bool pointerHeld_ = false;
   Vec2 pointerPosition_;
   Vec2 wheel_;
+  std::vector<std::string> droppedFiles_;
   Ref<GameObject> pointerTarget_;
   std::vector<PointerHitTester*> hitTesters_;
 
@@ -296,9 +329,26 @@ class Application {
   using UrlOpener = std::function<bool(const std::string&)>;
   static void SetUrlOpener(UrlOpener opener);
 
+  /// The window, as the backend lets the game change it; empty functions where there is none.
+  struct WindowControl {
+    std::function<bool()> fullscreen;              // whether it is fullscreen now
+    std::function<void(bool)> setFullscreen;
+    std::function<void(int, int)> setWindowSize;   // windowed size in window points
+  };
+  static void SetWindowControl(WindowControl control) { window_ = std::move(control); }
+  static bool HasWindow() { return static_cast<bool>(window_.setFullscreen); }
+  static bool Fullscreen() { return window_.fullscreen ? window_.fullscreen() : false; }
+  static void SetFullscreen(bool on) {
+    if (window_.setFullscreen) window_.setFullscreen(on);
+  }
+  static void SetWindowSize(int width, int height) {
+    if (window_.setWindowSize) window_.setWindowSize(width, height);
+  }
+
  private:
   static inline bool quitRequested_ = false;
   static inline bool devMode_ = false;
+  static inline WindowControl window_;
 };
 
 /// The screen (window canvas) in pixels, as the backend reports it.

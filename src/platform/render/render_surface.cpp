@@ -28,6 +28,19 @@ SDL_Color RenderSurface::PixelAt(int x, int y) const {
   return c;
 }
 
+std::vector<std::uint8_t> RenderSurface::Rgb() const {
+  std::vector<std::uint8_t> out;
+  if (surface_ == nullptr) return out;
+  if (renderer_ != nullptr) SDL_RenderFlush(renderer_);
+  out.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
+  std::uint8_t* to = out.data();
+  for (int y = 0; y < height_; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
+    for (int x = 0; x < width_; ++x, to += 3) SDL_GetRGB(row[x], surface_->format, &to[0], &to[1], &to[2]);
+  }
+  return out;
+}
+
 bool RenderSurface::SavePng(const std::string& path) const {
   if (surface_ == nullptr) return false;
   if (renderer_ != nullptr) SDL_RenderFlush(renderer_);

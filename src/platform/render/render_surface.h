@@ -1,7 +1,9 @@
 #pragma once
 // An offscreen picture drawn by SDL's software renderer, for drawing without a window: zorblux-sim's
 // PNGs, tests and benchmarks use the same Renderer as the window does.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -21,6 +23,9 @@ class RenderSurface {
 
   /// The colour of pixel (x, y), from the top-left corner; transparent black outside the picture.
   SDL_Color PixelAt(int x, int y) const;
+  /// The picture as 8-bit red, green and blue rows from the top-left corner (width x height x 3 bytes);
+  /// empty when there is no picture.
+  std::vector<std::uint8_t> Rgb() const;
   /// Writes the picture as a PNG; false with one log line when it cannot.
   bool SavePng(const std::string& path) const;
 

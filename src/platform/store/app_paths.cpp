@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/base/log.h"
 
@@ -13,6 +14,16 @@
 #endif
 #ifndef ZORBLUX_INSTALL_ASSETS
 #define ZORBLUX_INSTALL_ASSETS ""
+#endif
+// The install layout: the asset folder seen from the folder of the programs and from the helpers'.
+#ifndef ZORBLUX_ASSETS_FROM_BINDIR
+#define ZORBLUX_ASSETS_FROM_BINDIR "../share/zorblux/assets"
+#endif
+#ifndef ZORBLUX_ASSETS_FROM_LIBEXECDIR
+#define ZORBLUX_ASSETS_FROM_LIBEXECDIR "../../share/zorblux/assets"
+#endif
+#ifndef ZORBLUX_BUILD_DIR
+#define ZORBLUX_BUILD_DIR ""
 #endif
 #ifndef ZORBLUX_VERSION
 #define ZORBLUX_VERSION "0.0.0"
@@ -68,18 +79,37 @@ std::string AppPaths::ExecutableDir() {
   return ec ? std::string() : exe.parent_path().string();
 }
 
-const std::string& AppPaths::AssetDir() {
-  if (!g_assetDir.empty()) return g_assetDir;
+bool AppPaths::IsInside(const std::string& path, const std::string& dir) {
+  if (path.empty() || dir.empty()) return false;
+  std::error_code ec;
+  const std::string p = fs::weakly_canonical(path, ec).string();
+  std::string d = fs::weakly_canonical(dir, ec).string();
+  if (ec) return false;
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  return p == d || p.rfind(d + "/", 0) == 0;
+}
+
+std::vector<std::string> AppPaths::AssetCandidates(const std::string& env, const std::string& exeDir) {
   std::vector<std::string> candidates;
-  if (std::string env = Env("ZORBLUX_ASSETS"); !env.empty()) candidates.push_back(env);
-  if (std::string exe = ExecutableDir(); !exe.empty()) {
-    candidates.push_back(exe + "/assets");
-    candidates.push_back(exe + "/../share/zorblux/assets");
+  if (!env.empty()) candidates.push_back(env);
+  if (!exeDir.empty() && IsInside(exeDir, ZORBLUX_BUILD_DIR)) {
+    // A program in its build folder plays the source tree's assets, never an older install's.
+    candidates.push_back(ZORBLUX_SOURCE_ASSETS);
+    return candidates;
+  }
+  if (!exeDir.empty()) {
+    candidates.push_back(exeDir + "/assets");  // an unpacked folder with everything in it
+    candidates.push_back(exeDir + "/" + ZORBLUX_ASSETS_FROM_BINDIR);
+    candidates.push_back(exeDir + "/" + ZORBLUX_ASSETS_FROM_LIBEXECDIR);
   }
   candidates.push_back(ZORBLUX_INSTALL_ASSETS);
-  candidates.push_back(ZORBLUX_SOURCE_ASSETS);
+  return candidates;
+}
+
+const std::string& AppPaths::AssetDir() {
+  if (!g_assetDir.empty()) return g_assetDir;
   std::error_code ec;
-  for (const std::string& c : candidates) {
+  for (const std::string& c : AssetCandidates(Env("ZORBLUX_ASSETS"), ExecutableDir())) {
     if (!c.empty() && fs::is_directory(c, ec)) {
       g_assetDir = fs::weakly_canonical(c, ec).string();
       return g_assetDir;

@@ -1,6 +1,7 @@
 #pragma once
 // Where the game reads its assets and writes its data (log, store, screenshots).
 #include <string>
+#include <vector>
 
 class AppPaths {
  public:
@@ -13,9 +14,15 @@ class AppPaths {
   static std::string DataDirFrom(const std::string& zorbluxDataDir, const std::string& xdgDataHome,
                                  const std::string& home);
 
-  /// Asset directory: the override if set, else $ZORBLUX_ASSETS, else "assets" next to the executable,
-  /// else ../share/zorblux/assets beside it, else the install prefix, else the source tree.
+  /// Asset directory: the override if set, else the first folder of AssetCandidates that exists.
   static const std::string& AssetDir();
+  /// Where assets are looked for, in order: $ZORBLUX_ASSETS (`env`); for a program inside the build
+  /// folder, the source tree; for any other, "assets" beside it, the data directory of the install
+  /// layout it was built for, seen from its own folder (a program in bin/ or games/, a helper in
+  /// libexec/zorblux/), then that layout's absolute path. An installed program never reads the source.
+  static std::vector<std::string> AssetCandidates(const std::string& env, const std::string& exeDir);
+  /// True when `path` is `dir` or lies below it (both made absolute first).
+  static bool IsInside(const std::string& path, const std::string& dir);
   static void SetAssetDir(const std::string& dir);
 
   /// Directory of the running executable ("" if unknown).

@@ -11,13 +11,8 @@
 
 #include "platform/base/log.h"
 
-std::string Crypto::Md5Hex(std::string_view data) {
-  unsigned char digest[MD5_DIGEST_LENGTH];
-  constexpr unsigned int length = MD5_DIGEST_LENGTH;
-  if (MD5(reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest) == nullptr) {
-    Log::Error("MD5 digest failed in libcrypto");
-    return {};
-  }
+namespace {
+std::string Hex(const unsigned char* digest, unsigned int length) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out(2 * length, '0');
   for (unsigned int i = 0; i < length; ++i) {
@@ -25,6 +20,27 @@ std::string Crypto::Md5Hex(std::string_view data) {
     out[2 * i + 1] = kHex[digest[i] & 0x0f];
   }
   return out;
+}
+}  // namespace
+
+std::string Crypto::Md5Hex(std::string_view data) {
+  unsigned char digest[MD5_DIGEST_LENGTH];
+  if (MD5(reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest) == nullptr) {
+    Log::Error("MD5 digest failed in libcrypto");
+    return {};
+  }
+  return Hex(digest, MD5_DIGEST_LENGTH);
+}
+
+// Hashed rarely (a replay saved or checked), so the provider's start-up cost does not matter here.
+std::string Crypto::Sha256Hex(std::string_view data) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr) != 1 || length != 32) {
+    Log::Error("SHA-256 digest failed in libcrypto");
+    return {};
+  }
+  return Hex(digest, length);
 }
 
 std::string Crypto::Base64Encode(std::span<const uint8_t> bytes) {

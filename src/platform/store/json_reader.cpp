@@ -1,5 +1,7 @@
 #include "platform/store/json_reader.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 struct TooDeep {};
 }  // namespace

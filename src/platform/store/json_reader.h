@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 /// Deepest nesting of arrays and objects accepted from outside input.
 inline constexpr int kMaxJsonDepth = 64;

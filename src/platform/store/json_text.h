@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/base/math.h"
 
 namespace json_text {
@@ -32,8 +30,6 @@ inline void Pair(std::string& out, float x, float y) {
 inline void Pair(std::string& out, Vec2 v) { Pair(out, v.x, v.y); }
 
 /// A quoted, escaped string; bytes that are not UTF-8 become U+FFFD.
-inline void String(std::string& out, const std::string& text) {
-  out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+void String(std::string& out, const std::string& text);
 
 }  // namespace json_text

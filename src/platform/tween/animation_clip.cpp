@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/store/json_reader.h"
 #include "platform/base/math.h"
 

@@ -86,7 +86,7 @@ void KeyFocus::RemoveStartScope(GameObject* scope) {
 }
 
 bool KeyFocus::Reachable(Selectable& control, Spot* spot) {
-  if (!control.IsActiveAndEnabled() || !control.interactable) return false;
+  if (!control.IsActiveAndEnabled() || !control.interactable || !control.keyReachable) return false;
   GameObject& node = *control.gameObject();
   const Canvas* canvas = RootCanvasOf(node);
   if (canvas == nullptr || !canvas->IsActiveAndEnabled()) return false;
@@ -195,8 +195,23 @@ bool KeyFocus::ArrowsBelongToScroll() const {
   return std::any_of(scrolls.begin(), scrolls.end(), [](const PagedScroll* s) { return s->arrowKeys && s->IsActiveAndEnabled(); });
 }
 
+void KeyFocus::ClaimKeys() { claimedFrame_ = world_.Clock().frameCount; }
+
+void KeyFocus::Hide() {
+  shown_ = false;
+  SetFocus(nullptr);
+}
+
 void KeyFocus::HandleKeys() {
   const World& w = world_;
+  if (claimedFrame_ == w.Clock().frameCount) {
+    if (w.GetKeyDown(Key::Tab)) {
+      shown_ = true;
+      autoPicked_ = false;
+      Step(w.GetKey(Key::Shift) ? -1 : 1);
+    }
+    return;
+  }
   const bool enter = w.GetKeyDown(Key::Enter) || w.GetKeyDown(Key::Space);
   if (enter) {
     if (Selectable* focused = focused_.Get()) focused->Press();

@@ -7,7 +7,7 @@
 // picks the first control (Tab, Right, Down) or the last (Shift+Tab, Left, Up): of the latest shown
 // start scope when there is one (a result panel's row of buttons), else of the whole screen.
 //
-// The controls it visits are the shown, interactable ones whose centre lies on their canvas and is
+// The controls it visits are the shown, interactable ones (not marked keyReachable = false) whose centre lies on their canvas and is
 // not covered by anything over them, so a panel on top takes the keys from the screen below it and a
 // paging scroll's other pages are out of reach. Left and Right stay with a paging scroll that turns
 // its pages by them. A focused control that goes away (hidden, disabled, covered, scrolled out of
@@ -15,9 +15,14 @@
 // whose screen is gone (a scene was loaded) hands it to the new screen's start: its preferred control
 // (Prefer), else where the first key would start.
 //
+// A game controller moves it too: its D-pad and left stick work the arrows, A presses, the shoulders
+// step as Tab and Shift+Tab (World::GetKeyDown). A screen that takes the arrows, Enter and Space for
+// itself in a frame (the game screen's aim) claims them first (ClaimKeys).
+//
 // Nothing shows until a key is used: the focus is drawn as a ring over the control (the sprite
 // `kRingSprite`, last on the control's canvas), and hovering another control with the pointer, or a
 // press, hides it again, so a mouse player never sees it.
+#include <cstdint>
 #include <vector>
 
 #include "platform/base/math.h"
@@ -52,6 +57,11 @@ class KeyFocus {
   /// The controls the keys visit now, in reading order, into `out`.
   void Candidates(std::vector<Selectable*>& out);
 
+  /// This frame's arrows, Enter and Space were used by the screen itself: the focus leaves them
+  /// (Tab still steps). Called from a component's Update, before HandleKeys.
+  void ClaimKeys();
+  /// Hides the focus until the next key that moves it, as the pointer does.
+  void Hide();
   /// Reads this frame's keys (run by UiSystem::Update, after the components' Update).
   void HandleKeys();
   /// The UI changed: checks that the focused control can still be reached, and moves the ring.
@@ -80,6 +90,7 @@ class KeyFocus {
   UiSystem& ui_;
   bool shown_ = false;  // a key was used since the pointer last was
   bool autoPicked_ = false;  // the focus was placed for the player, not moved by a key
+  uint64_t claimedFrame_ = ~uint64_t{0};  // the frame whose keys a screen claimed
   Ref<Selectable> focused_;
   Ref<Selectable> preferred_;
   Vec2 lastCentre_;  // where the focused control was last seen, screen pixels

@@ -26,6 +26,7 @@ class Selectable : public Component {
   static constexpr Color kDisabledTint{0.55f, 0.55f, 0.6f, 0.6f};
 
   UiField<bool> interactable{true};
+  bool keyReachable = true;  // the keyboard's focus visits it; false: Tab and the arrows pass it by
 
   /// Pressed and not yet released.
   bool IsPressed() const { return pressed_; }

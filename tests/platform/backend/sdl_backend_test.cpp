@@ -8,6 +8,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/base/log.h"
 #include "platform/render/renderer.h"
@@ -150,3 +152,118 @@ TEST_F(SdlBackendTest, AStillWindowWaitsForInputUntilTheNextThingIsDue) {
 }
 
 }  // namespace
+
+// A virtual controller plugged in while frames run: the backend finds it, its buttons and stick
+// work the keys they stand in for, its axes reach the world, and unplugging it lets go of them.
+TEST_F(SdlBackendTest, AControllerPluggedInDuringPlayWorksTheKeysAndReportsItsAxes) {
+  // The dummy driver's window never has the focus, and SDL keeps a controller from an unfocused game.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  World world;
+  Frame(world);
+  Frame(world);
+  EXPECT_EQ(world.PadCount(), 0);
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  ASSERT_NE(pad, nullptr);
+  Frame(world);
+  Frame(world);
+  EXPECT_EQ(world.PadCount(), 1);
+
+  struct Press {
+    SDL_GameControllerButton button;
+    Key key;
+  };
+  for (const Press p : {Press{SDL_CONTROLLER_BUTTON_A, Key::Enter}, Press{SDL_CONTROLLER_BUTTON_B, Key::Escape},
+                        Press{SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left}, Press{SDL_CONTROLLER_BUTTON_Y, Key::R},
+                        Press{SDL_CONTROLLER_BUTTON_START, Key::P}}) {
+    SDL_JoystickSetVirtualButton(pad, p.button, 1);
+    Frame(world);
+    EXPECT_TRUE(world.GetKeyDown(p.key) && world.KeyDownFromPad(p.key)) << "button " << p.button;
+    EXPECT_EQ(world.LastDevice(), InputDevice::Gamepad);
+    Frame(world);
+    EXPECT_FALSE(world.GetKeyDown(p.key)) << "once per press";
+    EXPECT_TRUE(world.GetKey(p.key)) << "held while the button is";
+    SDL_JoystickSetVirtualButton(pad, p.button, 0);
+    Frame(world);
+    EXPECT_FALSE(world.GetKey(p.key));
+  }
+  // The left shoulder is Shift+Tab.
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1);
+  Frame(world);
+  EXPECT_TRUE(world.GetKeyDown(Key::Tab) && world.GetKey(Key::Shift));
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0);
+  Frame(world);
+  EXPECT_FALSE(world.GetKey(Key::Shift));
+
+  // A flick of the stick is one arrow; the trigger's axis runs from 0 to 1.
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 30000);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  Frame(world);
+  EXPECT_TRUE(world.GetKeyDown(Key::Right));
+  EXPECT_NEAR(world.GetPadAxis(PadAxis::LeftX), 30000.0f / 32767.0f, 1e-4);
+  EXPECT_FLOAT_EQ(world.GetPadAxis(PadAxis::RightTrigger), 1.0f);
+  Frame(world);
+  EXPECT_FALSE(world.GetKeyDown(Key::Right)) << "the stick held out is one flick";
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+  Frame(world);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 30000);
+  Frame(world);
+  EXPECT_TRUE(world.GetKeyDown(Key::Right)) << "back to the middle and out again: another";
+
+  // Unplugged with the button held: let go.
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
+  Frame(world);
+  EXPECT_TRUE(world.GetKey(Key::Up));
+  SDL_JoystickClose(pad);
+  ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0);
+  Frame(world);
+  Frame(world);
+  EXPECT_EQ(world.PadCount(), 0);
+  EXPECT_FALSE(world.GetKey(Key::Up));
+  EXPECT_EQ(world.GetPadAxis(PadAxis::LeftX), 0.0f);
+}
+
+TEST_F(SdlBackendTest, TheRightButtonCancelsThePress) {
+  World world;
+  Frame(world);
+  Mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+  Frame(world);
+  EXPECT_FALSE(world.PointerCancelled());
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = SDL_GetWindowID(backend_.Window());
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.x = 100;
+  e.button.y = 200;
+  SDL_PushEvent(&e);
+  Frame(world);
+  EXPECT_TRUE(world.PointerCancelled());
+  EXPECT_EQ(world.LastDevice(), InputDevice::Pointer);
+  Frame(world);
+  EXPECT_FALSE(world.PointerCancelled());
+}
+
+// A file dropped on the window reaches the world as its path, once; a drop of many keeps the first.
+TEST_F(SdlBackendTest, DroppedFilesReachTheWorldOnceEach) {
+  World world;
+  Frame(world);
+  auto drop = [this](const char* path) {
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    e.drop.windowID = SDL_GetWindowID(backend_.Window());
+    e.drop.file = SDL_strdup(path);  // SDL's to free, as for a real drop
+    SDL_PushEvent(&e);
+  };
+  drop("/tmp/a.zorblux-replay");
+  drop("/tmp/b c.zorblux-replay");
+  Frame(world);
+  EXPECT_EQ(world.TakeDroppedFiles(), (std::vector<std::string>{"/tmp/a.zorblux-replay", "/tmp/b c.zorblux-replay"}));
+  EXPECT_TRUE(world.TakeDroppedFiles().empty());
+  for (std::size_t i = 0; i < World::kMaxDroppedFiles + 3; ++i) drop(("/tmp/" + std::to_string(i)).c_str());
+  Frame(world);
+  const std::vector<std::string> kept = world.TakeDroppedFiles();
+  ASSERT_EQ(kept.size(), World::kMaxDroppedFiles);
+  EXPECT_EQ(kept.front(), "/tmp/0");
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/headless_backend.h"
+#include "platform/core/component.h"
 #include "platform/core/world.h"
 
 namespace {

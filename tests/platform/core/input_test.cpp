@@ -5,6 +5,7 @@
 
 #include "alloc_counter.h"
 #include "platform/backend/headless_backend.h"
+#include "platform/core/component.h"
 #include "platform/core/world.h"
 
 namespace {

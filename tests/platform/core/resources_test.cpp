@@ -1,6 +1,7 @@
 // Resources by path, and templates instantiated through the component registry.
 #include <gtest/gtest.h>
 
+#include "platform/core/component.h"
 #include "platform/store/app_paths.h"
 #include "platform/core/component_registry.h"
 #include "platform/base/log.h"

@@ -6,6 +6,7 @@
 
 #include "platform/backend/headless_backend.h"
 #include "platform/base/log.h"
+#include "platform/core/component.h"
 #include "platform/core/world.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 

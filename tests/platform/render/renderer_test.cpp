@@ -2,6 +2,7 @@
 // say, in order, tinted, turned and mirrored; missing sprites are reported once; particle bursts from
 // a pool draw without allocating; the canvas letterboxes into any output and pointers map back to
 // the right world point; the UI draws its fills, nine-slices and control looks.
+#include "platform/core/component.h"
 #include "platform/render/renderer.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "alloc_counter.h"
 #include "platform/tween/animator.h"

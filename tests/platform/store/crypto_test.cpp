@@ -32,6 +32,19 @@ TEST(CryptoTest, Md5HashesTheBytesAsGiven) {
   EXPECT_EQ(Crypto::Md5Hex(std::string_view("a\0b", 3)), "70350f6027bce3713f6b76473084309b");
 }
 
+TEST(CryptoTest, Sha256MatchesFips180Vectors) {
+  const struct {
+    std::string_view input;
+    const char* digest;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Crypto::Sha256Hex(c.input), c.digest) << '"' << c.input << '"';
+}
+
 TEST(CryptoTest, Base64RoundTripsRfc4648Vectors) {
   const struct {
     const char* plain;

@@ -1,0 +1,16 @@
+#pragma once
+// "Settings", reached from the menu's settings panel, and the same rows as a panel over the game's
+// pause panel; "Help", the rules in a few lines and every control for the mouse, the keys and a
+// game controller.
+class World;
+class GameObject;
+
+/// "Settings": the rows of SettingsScreen, HELP and BACK (to the menu, as Esc).
+void BuildSettingsScene(World& world);
+/// "Help": the rules and the controls, and BACK (as Esc).
+void BuildHelpScene(World& world);
+/// The settings rows as a hidden panel over `canvas`, closed by its BACK; returns the panel.
+GameObject* MakeSettingsPanel(World& world, GameObject* canvas);
+
+/// Registers "Settings" and "Help".
+void RegisterSettingsScenes(World& world);

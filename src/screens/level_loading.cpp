@@ -1,0 +1,39 @@
+#include "screens/level_loading.h"
+
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/ui/slider.h"
+#include "round/game_session.h"
+
+void LevelLoading::Awake() {
+  subscription_ = RoundSubscription(GameSession::Of(world()).round, [this](const RoundEvent& event) { On(event); });
+}
+
+void LevelLoading::On(const RoundEvent& event) {
+  if (event.type == RoundEventType::Loading) {
+    GameSession::Of(world()).round.HoldLoading();
+    if (GameObject* overlay = loadingObj.Get()) overlay->SetActive(true);
+    StartRoutine(Fill());
+  } else if (event.type == RoundEventType::Ready) {
+    if (GameObject* overlay = loadingObj.Get()) overlay->SetActive(false);
+  }
+}
+
+Routine LevelLoading::Fill() {
+  for (;;) {
+    Slider* bar = fillImage.Get();
+    if (bar != nullptr && bar->Value() < 1.0f) {
+      bar->SetValue(bar->Value() + kLoadingFillPerSecond * Time::DeltaTime());
+      co_await NextFrame{};
+      continue;
+    }
+    GameSession::Of(world()).round.Ready();
+    co_return;
+  }
+}
+
+void LevelLoading::ReadFields(FieldReader& reader) {
+  reader.Read("loadingObj", loadingObj);
+  reader.Read("fillImage", fillImage);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The loading overlay of a freshly entered level: shown while the round waits in Loading, its bar
+// filled at kLoadingFillPerSecond of frame time; when full the round is ready and the overlay goes.
+// Hidden at once when the round starts ready (a restart, a replay).
+#include "platform/base/object_ref.h"
+#include "platform/base/routine.h"
+#include "platform/core/component.h"
+#include "round/round_subscription.h"
+
+class GameObject;
+class Slider;
+struct RoundEvent;
+
+class LevelLoading : public Component {
+ public:
+  static constexpr float kLoadingFillPerSecond = 0.5f;  // bar units per second of frame time
+
+  Ref<GameObject> loadingObj;  // the overlay
+  Ref<Slider> fillImage;       // its bar, 0 to 1
+
+  void Awake() override;
+  void OnDestroy() override { subscription_.Reset(); }
+
+  /// "loadingObj", "fillImage".
+  void ReadFields(FieldReader& reader) override;
+
+ private:
+  void On(const RoundEvent& event);
+  Routine Fill();
+
+  RoundSubscription subscription_;
+};
