@@ -36,26 +36,12 @@ StoredSolution Level1Solution() {
   return SolutionsFile::Read(kAssets + "/Levels/solutions.json", error)->levels.at(1);
 }
 
-std::string Level1Replay() {
-  const MemoryServices services;
-  const std::string file = kAssets + "/Levels/level1.json";
-  ModelLevel::LoadLevelFile(file, 1);
-  const Shot shot = Level1Solution().shot;
-  HeadlessPlay::Options options;
-  options.level = 1;
-  options.release = shot.release;
-  options.waitFrames = shot.waitFrames;
-  options.seed = shot.seed;
-  std::string error;
-  return ReplayVerify::FromPlay(HeadlessPlay::Run(options), shot.seed, Crypto::Sha256Hex(ReadText(file)), error)
-      ->ToText();
-}
+std::string Level1Replay() { return server_test::SolvedReplay(1).ToText(); }
 
 void BM_RawAttemptFloor(benchmark::State& state) {
   Log::SetEcho(false);
-  ModelLevel::LoadLevelFile(kAssets + "/Levels/level1.json", 1);
   const Shot shot = Level1Solution().shot;
-  AttemptRunner runner(1);
+  AttemptRunner runner(1, 30.0f, ModelLevel::ReadLevelFile(kAssets + "/Levels/level1.json", 1));
   for (auto _ : state) benchmark::DoNotOptimize(runner.Run(shot).Won());
   state.counters["attempts/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -4,24 +4,29 @@
 # at 450x800 and 1080x1920. Each figure is the median of RUNS interleaved runs; every game run has a
 # scratch data directory of its own.
 #
-#   scripts/measure_desktop.sh [--build DIR] [--runs N] [--level N]
+#   scripts/measure_desktop.sh [--build DIR] [--runs N] [--level N] [--start-only]
 #
-# Needs Xvfb and xdotool. Prints a Markdown table.
+# Needs Xvfb and xdotool. Start to first window is timed by bench/floor's zorblux-window-clock from the
+# X server's map event where it is built (polling with xdotool is far coarser on a busy machine).
+# --start-only measures only that, so many runs take little time. Prints a Markdown table.
 set -euo pipefail
 
 build=build
 runs=5
 level=3
+start_only=0
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --build) build="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --level) level="$2"; shift 2 ;;
+    --start-only) start_only=1; shift ;;
     *) echo "measure_desktop.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
 game="$build/zorblux"
 floor="$build/bench/floor/zorblux-floor"
+clock="$build/bench/floor/zorblux-window-clock"
 for bin in "$game" "$floor"; do
   [[ -x "$bin" ]] || { echo "measure_desktop.sh: $bin not built" >&2; exit 2; }
 done
@@ -61,6 +66,20 @@ launch() {
   "$@" >/dev/null 2>&1 &
   child=$!
 }
+# Starts a program like launch and puts the milliseconds until it maps its window in $work/.ms
+# (sets `window` too).
+launch_timed() {
+  if [[ -x "$clock" ]]; then
+    local line ms
+    started=$(now_ms)
+    line=$("$clock" "$@") || { child=""; : >"$work/.ms"; return 0; }
+    read -r ms child window <<<"$line"
+    echo "$ms" >"$work/.ms"
+    return 0
+  fi
+  launch "$@"
+  wait_window >"$work/.ms"
+}
 # Milliseconds from `started` until the child shows a window.
 wait_window() {
   local wid=""
@@ -81,6 +100,8 @@ sleep_until() {
 stop() {
   kill "$child" 2>/dev/null || true
   wait "$child" 2>/dev/null || true
+  # A program the window clock started is not this shell's child: wait for it to be gone.
+  for _ in $(seq 200); do kill -0 "$child" 2>/dev/null || break; sleep 0.01; done
   child=""
 }
 # A figure for the table; none when the program had gone (it is said on stderr).
@@ -99,8 +120,15 @@ for run in $(seq "$runs"); do
   for size in 450x800 1080x1920; do
     w=${size%x*}; h=${size#*x}
     # The game's menu: start, memory.
-    launch "$game" --data-dir "$(data_dir "$w" "$h")"
-    record "game.start.$size" "$(wait_window)"
+    launch_timed "$game" --data-dir "$(data_dir "$w" "$h")"
+    record "game.start.$size" "$(cat "$work/.ms")"
+    if (( start_only )); then
+      stop
+      launch_timed "$floor" --width "$w" --height "$h"
+      record "floor.start.$size" "$(cat "$work/.ms")"
+      stop
+      continue
+    fi
     sleep_until 2000; record "game.rss2.$size" "$(rss_mib "$child")"
     sleep_until 15000; record "game.rss15.$size" "$(rss_mib "$child")"
     stop
@@ -112,8 +140,8 @@ for run in $(seq "$runs"); do
     sleep 1; record "game.paused.$size" "$(cpu_percent "$child" 6)"
     stop
     # The floor: start, memory, CPU.
-    launch "$floor" --width "$w" --height "$h"
-    record "floor.start.$size" "$(wait_window)"
+    launch_timed "$floor" --width "$w" --height "$h"
+    record "floor.start.$size" "$(cat "$work/.ms")"
     sleep_until 2000; record "floor.rss2.$size" "$(rss_mib "$child")"
     sleep_until 3000; record "floor.cpu.$size" "$(cpu_percent "$child" 6)"
     sleep_until 15000; record "floor.rss15.$size" "$(rss_mib "$child")"

@@ -155,9 +155,11 @@ struct SqliteBoardStore::Statements {
         playerTime(db,
                    "SELECT p.name, b.best_time, b.time_stars, b.replay_id, b.time_at FROM bests b "
                    "JOIN players p ON p.id = b.player_id WHERE b.level = ? AND b.player_id = ?"),
+        // Two counts, each a range of the level board's index (one OR would scan the level).
         aheadTime(db,
-                  "SELECT COUNT(*) FROM bests WHERE level = ?1 AND (best_time < ?2 OR (best_time = ?2 AND "
-                  "(time_at < ?3 OR (time_at = ?3 AND player_id < ?4))))"),
+                  "SELECT (SELECT COUNT(*) FROM bests WHERE level = ?1 AND best_time < ?2) + "
+                  "(SELECT COUNT(*) FROM bests WHERE level = ?1 AND best_time = ?2 AND "
+                  "(time_at < ?3 OR (time_at = ?3 AND player_id < ?4)))"),
         replayFile(db, "SELECT file FROM replays WHERE id = ?"),
         version(db, "SELECT COALESCE(MAX(version), 0) FROM schema_version"),
         ping(db, "SELECT 1") {}

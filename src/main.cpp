@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,11 +12,11 @@
 #include "round/game_session.h"
 #include "menus/toast.h"
 #include "platform/store/app_paths.h"
-#include "platform/audio/audio.h"
 #include "platform/ui/fps_display.h"
 #include "platform/services/local_ad_network.h"
 #include "platform/base/log.h"
 #include "platform/services/online_services.h"
+#include "platform/store/data_dir_lock.h"
 #include "platform/store/prefs_store.h"
 #include "platform/render/renderer.h"
 #include "platform/backend/sdl_backend.h"
@@ -25,23 +26,155 @@
 #include "play/game_controller.h"
 #include "scenes/game_scene.h"
 #include "round/game_value.h"
+#include "services/games_service_install.h"
 #include "services/service_start_up.h"
 #include "sim/replay_watch.h"
 #include "storage/player_prefs_x.h"
 
 namespace {
+// What the command line chose.
+struct Choices {
+  WindowOptions window;
+  std::int32_t level = 0;
+  bool fps = false;
+  std::optional<std::string> dataDir;
+  std::optional<std::string> replay;  // a replay file to watch first
+  std::string gamesService;           // the leaderboard's server; "" for the setting
+};
+
+// `text` fit for one line of a message: control bytes and bytes that are not UTF-8 escaped as \xNN.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    for (size_t k = 1; k < length; ++k)
+      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) length = 0;
+    if (length == 0 || c < 0x20 || c == 0x7f) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+      out += buffer;
+      ++i;
+    } else {
+      out.append(text, i, length);
+      i += length;
+    }
+  }
+  return out;
+}
+
+// One row an option: its name, the value it takes ("" for none), its help, and what it does with the
+// value (an error text, or "" when it took it). An option may be given once.
+struct Option {
+  const char* name;
+  const char* value;
+  const char* help;
+  std::string (*apply)(Choices& choices, const std::string& value);
+};
+
+std::string ParseLevel(Choices& c, const std::string& value) {
+  char* end = nullptr;
+  const long n = value.empty() || value[0] == '+' || value[0] == ' ' ? 0 : std::strtol(value.c_str(), &end, 10);
+  if (end == value.c_str() || end == nullptr || *end != '\0' || n < 1 || n > Constants::MAX_LEVEL)
+    return "--level " + Escaped(value) + ": no such level (levels are 1 to " + std::to_string(Constants::MAX_LEVEL) + ")";
+  c.level = static_cast<std::int32_t>(n);
+  return {};
+}
+
+const Option kOptions[] = {
+    {"--data-dir", "DIR", "keep the save, log and screenshots in DIR (also ZORBLUX_DATA_DIR)",
+     [](Choices& c, const std::string& v) {
+       c.dataDir = v;
+       return std::string();
+     }},
+    {"--fullscreen", "", "start in fullscreen (F11 toggles)",
+     [](Choices& c, const std::string&) {
+       c.window.fullscreen = true;
+       return std::string();
+     }},
+    {"--dev", "", "developer mode: cheats and shortcuts",
+     [](Choices&, const std::string&) {
+       Application::SetDevMode(true);
+       return std::string();
+     }},
+    {"--level", "N", "open the game screen directly on level N", ParseLevel},
+    {"--replay", "FILE", "watch a replay file (.zorblux-replay) first; one dropped on the window plays too",
+     [](Choices& c, const std::string& v) {
+       c.replay = v;
+       return std::string();
+     }},
+    {"--games-service", "URL", "the leaderboard's server (default GAMES_SERVICE_URL; empty: this computer's)",
+     [](Choices& c, const std::string& v) {
+       c.gamesService = v;
+       return std::string();
+     }},
+    {"--fps", "", "show the frame time overlay (F3 toggles)",
+     [](Choices& c, const std::string&) {
+       c.fps = true;
+       return std::string();
+     }},
+    {"--verbose", "", "every log line on the terminal too (else only warnings and errors)",
+     [](Choices&, const std::string&) {
+       Log::SetVerbose(true);
+       return std::string();
+     }},
+};
+
 void PrintHelp() {
-  std::printf(
-      "Usage: zorblux [options]\n"
-      "  --data-dir DIR   keep the save, log and screenshots in DIR (also ZORBLUX_DATA_DIR)\n"
-      "  --fullscreen     start in fullscreen (F11 toggles)\n"
-      "  --dev            developer mode: cheats and shortcuts\n"
-      "  --level N        open the game screen directly on level N\n"
-      "  --replay FILE    watch a replay file (.zorblux-replay) first; one dropped on the window plays too\n"
-      "  --fps            show the frame time overlay (F3 toggles)\n"
-      "  --verbose        every log line on the terminal too (else only warnings and errors)\n"
-      "  --help           this text\n"
-      "  --version        the version\n");
+  std::printf("Usage: zorblux [options]\n");
+  for (const Option& o : kOptions) {
+    const std::string left = std::string(o.name) + (*o.value != '\0' ? std::string(" ") + o.value : "");
+    std::printf("  %-16s %s\n", left.c_str(), o.help);
+  }
+  std::printf("  %-16s %s\n  %-16s %s\n", "--help", "this text", "--version", "the version");
+}
+
+// Reads argv into `choices`; an exit status when the program should stop (help, version, a mistake).
+std::optional<int> ParseCommandLine(int argc, char** argv, Choices& choices) {
+  std::vector<bool> seen(std::size(kOptions), false);
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      PrintHelp();
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("zorblux %s\n", AppPaths::Version().c_str());
+      return 0;
+    }
+    size_t index = 0;
+    while (index < std::size(kOptions) && arg != kOptions[index].name) ++index;
+    if (index == std::size(kOptions)) {
+      std::fprintf(stderr, "zorblux: unknown option %s (try --help)\n", Escaped(arg).c_str());
+      return 2;
+    }
+    const Option& option = kOptions[index];
+    if (seen[index]) {
+      std::fprintf(stderr, "zorblux: %s is given twice\n", option.name);
+      return 2;
+    }
+    seen[index] = true;
+    std::string value;
+    if (*option.value != '\0') {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0' || std::strncmp(argv[i + 1], "--", 2) == 0) {
+        std::fprintf(stderr, "zorblux: %s needs %s\n", option.name, option.value);
+        return 2;
+      }
+      value = argv[++i];
+    }
+    if (const std::string problem = option.apply(choices, value); !problem.empty()) {
+      std::fprintf(stderr, "zorblux: %s\n", problem.c_str());
+      return 2;
+    }
+  }
+  return std::nullopt;
+}
+
+// A problem that stops the game before its window: on the terminal and in a message box.
+int Refuse(int status, const std::string& text) {
+  std::fprintf(stderr, "zorblux: %s\n", text.c_str());
+  SdlBackend::ShowError("Zorblux", text);
+  return status;
 }
 // The developer's way in: what the loading screen sets up, then straight to the game screen as level
 // select would open it.
@@ -67,9 +200,13 @@ void ApplyBreakLength() {
   local->SetSettings(settings);
 }
 // Runs the game until it quits (nothing) or a file is dropped on its window (that file).
-std::optional<std::string> RunGame(SdlBackend& backend, bool fps, std::int32_t level) {
+std::optional<std::string> RunGame(SdlBackend& backend, bool fps, std::int32_t level,
+                                   const std::shared_ptr<PrefsStore>& store, const std::string& gamesService) {
+  // The save's one connection, again after a replay watched on stores of its own.
+  PlayerPrefsX::UseStore(store);
   World world;
   ApplyBreakLength();
+  InstallGamesService(GamesServiceUrl(gamesService), store);
   RegisterGameComponents();
   RegisterGameScenes(world);
   world.LoadSceneNow(kStartScene);
@@ -81,7 +218,7 @@ std::optional<std::string> RunGame(SdlBackend& backend, bool fps, std::int32_t l
     const Renderer* drawing = world.FindSystem<Renderer>();
     return drawing != nullptr ? drawing->LastScreenshot() : std::string();
   };
-  toast->saveIsVolatile = [] { return PlayerPrefsX::Store().InMemory(); };
+  toast->saveNotice = [store] { return store->Notice(); };
   if (level > 0) OpenLevel(world, level);
   std::optional<std::string> dropped;
   while (!dropped && !Application::QuitRequested()) {
@@ -120,57 +257,29 @@ bool WatchReplay(SdlBackend& backend, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  WindowOptions window;
-  std::int32_t level = 0;
-  bool fps = false;
-  std::optional<std::string> replay;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      PrintHelp();
-      return 0;
-    } else if (arg == "--version") {
-      std::printf("zorblux %s\n", AppPaths::Version().c_str());
-      return 0;
-    } else if (arg == "--data-dir") {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "zorblux: --data-dir needs a folder\n");
-        return 2;
-      }
-      AppPaths::SetDataDir(argv[++i]);
-    } else if (arg == "--fullscreen") {
-      window.fullscreen = true;
-    } else if (arg == "--dev") {
-      Application::SetDevMode(true);
-    } else if (arg == "--fps") {
-      fps = true;
-    } else if (arg == "--verbose") {
-      Log::SetVerbose(true);
-    } else if (arg == "--level") {
-      // A missing or out-of-range number is the caller's mistake: say so here, not in the log.
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "zorblux: --level needs a level number, 1 to %d\n", Constants::MAX_LEVEL);
-        return 2;
-      }
-      char* end = nullptr;
-      const long n = std::strtol(argv[++i], &end, 10);
-      if (end == argv[i] || *end != '\0' || n < 1 || n > Constants::MAX_LEVEL) {
-        std::fprintf(stderr, "zorblux: --level %s: no such level (levels are 1 to %d)\n", argv[i],
-                     Constants::MAX_LEVEL);
-        return 2;
-      }
-      level = static_cast<std::int32_t>(n);
-    } else if (arg == "--replay") {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "zorblux: --replay needs a replay file\n");
-        return 2;
-      }
-      replay = argv[++i];
-    } else {
-      std::fprintf(stderr, "zorblux: unknown option %s (try --help)\n", arg.c_str());
-      return 2;
-    }
-  }
+  Choices choices;
+  if (const auto exit = ParseCommandLine(argc, argv, choices)) return *exit;
+  if (choices.dataDir) AppPaths::SetDataDir(*choices.dataDir);
+  WindowOptions& window = choices.window;
+  std::int32_t level = choices.level;
+  const bool fps = choices.fps;
+  std::optional<std::string> replay = choices.replay;
+
+  // One game per save: a second copy of the game stops here, before it writes anything (its log
+  // included), and says who holds the save.
+  std::string lockProblem;
+  std::unique_ptr<DataDirLock> lock = DataDirLock::Take(AppPaths::DataDir(), "zorblux", lockProblem);
+  if (!lock && lockProblem.find(" is in use by ") != std::string::npos)
+    return Refuse(1, Escaped(lockProblem) + ": close it first, then start Zorblux again");
+  // A folder asked for by name that cannot hold the save is a mistake to say, not a game to lose.
+  const auto unusable = [&](const std::string& why) {
+    return Refuse(2, "the data directory " + Escaped(*choices.dataDir) + " cannot hold the save (" + why + ")");
+  };
+  if (choices.dataDir && !lock) return unusable(Escaped(lockProblem));
+  std::shared_ptr<PrefsStore> store = PrefsStore::Open(AppPaths::DataDir());
+  if (choices.dataDir && store->InMemory()) return unusable("see the lines above");
+  PlayerPrefsX::UseStore(store);
+
   Log::OpenFile(AppPaths::DataDir() + "/zorblux.log");
   Log::Debug("Zorblux " + AppPaths::Version() + ", assets " + AppPaths::AssetDir() + ", data " + AppPaths::DataDir());
 
@@ -181,9 +290,9 @@ int main(int argc, char** argv) {
   window.fullscreen = window.fullscreen || saved.fullscreen;
 
   window.iconFile = AppPaths::AssetDir() + "/Icons/zorblux.png";
+  window.sound = true;  // opened once the first frame is shown; no device: one log line, silent
   SdlBackend backend;
   if (!backend.Open(window)) return 1;
-  Audio::OpenDevice();  // no device: one log line, the game plays silent
   Application::SetUrlOpener([&backend](const std::string& url) { return backend.OpenURL(url); });
   Application::SetWindowControl({[&backend] { return backend.Fullscreen(); },
                                  [&backend](bool on) { backend.SetFullscreen(on); },
@@ -194,10 +303,9 @@ int main(int argc, char** argv) {
   std::optional<std::string> watch = replay;
   for (bool quit = false; !quit;) {
     if (watch) quit = WatchReplay(backend, *watch);
-    if (!quit) watch = RunGame(backend, fps, std::exchange(level, 0));
+    if (!quit) watch = RunGame(backend, fps, std::exchange(level, 0), store, choices.gamesService);
     quit = quit || !watch;
   }
   SaveWindowSize(AppPaths::DataDir(), backend.Window());
-  Audio::CloseDevice();  // before the backend quits SDL
   return 0;
 }

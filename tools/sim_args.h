@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,8 +19,11 @@
 #include "platform/base/math.h"
 #include "platform/services/local_games_service.h"
 #include "platform/services/online_services.h"
+#include "platform/store/app_paths.h"
+#include "platform/store/data_dir_lock.h"
 #include "platform/store/json_text.h"
 #include "platform/store/prefs_store.h"
+#include "sim_options.h"
 #include "storage/player_prefs_x.h"
 
 /// The level number a file stands for: the digits ending its name ("level12.json" is 12), else none.
@@ -58,6 +63,28 @@ inline std::shared_ptr<const LevelData> LoadLevelFile(const std::string& file, s
 inline void UseScratchStores() {
   PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
   OnlineServices::SetGames(LocalGamesService::OpenInMemory());
+}
+
+/// For a command that writes into the data directory `dir`: takes its lock (held by `lock` until the
+/// command ends) and opens its store. Nothing when both worked; otherwise the exit status, 2, after
+/// one line that names the holder of the lock or the directory that cannot hold the save.
+inline std::optional<int> OpenDataDir(const std::string& command, const std::string& dir,
+                                      std::unique_ptr<DataDirLock>& lock) {
+  std::string problem;
+  // A lock already held (an earlier shot of the same run) is kept.
+  if (!lock) lock = DataDirLock::Take(dir, "zorblux-sim " + command, problem);
+  if (!lock) {
+    std::fprintf(stderr, "zorblux-sim %s: %s\n", command.c_str(), SimOptions::Escape(problem).c_str());
+    return SimOptions::kUsageError;
+  }
+  AppPaths::SetDataDir(dir);
+  if (!PlayerPrefsX::OpenStore(dir)) {
+    lock.reset();
+    std::fprintf(stderr, "zorblux-sim %s: the data directory %s cannot hold the save\n", command.c_str(),
+                 SimOptions::Quote(dir).c_str());
+    return SimOptions::kUsageError;
+  }
+  return std::nullopt;
 }
 
 /// A directory of its own for a run that was given none; removed when the run ends.

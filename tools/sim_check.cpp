@@ -160,10 +160,22 @@ int RunCheckCommand(int argc, char** argv) {
   if (number && !file) return parser.Fail("--number goes with --file");
   if (file && !number) number = LevelNumberOf(*file);
   if (file && !number) return parser.Fail("the name of " + *file + " ends in no level number; give --number N");
+  if (file) {
+    // Refused before any check runs, as `play` and `model` refuse it: a special or oversized file.
+    std::string text, error;
+    if (!ReadLevelFile(*file, text, error)) {
+      std::fprintf(stderr, "zorblux-sim check: %s\n", error.c_str());
+      return SimOptions::kUsageError;
+    }
+  }
 
   std::vector<Target> targets;
   if (file) targets.push_back({*number, *file});
-  else if (levels) targets = LevelsIn(*levels, false);
+  else if (levels) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(*levels, ec)) return parser.Fail("--levels " + SimOptions::Quote(*levels) + " is not a directory");
+    targets = LevelsIn(*levels, false);
+  }
   else targets = LevelsIn(AppPaths::AssetDir() + "/Levels", true);
   if (targets.empty()) {
     std::fprintf(stderr, "zorblux-sim check: no level files (levelN.json) found\n");
@@ -181,7 +193,7 @@ int RunCheckCommand(int argc, char** argv) {
   std::optional<SolutionsFile> solutions = SolutionsFile::Read(path, error);
   if (!solutions) {
     std::fprintf(stderr, "zorblux-sim check: %s\n", error.c_str());
-    if (solutionsPath) return 1;  // a file asked for must be readable; the default may not exist yet
+    if (solutionsPath) return SimOptions::kUsageError;  // a file asked for must be readable; the default may not exist yet
   }
 
   const std::vector<nlohmann::json> results = CheckAll(targets, solutions, options, jobs);

@@ -232,8 +232,13 @@ int RunLayoutCommand(int argc, char** argv) {
     }
     dataDir = scratch->Path();
   }
-  AppPaths::SetDataDir(*dataDir);
-  if (scratch) UseScratchStores();
+  std::unique_ptr<DataDirLock> lock;
+  if (scratch) {
+    AppPaths::SetDataDir(*dataDir);
+    UseScratchStores();
+  } else if (const auto exit = OpenDataDir("layout", *dataDir, lock)) {
+    return *exit;
+  }
 
   // The scene's own log would drown the layout; its errors go to stderr at the end.
   Log::SetEcho(false);

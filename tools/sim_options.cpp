@@ -11,9 +11,19 @@
 
 namespace {
 
-// strtoll and strtod skip leading blanks; a value with them is not a clean number.
+// strtoll and strtod skip leading blanks and take a leading plus; a value with them is not a clean
+// number.
 bool StartsClean(const std::string& text) {
-  return !text.empty() && !(text[0] == ' ' || (text[0] >= '\t' && text[0] <= '\r'));
+  return !text.empty() && !(text[0] == ' ' || text[0] == '+' || (text[0] >= '\t' && text[0] <= '\r'));
+}
+
+// Bytes of the UTF-8 sequence that starts at `at`, or 0 when none does.
+std::size_t Utf8Length(const std::string& text, std::size_t at) {
+  const auto c = static_cast<unsigned char>(text[at]);
+  std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+  for (std::size_t k = 1; k < length; ++k)
+    if (at + k >= text.size() || (static_cast<unsigned char>(text[at + k]) & 0xc0) != 0x80) return 0;
+  return length;
 }
 
 std::string FormatBound(double v) {
@@ -29,23 +39,46 @@ SimOptions::SimOptions(std::string command, std::string synopsis, std::string he
   if (help_.empty()) help_ = "Usage: " + synopsis_ + "\n";
 }
 
-std::string SimOptions::Quote(const std::string& text) {
-  constexpr std::size_t kMaxShown = 80;
-  std::string out = "\"";
-  for (std::size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
+std::string SimOptions::Escape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7f) {
+    const std::size_t length = Utf8Length(text, i);
+    if (length == 0 || c < 0x20 || c == 0x7f) {
       char buffer[8];
       std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
       out += buffer;
+      ++i;
     } else {
-      out += static_cast<char>(c);
+      out.append(text, i, length);
+      i += length;
     }
   }
-  if (text.size() > kMaxShown) out += "...";
+  return out;
+}
+
+std::string SimOptions::Quote(const std::string& text) {
+  constexpr std::size_t kMaxShown = 80;
+  std::string out = "\"";
+  std::size_t i = 0;
+  while (i < text.size() && i < kMaxShown) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = Utf8Length(text, i);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+      ++i;
+    } else if (length == 0 || c < 0x20 || c == 0x7f) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+      out += buffer;
+      ++i;
+    } else {
+      out.append(text, i, length);
+      i += length;
+    }
+  }
+  if (i < text.size()) out += "...";
   return out + "\"";
 }
 

@@ -66,6 +66,9 @@ class SimOptions {
   /// `text` quoted for an error line: control characters escaped so the line stays one line, long
   /// texts shortened.
   static std::string Quote(const std::string& text);
+  /// `text` with control bytes and bytes that are not UTF-8 escaped as \xNN, so a message stays one
+  /// line of valid text.
+  static std::string Escape(const std::string& text);
 
  private:
   // Reads `value` into the bound variable; an empty answer, or the problem.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <sstream>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -26,6 +28,7 @@
 #include "sim/headless_play.h"
 #include "platform/store/json_text.h"
 #include "platform/store/prefs_store.h"
+#include "platform/store/bounded_file.h"
 #include "sim_args.h"
 #include "sim_commands.h"
 #include "sim_options.h"
@@ -223,7 +226,7 @@ bool SaveReplay(const Shot& shot, const HeadlessPlay::Result& result, std::strin
 }
 
 // Plays one shot as a `play` run of its own would, and prints its report line; the exit status.
-int PlayShot(Shot shot, std::string& problem) {
+int PlayShot(Shot shot, std::string& problem, std::map<std::string, std::unique_ptr<DataDirLock>>& locks) {
   LogCapture log;
   // Never the player's own save: a store of its own when none is given.
   std::optional<ScratchDir> scratch;
@@ -236,8 +239,13 @@ int PlayShot(Shot shot, std::string& problem) {
     }
     shot.dataDir = scratch->Path();
   }
-  AppPaths::SetDataDir(*shot.dataDir);
-  if (scratch) UseScratchStores();
+  if (scratch) {
+    AppPaths::SetDataDir(*shot.dataDir);
+    UseScratchStores();
+  } else if (const auto exit = OpenDataDir("play", *shot.dataDir, locks[*shot.dataDir])) {
+    problem = "the data directory " + SimOptions::Quote(*shot.dataDir) + " cannot be used";
+    return *exit;
+  }
   // As in a new process: no level model from an earlier shot.
   shot.options.model.reset();
   int status = 0;
@@ -256,6 +264,15 @@ int PlayShot(Shot shot, std::string& problem) {
                    static_cast<double>(result.release.x), static_cast<double>(result.release.y));
     if (result.ok) {
       std::printf("%s\n", Report(result).c_str());
+    } else if (shot.file) {
+      // The model read the file but the level cannot be built from it: the file is refused, by its name.
+      problem = "level file " + SimOptions::Quote(*shot.file) + " refused: " + result.error;
+      Log::Error("zorblux-sim play: " + problem);
+      status = SimOptions::kUsageError;
+    } else if (log.Contains("not found: back to level select")) {
+      problem = "no level " + std::to_string(*shot.level) + ": " + result.error;
+      Log::Error("zorblux-sim play: " + problem);
+      status = SimOptions::kUsageError;
     } else {
       Log::Error("zorblux-sim play: " + result.error);
       problem = result.error;
@@ -328,16 +345,34 @@ void ShotError(std::size_t lineNumber, const std::string& problem) {
 
 // zorblux-sim play --shots FILE: one shot a line, each as its own `play` run would play it.
 int PlayShots(const std::string& path, const std::optional<std::string>& dataDir) {
-  std::ifstream file;
-  if (path != "-") file.open(path);
-  std::istream& in = path == "-" ? std::cin : file;
-  if (!in) {
-    std::fprintf(stderr, "zorblux-sim play: cannot read the shots file %s\n", SimOptions::Quote(path).c_str());
-    return 1;
+  // Bounded: a shots file is a regular file of at most kMaxShotsBytes; from stdin, each line is bounded.
+  constexpr std::size_t kMaxShotsBytes = 64u << 20, kMaxLineBytes = 1u << 20;
+  std::istringstream file;
+  if (path != "-") {
+    std::string problem;
+    std::optional<std::string> bytes = ReadBoundedFile(path, kMaxShotsBytes, problem);
+    if (!bytes) {
+      std::fprintf(stderr, "zorblux-sim play: the shots file %s is refused: %s\n", SimOptions::Quote(path).c_str(),
+                   problem.c_str());
+      return SimOptions::kUsageError;
+    }
+    file.str(std::move(*bytes));
   }
+  std::istream& in = path == "-" ? std::cin : file;
+  std::map<std::string, std::unique_ptr<DataDirLock>> locks;
   int worst = 0;
   std::string text;
-  for (std::size_t lineNumber = 1; std::getline(in, text); ++lineNumber) {
+  bool tooLong = false;
+  const auto nextLine = [&in, &tooLong](std::string& line) {
+    line.clear();
+    for (int c; (c = in.get()) != EOF;) {
+      if (c == '\n') return true;
+      if (line.size() >= kMaxLineBytes) return !(tooLong = true);
+      line += static_cast<char>(c);
+    }
+    return !line.empty();
+  };
+  for (std::size_t lineNumber = 1; nextLine(text); ++lineNumber) {
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
     const std::string where = path + " line " + std::to_string(lineNumber);
     std::string problem;
@@ -362,14 +397,19 @@ int PlayShots(const std::string& path, const std::optional<std::string>& dataDir
       continue;
     }
     if (!shot.dataDir) shot.dataDir = dataDir;  // the line's own, else the command line's
-    const int status = PlayShot(std::move(shot), problem);
+    const int status = PlayShot(std::move(shot), problem, locks);
     if (status != 0) {
       if (problem.empty()) problem = "the shot could not be played";
       std::fprintf(stderr, "zorblux-sim play: %s: %s\n", where.c_str(), problem.c_str());
       ShotError(lineNumber, problem);
       worst = std::max(worst, status);
     }
+  }  if (tooLong) {
+    std::fprintf(stderr, "zorblux-sim play: the shots in %s are refused: a line longer than %zu bytes\n",
+                 SimOptions::Quote(path).c_str(), kMaxLineBytes);
+    worst = SimOptions::kUsageError;
   }
+
   return worst;
 }
 
@@ -390,5 +430,6 @@ int RunPlayCommand(int argc, char** argv) {
   Shot shot;
   std::string problem;
   if (const auto exit = ReadShot(argc, argv, {}, shot, problem)) return *exit;
-  return PlayShot(std::move(shot), problem);
+  std::map<std::string, std::unique_ptr<DataDirLock>> locks;
+  return PlayShot(std::move(shot), problem, locks);
 }

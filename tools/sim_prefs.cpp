@@ -10,6 +10,7 @@
 #include "platform/store/app_paths.h"
 #include "platform/base/log.h"
 #include "platform/core/world.h"
+#include "sim_args.h"
 #include "sim_commands.h"
 #include "sim_options.h"
 #include "storage/data_manager.h"
@@ -84,9 +85,9 @@ int RunPrefsCommand(int argc, char** argv) {
   options.Text("--data-dir", dataDir).Rest("OP", args);
   if (const auto exit = options.Parse(argc, argv)) return *exit;
   const auto Usage = [&options](const std::string& problem) { return options.Fail(problem); };
-  if (dataDir) AppPaths::SetDataDir(*dataDir);
   // A store in memory would answer every write with true and keep nothing: that is a failure here.
-  if (!PlayerPrefsX::OpenStore(AppPaths::DataDir())) return 1;
+  std::unique_ptr<DataDirLock> lock;
+  if (const auto exit = OpenDataDir("prefs", dataDir.value_or(AppPaths::DataDir()), lock)) return *exit;
 
   const std::string op = args[0];
   const size_t extra = args.size() - 1;

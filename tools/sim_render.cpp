@@ -467,8 +467,9 @@ int RunRenderCommand(int argc, char** argv) {
   Log::SetEcho(false);
   LogCapture log;
   ScratchDir scratch;
+  std::unique_ptr<DataDirLock> lock;
   if (dataDir) {
-    AppPaths::SetDataDir(*dataDir);
+    if (const auto exit = OpenDataDir("render", *dataDir, lock)) return *exit;
   } else if (!scratch.Path().empty()) {
     AppPaths::SetDataDir(scratch.Path());
   }
@@ -489,5 +490,10 @@ int RunRenderCommand(int argc, char** argv) {
   PlayerPrefsX::Reset();
   for (const LogLine& line : log.Lines())
     if (line.level == LogLevel::Error) std::fprintf(stderr, "[error] %s\n", line.text.c_str());
+  // A file the model read but the level could not be built from is refused, by its own name.
+  if (file && status == 1 && log.Contains("refused")) {
+    std::fprintf(stderr, "zorblux-sim render: level file %s refused\n", SimOptions::Quote(*file).c_str());
+    status = SimOptions::kUsageError;
+  }
   return status;
 }

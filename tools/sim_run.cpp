@@ -11,6 +11,7 @@
 #include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "platform/core/world.h"
+#include "sim_args.h"
 #include "sim_commands.h"
 #include "sim_options.h"
 
@@ -31,7 +32,9 @@ int RunSceneCommand(int argc, char** argv) {
       .Integer("--seed", seed, 0, std::numeric_limits<std::int64_t>::max())
       .Flag("--dev", dev);
   if (const auto exit = options.Parse(argc, argv)) return *exit;
-  if (dataDir) AppPaths::SetDataDir(*dataDir);
+  std::unique_ptr<DataDirLock> lock;
+  if (dataDir)
+    if (const auto exit = OpenDataDir("run", *dataDir, lock)) return *exit;
   if (seed) Random::Seed(*seed);
   if (dev) Application::SetDevMode(true);
 

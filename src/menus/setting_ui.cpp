@@ -1,6 +1,9 @@
 #include "menus/setting_ui.h"
 
 #include "platform/audio/audio.h"
+#include "platform/core/game_object.h"
+#include "platform/store/prefs_store.h"
+#include "platform/ui/text.h"
 #include "platform/core/component_registry.h"
 #include "platform/ui/toggle.h"
 #include "storage/game_settings.h"
@@ -22,6 +25,7 @@ void SettingUI::Listen() {
 }
 
 void SettingUI::Init() {
+  if (Text* line = notSaved.Get()) line->gameObject()->SetActive(false);
   const bool music = PlayerPrefsX::GetBool(store_keys::kMusic, true);
   // Quietly: opening the panel shows the stored choice, it does not make one.
   if (Toggle* on = onSound.Get()) on->SetIsOnWithoutNotify(music);
@@ -37,8 +41,8 @@ void SettingUI::OnSound(bool value) {
     return;
   }
   Audio::SetMasterVolume(GameSettings::MasterVolume(true, GameSettings::StoredEffectsVolume()));
-  PlayerPrefsX::SetBool(store_keys::kMusic, true);
   if (Toggle* off = offSound.Get()) off->SetIsOnWithoutNotify(false);
+  Store(true);
 }
 
 void SettingUI::OffSound(bool value) {
@@ -48,8 +52,28 @@ void SettingUI::OffSound(bool value) {
     return;
   }
   Audio::SetMasterVolume(0.0f);
-  PlayerPrefsX::SetBool(store_keys::kMusic, false);
   if (Toggle* on = onSound.Get()) on->SetIsOnWithoutNotify(false);
+  Store(false);
+}
+
+void SettingUI::Store(bool music) {
+  Text* line = notSaved.Get();
+  if (PlayerPrefsX::SetBool(store_keys::kMusic, music)) {
+    const bool volatileSave = PlayerPrefsX::Store().Volatile();
+    if (line != nullptr) {
+      line->text = PrefsStore::kNotKeptLine;
+      line->gameObject()->SetActive(volatileSave);
+    }
+    return;
+  }
+  // What the switch shows is what the next start will do.
+  Init();
+  Audio::SetMasterVolume(GameSettings::MasterVolume(PlayerPrefsX::GetBool(store_keys::kMusic, true),
+                                                    GameSettings::StoredEffectsVolume()));
+  if (line != nullptr) {
+    line->text = kNotSavedText;
+    line->gameObject()->SetActive(true);
+  }
 }
 
 void SettingUI::ReadFields(FieldReader& reader) {

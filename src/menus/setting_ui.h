@@ -4,12 +4,18 @@
 #include "platform/core/component.h"
 #include "platform/base/object_ref.h"
 
+class Text;
+
 class Toggle;
 
 class SettingUI : public Component {
  public:
   Ref<Toggle> onSound;   // the sound-on toggle
   Ref<Toggle> offSound;  // the sound-off toggle
+  Ref<Text> notSaved;  // NOT SAVED while the last choice could not be stored; in a session kept in
+                       // memory only, that progress will not be kept
+
+  static constexpr const char* kNotSavedText = "NOT SAVED";
 
   /// Listens to both toggles' value changes.
   void Awake() override;
@@ -27,5 +33,8 @@ class SettingUI : public Component {
 
  private:
   void Listen();
+  /// Stores the flag; on a store failure the switch, the volume and the icon go back to what the store
+  /// holds and NOT SAVED shows.
+  void Store(bool music);
   bool listening_ = false;
 };

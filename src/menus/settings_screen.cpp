@@ -8,6 +8,8 @@
 #include "platform/core/world.h"
 #include "platform/store/app_paths.h"
 #include "platform/ui/text.h"
+#include "playfield/shake_object.h"
+#include "playfield/wall.h"
 #include "storage/player_prefs_x.h"
 #include "storage/store_keys.h"
 
@@ -78,6 +80,9 @@ void SettingsScreen::StepWindowSize(int steps) {
 
 void SettingsScreen::ToggleReducedMotion() {
   settings_.reducedMotion = !settings_.reducedMotion;
+  // A level paused under the settings takes it at once; a new one reads it as it is built.
+  for (Wall* wall : world().FindObjectsOfType<Wall>(true)) wall->flashes = !settings_.reducedMotion;
+  for (ShakeObject* shake : world().FindObjectsOfType<ShakeObject>(true)) shake->still = settings_.reducedMotion;
   Store();
 }
 

@@ -14,6 +14,8 @@ void Toast::Show(std::string text, float seconds) {
 void Toast::Start() {
   if (screenshotPath) lastScreenshot_ = screenshotPath();  // only new ones are news
   if (saveIsVolatile && saveIsVolatile()) Show(kVolatileWarning, kWarningSeconds);
+  if (saveNotice)
+    if (std::string notice = saveNotice(); !notice.empty()) Show(std::move(notice), kWarningSeconds);
 }
 
 void Toast::Update() {

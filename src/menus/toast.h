@@ -17,6 +17,8 @@ class Toast : public Component {
   std::function<std::string()> screenshotPath;
   /// Whether the save lives in memory only; checked once, at start.
   std::function<bool()> saveIsVolatile;
+  /// What the player must know about the save (kept aside, not kept); shown once, at start, when not "".
+  std::function<std::string()> saveNotice;
 
   /// Shows `text` for `seconds`, in place of any message shown now.
   void Show(std::string text, float seconds = kSeconds);

@@ -204,7 +204,7 @@ Routine GameController::WinRoutine() {
                            values.GameStar, values.GameTime};
     DataManager* data = DataManager::Instance();
     const WinSave::Answer answer =
-        WinSave::Save(win, Constants::GoldBonus, data != nullptr ? &data->playerData : nullptr);
+        WinSave::Save(win, Constants::GoldBonus, data);
     saved = answer.saved;
     bonusMoney = answer.bonus;
     values.NewRecord = answer.newRecord;
@@ -233,7 +233,17 @@ void GameController::CalBonusMoney() {
 }
 
 void GameController::BonusMoney() {
-  if (DataManager* data = DataManager::Instance()) data->AddMoney(bonusMoney);
+  DataManager* data = DataManager::Instance();
+  if (data == nullptr || !data->AddMoney(bonusMoney)) {
+    // Not paid: the record is back to what the store holds, and the offer is spent.
+    RoundEvent refused{RoundEventType::BonusGranted};
+    refused.bonus = bonusMoney;
+    refused.saved = false;
+    refused.second = canBonusMoney;
+    canBonusMoney = false;
+    round_->Emit(refused);
+    return;
+  }
   GrantBonus();
 }
 

@@ -29,7 +29,7 @@ struct RoundEvent {
   RoundEventType type = RoundEventType::Built;
   Vec3 position;           // Bounced, CrystalTaken: world units
   std::int32_t bonus = 0;  // WinRevealed, BonusGranted: the win's bonus money
-  bool saved = true;       // WinRevealed: the store kept the win
+  bool saved = true;       // WinRevealed, BonusGranted: the store kept the win, or the grant
   bool offer = false;      // WinRevealed, LoseRevealed: a rewarded video is offered
   bool replaying = false;  // WinRevealed, LoseRevealed: the attempt replays a launch
   bool second = false;     // BonusGranted: the second grant, which retires the offer

@@ -1,5 +1,7 @@
 #include "scenes/game_scene.h"
 
+#include "platform/store/prefs_store.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -24,7 +26,11 @@
 #include "menus/key_focus_row.h"
 #include "menus/pause_keys.h"
 #include "screens/level_loading.h"
+#include "input/hint_line.h"
+#include "screens/btn_hint.h"
+#include "screens/btn_save_replay.h"
 #include "screens/lose_show.h"
+#include "screens/replay_keeper.h"
 #include "screens/round_hud.h"
 #include "screens/win_show.h"
 #include "screens/rewarded_break_overlay.h"
@@ -216,22 +222,26 @@ GameObject* SafeArea(World& world, GameObject* panel) {
 GameObject* MakePausePanel(World& world, GameObject* canvas, BtnPause* pause) {
   // The dim covers the playfield and the pause button.
   const Panel shape = MakePanel(world, "PausePanel", canvas,
-                                {.boxSize = {760, 1000}, .boxColor = kPanel, .content = SafeArea, .title = "PAUSED",
+                                {.boxSize = {760, 1150}, .boxColor = kPanel, .content = SafeArea, .title = "PAUSED",
                                  .titleSize = 84, .titleColor = Color::White(), .titleBox = {600, 120}});
   GameObject* panel = shape.root;
   GameObject* box = shape.box;
 
-  GameObject* resume = ButtonNode(world, "BtnResume", box, kCentre, {0, 240}, {520, 130}, "button-wide", "RESUME");
+  GameObject* resume = ButtonNode(world, "BtnResume", box, kCentre, {0, 300}, {520, 130}, "button-wide", "RESUME");
   resume->GetComponent<Button>()->onClick.AddListener(pause, [button = Ref<BtnPause>(pause)] {
     if (BtnPause* b = button.Get()) b->Resume();
   });
   GameObject* settingsButton =
-      ButtonNode(world, "BtnSettings", box, kCentre, {0, 90}, {520, 130}, "button-wide", "SETTINGS");
-  ButtonNode(world, "BtnRestart", box, kCentre, {0, -60}, {520, 130}, "button-wide", "RESTART")
+      ButtonNode(world, "BtnSettings", box, kCentre, {0, 150}, {520, 130}, "button-wide", "SETTINGS");
+  const std::string hintCaption = "HINT (" + std::to_string(BtnHint::Price()) + ")";
+  ButtonNode(world, "BtnHint", box, kCentre, {0, 0}, {520, 130}, "button-wide", hintCaption.c_str())
+      ->AddComponent<BtnHint>()
+      ->paid = true;
+  ButtonNode(world, "BtnRestart", box, kCentre, {0, -150}, {520, 130}, "button-wide", "RESTART")
       ->AddComponent<BtnReset>();
-  ButtonNode(world, "BtnLevels", box, kCentre, {0, -210}, {520, 130}, "button-wide", "LEVELS")
+  ButtonNode(world, "BtnLevels", box, kCentre, {0, -300}, {520, 130}, "button-wide", "LEVELS")
       ->AddComponent<BtnBackToLevel>();
-  ButtonNode(world, "BtnMenu", box, kCentre, {0, -360}, {520, 130}, "button-wide", "MENU")->AddComponent<BtnBackToMain>();
+  ButtonNode(world, "BtnMenu", box, kCentre, {0, -450}, {520, 130}, "button-wide", "MENU")->AddComponent<BtnBackToMain>();
   pause->pauseObj = panel;
   panel->SetActive(false);
   // Over the pause panel, so the level waits while the settings change.
@@ -258,6 +268,7 @@ struct WinPanel {
   GameObject* buttons;
   Text* money;
   Text* bonus;
+  Text* notKept;
   Button* doubleBonus;
   BtnNextLevel* next;
 };
@@ -321,6 +332,8 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
   money->AddComponent<CountMoney>()->lbMoney = moneyLabel;
 
   Text* bonus = Label(Node(world, "BonusLabel", box, kTop, {0, -840}, {400, 80}), "+0", 56, kGold);
+  Text* notKept = Label(Node(world, "NotKeptLabel", box, kTop, {0, -880}, {760, 36}), PrefsStore::kNotKeptLine, 28, kGold);
+  notKept->gameObject()->SetActive(false);
 
   // Beside the level and the time, clear of the stars and the title.
   GameObject* stamp = Node(world, "NewRecord", box, kTopRight, {-120, -560}, {200, 200});
@@ -337,19 +350,21 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
 
   // Shown by the win sequence 2 s after the panel.
   GameObject* buttons = Node(world, "Buttons", box, kTop, {0, -1200}, {860, 200});
-  NamedButton(world, "BtnLevels", buttons, {-340, 0}, 150, "icon-levels", "LEVELS")->AddComponent<BtnBackToLevel>();
-  NamedButton(world, "BtnRestart", buttons, {-170, 0}, 150, "icon-restart", "RESTART")->AddComponent<BtnReset>();
-  GameObject* next = NamedButton(world, "BtnNext", buttons, {0, 0}, 150, "icon-next", "NEXT");
+  NamedButton(world, "BtnLevels", buttons, {-360, 0}, 130, "icon-levels", "LEVELS")->AddComponent<BtnBackToLevel>();
+  NamedButton(world, "BtnRestart", buttons, {-216, 0}, 130, "icon-restart", "RESTART")->AddComponent<BtnReset>();
+  GameObject* next = NamedButton(world, "BtnNext", buttons, {-72, 0}, 130, "icon-next", "NEXT");
   next->GetComponent<Image>()->sprite = "button-round-gold";  // the way on stands out
   auto* onward = next->AddComponent<BtnNextLevel>();
-  NamedButton(world, "BtnReplay", buttons, {170, 0}, 150, "icon-watch-replay", "REPLAY")->AddComponent<BtnReplay>();
-  NamedButton(world, "BtnShare", buttons, {340, 0}, 150, "icon-share", "SHARE")->AddComponent<BtnSocial>()->function =
+  NamedButton(world, "BtnReplay", buttons, {72, 0}, 130, "icon-watch-replay", "REPLAY")->AddComponent<BtnReplay>();
+  NamedButton(world, "BtnSaveReplay", buttons, {216, 0}, 130, "icon-save-replay", "SAVE REPLAY")
+      ->AddComponent<BtnSaveReplay>();
+  NamedButton(world, "BtnShare", buttons, {360, 0}, 130, "icon-share", "SHARE")->AddComponent<BtnSocial>()->function =
       "twitter";
   buttons->AddComponent<KeyFocusRow>();
   buttons->SetActive(false);
 
   panel->SetActive(false);
-  return {panel, buttons, moneyLabel, bonus, doubleBonus->GetComponent<Button>(), onward};
+  return {panel, buttons, moneyLabel, bonus, notKept, doubleBonus->GetComponent<Button>(), onward};
 }
 
 // After the last level: the end of the game, in place of a next level.
@@ -377,6 +392,7 @@ GameObject* MakeEndingPanel(World& world, GameObject* canvas) {
 struct LosePanel {
   GameObject* panel;
   Button* revive;
+  GameObject* hint;
 };
 LosePanel MakeLosePanel(World& world, GameObject* canvas) {
   const Panel shape = MakePanel(world, "LosePanel", canvas,
@@ -397,12 +413,19 @@ LosePanel MakeLosePanel(World& world, GameObject* canvas) {
   Image* waiting = Picture(ring, "countdown-ring", Color::White(), false);
   waiting->fillMethod = FillMethod::Radial;
 
+  // Free after three losses in a row (the hint shows it then): a retry with the proven shot drawn.
+  GameObject* hintButton = ButtonNode(world, "BtnHint", box, kCentre, {0, -110}, {520, 120}, "button-wide", "HINT");
+  hintButton->AddComponent<BtnHint>();
+  hintButton->SetActive(false);
+
   GameObject* buttons = Node(world, "Buttons", box, {0.5f, 0.0f}, {0, 200}, {860, 200});
-  NamedButton(world, "BtnLevels", buttons, {-315, 0}, 170, "icon-levels", "LEVELS")->AddComponent<BtnBackToLevel>();
-  NamedButton(world, "BtnRestart", buttons, {-105, 0}, 170, "icon-restart", "RESTART")->AddComponent<BtnReset>();
-  NamedButton(world, "BtnReplay", buttons, {105, 0}, 170, "icon-watch-replay", "REPLAY")->AddComponent<BtnReplay>();
+  NamedButton(world, "BtnLevels", buttons, {-340, 0}, 150, "icon-levels", "LEVELS")->AddComponent<BtnBackToLevel>();
+  NamedButton(world, "BtnRestart", buttons, {-170, 0}, 150, "icon-restart", "RESTART")->AddComponent<BtnReset>();
+  NamedButton(world, "BtnReplay", buttons, {0, 0}, 150, "icon-watch-replay", "REPLAY")->AddComponent<BtnReplay>();
+  NamedButton(world, "BtnSaveReplay", buttons, {170, 0}, 150, "icon-save-replay", "SAVE REPLAY")
+      ->AddComponent<BtnSaveReplay>();
   // After a loss the share message names the level only.
-  NamedButton(world, "BtnShare", buttons, {315, 0}, 170, "icon-share", "SHARE")->AddComponent<BtnSocial>()->function =
+  NamedButton(world, "BtnShare", buttons, {340, 0}, 150, "icon-share", "SHARE")->AddComponent<BtnSocial>()->function =
       "twitter";
   buttons->AddComponent<KeyFocusRow>();
 
@@ -414,7 +437,7 @@ LosePanel MakeLosePanel(World& world, GameObject* canvas) {
   lose->waitingIcon = waiting;
 
   panel->SetActive(false);
-  return {panel, revive->GetComponent<Button>()};
+  return {panel, revive->GetComponent<Button>(), hintButton};
 }
 
 // R restarts (from a result or pause panel, or during the shot itself); N, or Enter with nothing focused,
@@ -498,6 +521,7 @@ void BuildGameScene(World& world) {
   auto* hudLook = control->AddComponent<RoundHud>();
   auto* winLook = control->AddComponent<WinShow>();
   auto* loseLook = control->AddComponent<LoseShow>();
+  control->AddComponent<ReplayKeeper>();  // the best run of each level, kept when a record is beaten
   auto* loadingLook = control->AddComponent<LevelLoading>();
   auto* input = control->AddComponent<InputController>();
   input->MaxSpeed = kMaxLaunchSpeed;
@@ -522,6 +546,23 @@ void BuildGameScene(World& world) {
   gauge->power = bar;
   gauge->cap = tick;
   input->aimGauge = gauge;
+  // The hint: the proven shot as a ghost of the aim line and its power, until the player presses.
+  auto* hint = control->AddComponent<HintLine>();
+  hint->input = input;
+  GameObject* ghostAim = world.CreateGameObject("HintAim", control);
+  auto* ghostGauge = ghostAim->AddComponent<AimGauge>();
+  auto* ghostBar = world.CreateGameObject("HintPower", ghostAim)->AddComponent<LineRenderer>();
+  ghostBar->width = 0.16f;
+  ghostBar->sortingOrder = 5;
+  ghostBar->startColor = ghostBar->endColor = {1, 1, 1, 0.4f};
+  ghostBar->SetEnabled(false);
+  auto* ghostTick = world.CreateGameObject("HintCap", ghostAim)->AddComponent<LineRenderer>();
+  ghostTick->width = 0.07f;
+  ghostTick->sortingOrder = 5;
+  ghostTick->SetEnabled(false);
+  ghostGauge->power = ghostBar;
+  ghostGauge->cap = ghostTick;
+  hint->gauge = ghostGauge;
   // The same aim by the arrow keys or a game controller.
   auto* keyAim = control->AddComponent<KeyAim>();
   keyAim->input = input;
@@ -553,6 +594,7 @@ void BuildGameScene(World& world) {
   win.next->endingObj = ending;
   BackKey::Create(world, {ending->FindChild("SafeArea/Box/BtnMenu")});  // Esc on the ending: the menu
   const LosePanel lose = MakeLosePanel(world, canvas);
+  hint->loseButton = lose.hint;
   GameObject* settings = MakePausePanel(world, canvas, hud.pause);
   auto* pauseKeys = world.CreateGameObject("PauseKeys")->AddComponent<PauseKeys>();
   pauseKeys->pauseButton = hud.pause;
@@ -584,6 +626,7 @@ void BuildGameScene(World& world) {
   winLook->watchAdWin = win.doubleBonus;
   winLook->groupButtonWin = win.buttons;
   winLook->lblBonusMoney = win.bonus;
+  winLook->lblNotKept = win.notKept;
   loseLook->loseObject = lose.panel;
   loseLook->watchAdLose = lose.revive;
   loadingLook->loadingObj = loading.overlay;
@@ -591,3 +634,30 @@ void BuildGameScene(World& world) {
 }
 
 void RegisterGameScene(World& world) { world.RegisterScene(kGameScene, BuildGameScene); }
+
+void BuildRulesGameScene(World& world) {
+  // The same objects in the same order as BuildGameScene, up to what only shows.
+  MakeCamera(world);
+  const Walls walls = MakeWalls(world, ArenaBorder());
+  GameObject* control = world.CreateGameObject("GameController");
+  control->SetLayer(kInputAreaLayer);
+  PhysicsWorld& physics = world.System<PhysicsWorld>();
+  for (int layer = 0; layer < 32; ++layer) physics.SetLayerCollision(kInputAreaLayer, layer, false);
+  auto* controller = control->AddComponent<GameController>();
+  auto* area = control->AddComponent<BoxCollider2D>();
+  area->isTrigger = true;
+  area->size = {kInputAreaSize, kInputAreaSize};
+  control->AddComponent<ReplayKeeper>();  // a beaten record keeps its run here too
+  control->AddComponent<LevelLoading>()->holdWithoutOverlay = true;
+  auto* input = control->AddComponent<InputController>();
+  input->MaxSpeed = kMaxLaunchSpeed;
+  world.CreateGameObject("AtlasManager")->AddComponent<AtlasManager>();
+
+  controller->inputController = input;
+  controller->botWall = walls.bottom;
+  controller->rightWall = walls.right;
+  controller->leftWall = walls.left;
+  controller->topWall = walls.top;
+}
+
+void UseRulesGameScene(World& world) { world.RegisterScene(kGameScene, BuildRulesGameScene); }

@@ -17,6 +17,8 @@
 #include "screens/page_arrows.h"
 #include "menus/scene_ui.h"
 #include "scenes/scene_buttons.h"
+#include "menus/hover_label.h"
+#include "screens/btn_watch_best.h"
 #include "screens/select_level.h"
 
 using namespace scene_ui;
@@ -28,9 +30,7 @@ constexpr Color kTimeFrame{0.05f, 0.06f, 0.15f, 0.85f};
 // One level's button in the look the scene gives it before it starts: open, no stars shown, the
 // time frame showing "00:00"; BtnLevel switches the parts when it starts.
 void MakeLevelButton(World& world, GameObject* grid, int level) {
-  GameObject* node = Node(world, std::to_string(level), grid, kTop, {0, 0}, kButtonSize);
-  Picture(node, "button-round");
-  node->AddComponent<Button>();
+  GameObject* node = MakeButton(world, std::to_string(level), grid, kTop, {0, 0}, kButtonSize);
   auto* button = node->AddComponent<BtnLevel>();
 
   Image* notPlayed = Picture(FullNode(world, "bgNotplay", node), "button-round-gold", Color::White(), false);
@@ -51,6 +51,14 @@ void MakeLevelButton(World& world, GameObject* grid, int level) {
   GameObject* time = Node(world, "time", node, kBottom, {0, 40}, {180, 52});
   Image* frame = Picture(time, "panel", kTimeFrame, false);
   Label(FullNode(world, "Text", time), "00:00", 36);
+
+  // Its best run, when one is kept: watched from here.
+  GameObject* watch = MakeButton(world, "Watch", node, kTopRight, {-10, -10}, {90, 90}, {.icon = "icon-watch-replay"});
+  GameObject* name = Node(world, "Name", watch, kBottom, {0, -30}, {280, 50});
+  Label(name, "WATCH BEST", 34, kGold);
+  name->SetActive(false);
+  watch->AddComponent<HoverLabel>()->label = name;
+  watch->AddComponent<BtnWatchBest>()->level = level;
 
   button->imgLock = padlock;
   button->bgLock = locked;

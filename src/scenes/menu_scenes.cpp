@@ -141,6 +141,10 @@ GameObject* MakeSettingsPanel(World& world, GameObject* canvas) {
   auto* setting = panel->AddComponent<SettingUI>();
   setting->onSound = makeToggle("SoundOn", -150, "icon-sound-on");
   setting->offSound = makeToggle("SoundOff", 150, "icon-sound-off");
+  Text* notSaved = Label(Node(world, "NotSaved", box, kCentre, {0, -260}, {700, 70}), SettingUI::kNotSavedText, 44,
+                         scene_ui::kGold);
+  notSaved->gameObject()->SetActive(false);
+  setting->notSaved = notSaved;
 
   ShowOnClick(RoundButton(world, "BtnClose", box, kTopRight, {-90, -90}, 140, "", "X", ""), panel, false);
 
@@ -200,9 +204,7 @@ void BuildMenuScene(World& world) {
   Picture(logo, "logo", Color::White(), false);
 
   // PLAY is the play sign itself, so its fade-in shows the whole button.
-  GameObject* play = Node(world, "BtnPlay", canvas, kCentre, {0, -80}, {400, 400});
-  Picture(play, "icon-play");
-  play->AddComponent<Button>();
+  GameObject* play = MakeButton(world, "BtnPlay", canvas, kCentre, {0, -80}, {400, 400}, {.sprite = "icon-play"});
   play->AddComponent<BtnMainMenu>()->function = BtnMainMenu::BtnMainFunction::PLAY;
 
   GameObject* row = Node(world, "Buttons", canvas, kBottom, {0, 330}, {1000, 240});

@@ -1,5 +1,7 @@
 #include "scenes/shop_scene.h"
 
+#include "platform/store/prefs_store.h"
+
 #include <memory>
 #include <string>
 
@@ -71,6 +73,11 @@ void BuildShopScene(World& world) {
   Label(Node(world, "Message", failPanel, kTop, {0, -150}, {760, 140}), "NOT ENOUGH MONEY", 60);
   Picture(Node(world, "Coin", failPanel, kCentre, {0, 10}, {110, 110}), "coin", Color::White(), false);
 
+  GameObject* notSaved = Popup(world, "NotSavedPopup", canvas, {820, 560}, 0.7f);
+  GameObject* notSavedPanel = notSaved->FindChild("Panel");
+  Label(Node(world, "Message", notSavedPanel, kTop, {0, -130}, {760, 100}), ShopManager::kNotSavedText, 60);
+  Label(Node(world, "Hint", notSavedPanel, kTop, {0, -230}, {760, 80}), "NOTHING WAS SPENT OR CHANGED", 40);
+
   GameObject* noVideo = Popup(world, "NotHasRewardPopup", canvas, {820, 560}, 0.7f);
   GameObject* noVideoPanel = noVideo->FindChild("Panel");
   Label(Node(world, "Message", noVideoPanel, kTop, {0, -130}, {760, 100}), "NO VIDEO AVAILABLE", 56);
@@ -84,14 +91,19 @@ void BuildShopScene(World& world) {
       Picture(Node(world, "Icon", successPanel, kCentre, {0, 60}, {240, 240}), "", Color::White(), false);
   successIcon->SetEnabled(false);  // no picture until a special skin is unlocked
   Text* successName = Label(Node(world, "Name", successPanel, kCentre, {0, -130}, {760, 90}), "", 52);
+  Text* successNotKept =
+      Label(Node(world, "NotKept", successPanel, kCentre, {0, -200}, {760, 50}), PrefsStore::kNotKeptLine, 34, kGold);
+  successNotKept->gameObject()->SetActive(false);
 
   world.CreateGameObject("AtlasManager")->AddComponent<AtlasManager>();
   auto* shop = world.CreateGameObject("ShopManager")->AddComponent<ShopManager>();
   shop->failPopup = fail;
   shop->notHasRewardPopup = noVideo;
+  shop->notSavedPopup = notSaved;
   shop->successPopup = success;
   shop->iconPopup = successIcon;
   shop->nameIconPopup = successName;
+  shop->notKeptLine = successNotKept->gameObject();
   shop->fireworks = fireworks;
   shop->skinItemPrefab = tile;
   shop->specialGroup = group;
@@ -101,7 +113,7 @@ void BuildShopScene(World& world) {
   SetClickSounds(*canvas);
   // Esc closes the video break or a popup first, as their close buttons do, else goes home.
   BackKey::Create(world, {canvas->FindChild("RewardedBreak/Screen/BtnClose"), fail->FindChild("Panel/BtnClose"),
-                          noVideo->FindChild("Panel/BtnClose"), success->FindChild("Panel/BtnClose"), home});
+                          noVideo->FindChild("Panel/BtnClose"), notSaved->FindChild("Panel/BtnClose"), success->FindChild("Panel/BtnClose"), home});
 }
 
 void RegisterShopScene(World& world) { world.RegisterScene(kShopScene, BuildShopScene); }

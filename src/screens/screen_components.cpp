@@ -15,7 +15,11 @@
 #include "screens/btn_show_reward.h"
 #include "screens/count_money.h"
 #include "screens/level_loading.h"
+#include "screens/btn_hint.h"
+#include "screens/btn_save_replay.h"
+#include "screens/btn_watch_best.h"
 #include "screens/lose_show.h"
+#include "screens/replay_keeper.h"
 #include "screens/round_hud.h"
 #include "screens/win_show.h"
 #include "screens/label_level.h"
@@ -35,6 +39,10 @@ void RegisterScreenComponents() {
   ComponentRegistry::Register<WinShow>("WinShow");
   ComponentRegistry::Register<LoseShow>("LoseShow");
   ComponentRegistry::Register<LevelLoading>("LevelLoading");
+  ComponentRegistry::Register<ReplayKeeper>("ReplayKeeper");
+  ComponentRegistry::Register<BtnSaveReplay>("BtnSaveReplay");
+  ComponentRegistry::Register<BtnHint>("BtnHint");
+  ComponentRegistry::Register<BtnWatchBest>("BtnWatchBest");
   // Win screen.
   ComponentRegistry::Register<NewRecordStamp>("NewRecordStamp");
   ComponentRegistry::Register<StarWin>("StarWin");

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "platform/store/prefs_store.h"
+#include "storage/player_prefs_x.h"
+
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -59,10 +62,19 @@ void WinShow::Revealed(const RoundEvent& event) {
     label->gameObject()->SetActive(true);
   } else {
     label->text = "+" + std::to_string(event.bonus);
+    // Saved, but only in memory: the panel must not claim more than that.
+    if (Text* notKept = lblNotKept.Get()) notKept->gameObject()->SetActive(PlayerPrefsX::Store().Volatile());
   }
 }
 
 void WinShow::Granted(const RoundEvent& event) {
+  if (!event.saved) {
+    // The video's second payment did not reach the store: nothing was paid.
+    if (Button* offer = watchAdWin.Get()) offer->interactable = false;
+    if (Text* label = lblBonusMoney.Get()) label->text = kNotSavedText;
+    SetMoneyText(CurrentMoney());
+    return;
+  }
   if (event.second) {
     if (Button* offer = watchAdWin.Get()) offer->interactable = false;
     // The video paid the bonus again: the label tells what the win brought in all.

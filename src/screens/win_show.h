@@ -23,6 +23,7 @@ class WinShow : public Component {
   Ref<Button> watchAdWin;          // the double-bonus offer
   Ref<GameObject> groupButtonWin;  // the buttons, shown at the end
   Ref<Text> lblBonusMoney;         // "+" and the bonus
+  Ref<Text> lblNotKept;            // "Progress will not be kept", in a session whose store is in memory
 
   static constexpr const char* kNotSavedText = "NOT SAVED";  // in place of the bonus when the store failed
 

@@ -4,8 +4,10 @@
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"
 #include "services/ranking_manager.h"
+#include "round/constants.h"
 #include "storage/data_manager.h"
 #include "storage/game_settings.h"
+#include "storage/progress_check.h"
 #include "storage/player_prefs_x.h"
 #include "storage/store_keys.h"
 
@@ -20,6 +22,8 @@ void RunStartUpStep(StartUpStep step) {
       if (AdManager* ads = AdManager::Instance()) ads->RequestAdsAtStartGame();
       break;
     case StartUpStep::PlayerData:
+      // Damaged progress is noticed, kept and rebuilt before anything reads or overwrites it.
+      ProgressCheck::Run(Constants::CHAPTER_DIVIDE_FACTOR, Constants::MAX_LEVEL);
       if (DataManager* data = DataManager::Instance()) data->LoadDataAtStartGame();
       break;
     case StartUpStep::GameService:

@@ -6,7 +6,9 @@
 #include "platform/ui/text.h"
 #include "shop/atlas_manager.h"
 #include "shop/skin_item.h"
+#include "platform/store/prefs_store.h"
 #include "storage/data_manager.h"
+#include "storage/player_prefs_x.h"
 
 namespace {
 void SetShown(const Ref<GameObject>& node, bool shown) {
@@ -59,36 +61,35 @@ void ShopManager::ShowMoney() {
 
 void ShopManager::UnlockSkin(SkinData skin, SkinItem* item) {
   DataManager* data = DataManager::Instance();
-  PlayerData& player = data->playerData;
   SetShown(fireworks, false);
-  // Only a positive price is paid: a skin without one is a video's reward (as its tile shows).
-  if (skin.Price > 0) {
-    if (player.Money < skin.Price) {
-      SetShown(failPopup, true);
-      return;
-    }
-    SetShown(fireworks, true);
-    player.UnlockSkin(skin);
-    data->UseMoney(skin.Price);
-    if (item != nullptr) {
-      item->Equip();
-    } else {
-      player.EquipSkin(skin);
-      data->SavePlayerData();
-    }
-    ShowPopupSucces(skin);
+  if (skin.Price > 0 && data->playerData.Money < skin.Price) {
+    SetShown(failPopup, true);
     return;
   }
-  SetShown(fireworks, true);
-  player.UnlockSkin(skin);
-  data->SavePlayerData();
-  ShowPopupSucces(skin);
-  if (item != nullptr) {
-    item->Equip();
-  } else {
-    player.EquipSkin(skin);
-    data->SavePlayerData();
+  const std::optional<SkinData> previous = data->playerData.currentSkin;
+  // Paid, owned and equipped in one write of the stored record: all of it is kept, or none.
+  switch (data->Acquire(skin)) {
+    case DataManager::Purchase::TooPoor:
+      ShowMoney();
+      SetShown(failPopup, true);
+      return;
+    case DataManager::Purchase::NotSaved:
+      ShowNotSaved();
+      return;
+    case DataManager::Purchase::Done:
+      break;
   }
+  SetShown(fireworks, true);
+  if (item != nullptr) item->ShowNowEquipped(previous);
+  ShowPopupSucces(skin);
+}
+
+void ShopManager::ShowNotSaved() {
+  SetShown(notSavedPopup, true);
+  ShowMoney();
+  if (SkinItem* item = defaultSkin.Get()) item->SetState();
+  for (const Ref<SkinItem>& ref : listSkinItem)
+    if (SkinItem* item = ref.Get()) item->SetState();
 }
 
 void ShopManager::ShowPopupSucces(const SkinData& skin) {
@@ -102,6 +103,7 @@ void ShopManager::ShowPopupSucces(const SkinData& skin) {
     }
   }
   if (Text* t = nameIconPopup.Get()) t->text = skin.NameOrEmpty() + " BALL";
+  SetShown(notKeptLine, PlayerPrefsX::Store().Volatile());
   ShowMoney();
 }
 

@@ -19,11 +19,15 @@ class Text;
 
 class ShopManager : public MonoSingleton<ShopManager> {
  public:
+  static constexpr const char* kNotSavedText = "NOT SAVED";
+
   Ref<GameObject> failPopup;          // the money does not suffice
+  Ref<GameObject> notSavedPopup;      // the store refused the change: nothing was spent or changed
   Ref<GameObject> notHasRewardPopup;  // no video available
   Ref<GameObject> successPopup;       // the unlocked skin
   Ref<Image> iconPopup;               // its picture
   Ref<Text> nameIconPopup;            // its name line
+  Ref<GameObject> notKeptLine;        // in the success popup: the store is in memory, nothing is kept
   Ref<GameObject> fireworks;          // celebration shown on an unlock
   std::shared_ptr<const Template> skinItemPrefab;  // the Special tiles' template
   Ref<GameObject> specialGroup;       // parent of the Special tiles, laid out in child order
@@ -38,11 +42,15 @@ class ShopManager : public MonoSingleton<ShopManager> {
   /// Shows the money, then makes the Special group's tiles, one a frame.
   void LoadData();
   /// Buys `skin` (price above 0) or grants it (a video's reward), equips it with `item` and shows the
-  /// success popup; not enough money shows the fail popup only. `item` may have gone with its scene:
-  /// the skin is then still granted and equipped in the player data.
+  /// success popup; not enough money shows the fail popup only, a store that refuses the change the
+  /// not-saved popup, with the money and tiles as the store holds them. `item` may have gone with its
+  /// scene: the skin is then still granted and equipped in the player data.
   void UnlockSkin(SkinData skin, SkinItem* item);
   void ShowPopupSucces(const SkinData& skin);
   void ShowNotHasReward();
+  /// The store refused a change: the not-saved popup, and every tile and the money shown afresh from
+  /// the record, which is back to what the store holds.
+  void ShowNotSaved();
   /// Refreshes the tile that was equipped before (the "Default" tile for the plain ball).
   void UnEquip(const std::optional<SkinData>& previous);
   /// Makes the tile the first child of its parent, so the group shows it first.

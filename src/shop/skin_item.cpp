@@ -101,19 +101,19 @@ void SkinItem::OnclickReward() {
 
 void SkinItem::Equip() {
   DataManager* data = DataManager::Instance();
-  ShopManager* shop = ShopManager::Instance();
   const std::optional<SkinData> previous = data->playerData.currentSkin;
-  if (!IsDefault()) {
-    data->playerData.currentSkin = skinData;
-    shop->UnEquip(previous);
-  } else {
-    data->playerData.currentSkin.reset();
-    shop->UnEquip(previous);
-    data->SavePlayerData();
+  if (!data->Equip(IsDefault() ? std::optional<SkinData>() : std::optional<SkinData>(skinData))) {
+    ShopManager::Instance()->ShowNotSaved();
+    return;
   }
+  ShowNowEquipped(previous);
+}
+
+void SkinItem::ShowNowEquipped(const std::optional<SkinData>& previous) {
+  ShopManager* shop = ShopManager::Instance();
+  shop->UnEquip(previous);
   SetState();
   shop->ReArrange(*this);
-  data->SavePlayerData();
 }
 
 void SkinItem::ReadFields(FieldReader& reader) {

@@ -45,6 +45,8 @@ class SkinItem : public Component {
   void OnclickReward();
   /// Equips this tile's skin (the plain ball for "Default"), refreshes the tile that lost it, saves.
   void Equip();
+  /// Shows this tile's skin as the equipped one, `previous` no longer (the store has it already).
+  void ShowNowEquipped(const std::optional<SkinData>& previous);
 
   /// "icon", "rewardAds", "buyButton", "equipButton", "equipedObj", "txtPrice", "equipedColor",
   /// "equipedText", "equipedborder", "equipedOutborder" (paths from the tile's root).

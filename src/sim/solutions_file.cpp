@@ -1,5 +1,7 @@
 #include "sim/solutions_file.h"
 
+#include "platform/store/bounded_file.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -39,14 +41,14 @@ bool ReadEntry(const nlohmann::json& e, StoredSolution& out, std::string& why) {
 }  // namespace
 
 std::optional<SolutionsFile> SolutionsFile::Read(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "solutions file \"" + path + "\" cannot be opened";
+  constexpr std::size_t kMaxBytes = 16u << 20;  // the shipped file is a few kilobytes
+  std::string problem;
+  const std::optional<std::string> text = ReadBoundedFile(path, kMaxBytes, problem);
+  if (!text) {
+    error = "solutions file \"" + path + "\" refused: " + problem;
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
   if (!doc.is_object()) {
     error = "solutions file \"" + path + "\" is not a JSON object";
     return std::nullopt;

@@ -29,6 +29,7 @@ void DataManager::LoadDataAtStartGame() {
 void DataManager::LoadPlayerData() {
   if (!PlayerPrefsX::HasKey(store_keys::kPlayerData)) {
     playerData = PlayerData{};
+    synced_ = playerData;
     SavePlayerData();
     return;
   }
@@ -37,10 +38,12 @@ void DataManager::LoadPlayerData() {
   std::optional<PlayerData> loaded = PlayerData::FromJson(text, error);
   if (loaded) {
     playerData = std::move(*loaded);
+    synced_ = playerData;
     return;
   }
   const std::string why = text.empty() ? "failed its integrity check" : "cannot be read (" + error + ")";
   playerData = PlayerData{};
+  synced_ = playerData;
 
   // The damaged text may be all that is left of the player's progress: it is kept under a key of its
   // own in the same transaction that stores the fresh record, so it is never lost in between.
@@ -84,16 +87,93 @@ void DataManager::CheckStateSkin() {
       if (skin.Unlock && !playerData.HasSkin(skin)) playerData.UnlockSkin(skin);
 }
 
-bool DataManager::SavePlayerData() { return PlayerPrefsX::SetString(store_keys::kPlayerData, playerData.ToJson()); }
-
-void DataManager::UseMoney(int32_t amount) {
-  playerData.Money = SaturatingAdd(playerData.Money, -static_cast<int64_t>(amount));
-  SavePlayerData();
+bool DataManager::SavePlayerData() {
+  return ChangeStored([](PlayerData&) { return true; }) == Purchase::Done;
 }
 
-void DataManager::AddMoney(int32_t amount) {
-  playerData.Money = SaturatingAdd(playerData.Money, amount);
-  SavePlayerData();
+void DataManager::ReloadPlayerData() {
+  if (std::optional<PlayerData> kept = ReadStored()) synced_ = std::move(*kept);
+  playerData = synced_;
+}
+
+std::optional<PlayerData> DataManager::ReadStored() const {
+  if (!PlayerPrefsX::HasKey(store_keys::kPlayerData)) return std::nullopt;
+  std::string error;
+  return PlayerData::FromJson(PlayerPrefsX::GetString(store_keys::kPlayerData, ""), error);
+}
+
+namespace {
+bool SameSkin(const std::optional<SkinData>& a, const std::optional<SkinData>& b) {
+  return a.has_value() == b.has_value() && (!a || a->Name == b->Name);
+}
+}  // namespace
+
+template <class Change>
+DataManager::Purchase DataManager::ChangeStored(Change&& change) {
+  PrefsStore::Transaction transaction(PlayerPrefsX::Store());
+  const PlayerData actual = ReadStored().value_or(synced_);
+  // What memory changed since it last matched the store (grants at start-up, the money cheat, an
+  // equip) goes on top of what the store holds now, so neither side's change is lost.
+  PlayerData next = actual;
+  next.Money = SaturatingAdd(actual.Money, static_cast<int64_t>(playerData.Money) - synced_.Money);
+  for (const SkinData& skin : playerData.listSkinUnlocked)
+    if (!next.HasSkin(skin)) next.UnlockSkin(skin);
+  if (!SameSkin(playerData.currentSkin, synced_.currentSkin)) next.currentSkin = playerData.currentSkin;
+  if (!change(next)) {
+    synced_ = actual;
+    playerData = std::move(next);
+    return Purchase::TooPoor;
+  }
+  if (PlayerPrefsX::SetString(store_keys::kPlayerData, next.ToJson()) && transaction.Commit()) {
+    synced_ = next;
+    playerData = std::move(next);
+    return Purchase::Done;
+  }
+  // Nothing of it was kept: memory shows what the store holds.
+  ReloadPlayerData();
+  Log::Error("The player data could not be saved; the change is undone");
+  return Purchase::NotSaved;
+}
+
+bool DataManager::UseMoney(int32_t amount) {
+  return ChangeStored([amount](PlayerData& p) {
+           p.Money = SaturatingAdd(p.Money, -static_cast<int64_t>(amount));
+           return true;
+         }) == Purchase::Done;
+}
+
+bool DataManager::AddMoney(int32_t amount) {
+  return ChangeStored([amount](PlayerData& p) {
+           p.Money = SaturatingAdd(p.Money, amount);
+           return true;
+         }) == Purchase::Done;
+}
+
+DataManager::Purchase DataManager::Spend(int32_t amount) {
+  return ChangeStored([amount](PlayerData& p) {
+    if (p.Money < amount) return false;
+    p.Money = SaturatingAdd(p.Money, -static_cast<int64_t>(amount));
+    return true;
+  });
+}
+
+DataManager::Purchase DataManager::Acquire(const SkinData& skin) {
+  return ChangeStored([&skin](PlayerData& p) {
+    if (skin.Price > 0) {
+      if (p.Money < skin.Price) return false;
+      p.Money = SaturatingAdd(p.Money, -static_cast<int64_t>(skin.Price));
+    }
+    if (!p.HasSkin(skin)) p.UnlockSkin(skin);
+    p.EquipSkin(skin);
+    return true;
+  });
+}
+
+bool DataManager::Equip(const std::optional<SkinData>& skin) {
+  return ChangeStored([&skin](PlayerData& p) {
+           p.currentSkin = skin;
+           return true;
+         }) == Purchase::Done;
 }
 
 void DataManager::ReadFields(FieldReader& reader) {

@@ -8,6 +8,7 @@
 #include "platform/store/crypto.h"
 #include "platform/base/log.h"
 #include "platform/store/prefs_store.h"
+#include "platform/services/online_services.h"
 #include "platform/core/resources.h"
 #include "storage/store_keys.h"
 #include "storage/utilities.h"
@@ -53,7 +54,7 @@ bool IsAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') |
 bool IsVisibleAscii(char c) { return c > ' ' && c < 0x7f; }
 
 // The store in use; opened at first use.
-std::unique_ptr<PrefsStore> store_;
+std::shared_ptr<PrefsStore> store_;
 
 // Picks the key-table entry of each write. Kept apart from the game's Random so that saving never
 // shifts the game's own sequence of draws (a run must not depend on what the store held).
@@ -78,19 +79,31 @@ const char* PlayerPrefsX::ArrayTypeName(ArrayType type) {
 }
 
 PrefsStore& PlayerPrefsX::Store() {
-  if (!store_) store_ = PrefsStore::Open(AppPaths::DataDir());
+  if (!store_) UseStore(PrefsStore::Open(AppPaths::DataDir()));
   return *store_;
 }
 
+std::shared_ptr<PrefsStore> PlayerPrefsX::SharedStore() {
+  Store();
+  return store_;
+}
+
 bool PlayerPrefsX::OpenStore(const std::string& dir) {
-  store_.reset();  // close the old file first: the new one may be the same
-  store_ = PrefsStore::Open(dir);
+  // Close the old file first (the new one may be the same), the games service's hold on it too.
+  OnlineServices::UseStore(nullptr);
+  store_.reset();
+  UseStore(PrefsStore::Open(dir));
   return !store_->InMemory();
 }
 
-void PlayerPrefsX::UseStore(std::unique_ptr<PrefsStore> store) { store_ = std::move(store); }
+void PlayerPrefsX::UseStore(std::shared_ptr<PrefsStore> store) {
+  store_ = std::move(store);
+  // The games service keeps its tables in the same file, through the same connection.
+  OnlineServices::UseStore(store_);
+}
 
 void PlayerPrefsX::Reset() {
+  OnlineServices::UseStore(nullptr);
   store_.reset();
   secretsTried_ = false;
   secretsOk_ = false;

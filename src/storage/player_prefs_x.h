@@ -61,10 +61,12 @@ class PlayerPrefsX {
 
   /// The store in use; opened in AppPaths::DataDir() at first use.
   static PrefsStore& Store();
+  /// The same store, for the games service that shares its file.
+  static std::shared_ptr<PrefsStore> SharedStore();
   /// Switches to the store in `dir` (tests, tools); false when it fell back to memory.
   static bool OpenStore(const std::string& dir);
   /// Switches to a given store (an in-memory one for tests and benchmarks).
-  static void UseStore(std::unique_ptr<PrefsStore> store);
+  static void UseStore(std::shared_ptr<PrefsStore> store);
   /// Closes the store and forgets the keys; the next call opens both again.
   static void Reset();
   /// Reads the private key and key table if not done yet; false when they are missing or malformed.

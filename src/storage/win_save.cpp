@@ -5,7 +5,7 @@
 
 #include "platform/base/log.h"
 #include "platform/store/prefs_store.h"
-#include "storage/player_data.h"
+#include "storage/data_manager.h"
 #include "storage/player_prefs_x.h"
 #include "storage/store_keys.h"
 
@@ -20,46 +20,40 @@ Vec3 WinSave::ReadRecord(std::int32_t level) {
   return record;
 }
 
-WinSave::Answer WinSave::Save(const Win& win, const Bonus& bonus, PlayerData* player) {
+WinSave::Answer WinSave::Save(const Win& win, const Bonus& bonus, DataManager* data) {
   Answer answer;
-  answer.previous = ReadRecord(win.level);
-  const auto storedStars = static_cast<std::int32_t>(answer.previous.x);
-  // Paid only where there is a player record to pay it into.
-  const bool better = answer.previous.x < static_cast<float>(win.stars);
-  const std::int32_t pay = better && bonus && player != nullptr ? bonus(win.level, win.stars, storedStars) : 0;
-  const bool newRecord = answer.previous.y > win.seconds;
-
-  PlayerData paid;
-  if (player != nullptr) {
-    paid = *player;
-    const std::int64_t money = static_cast<std::int64_t>(paid.Money) + pay;
-    paid.Money = money > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                                   : static_cast<std::int32_t>(money);
-  }
-
   bool ok = true;
   {
+    // Read and written in one transaction: what is compared (the stored record, max-level) is what
+    // the store holds at the moment of the write.
     PrefsStore::Transaction transaction(PlayerPrefsX::Store());
+    answer.previous = ReadRecord(win.level);
+    const auto storedStars = static_cast<std::int32_t>(answer.previous.x);
+    // Paid only where there is a player record to pay it into.
+    const bool better = answer.previous.x < static_cast<float>(win.stars);
+    const std::int32_t pay = better && bonus && data != nullptr ? bonus(win.level, win.stars, storedStars) : 0;
+    answer.newRecord = answer.previous.y > win.seconds;
+    answer.bonus = pay;
     if (PlayerPrefsX::GetInt(store_keys::kMaxLevel, 0) < win.level) ok = PlayerPrefsX::SetInt(store_keys::kMaxLevel, win.level);
-    if (ok && newRecord)
+    if (ok && answer.newRecord)
       ok = PlayerPrefsX::SetVector3(store_keys::LevelRecord(win.level),
                                     {static_cast<float>(win.stars), win.seconds, answer.previous.z});
     if (ok && PlayerPrefsX::GetInt(store_keys::kMaxChapter, 1) < win.chapter)
       ok = PlayerPrefsX::SetInt(store_keys::kMaxChapter, win.chapter);
-    if (ok && pay != 0 && player != nullptr)
-      ok = PlayerPrefsX::SetString(store_keys::kPlayerData, paid.ToJson());
+    // The player record has one writer: the bonus goes in through it, inside this transaction.
+    if (ok && pay != 0) ok = data->AddMoney(pay);
     ok = ok && transaction.Commit();
   }
   if (!ok) {
+    if (data != nullptr) data->ReloadPlayerData();  // a bonus written inside did not reach the file
     Log::Error("The win of level " + std::to_string(win.level) +
                " could not be saved; the store keeps none of it (no record, no bonus)");
+    answer.newRecord = false;
+    answer.bonus = 0;
     return answer;
   }
   Log::Debug(std::to_string(win.level));
   Log::Debug(std::to_string(win.chapter));
-  if (player != nullptr) player->Money = paid.Money;
   answer.saved = true;
-  answer.newRecord = newRecord;
-  answer.bonus = pay;
   return answer;
 }

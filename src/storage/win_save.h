@@ -9,7 +9,7 @@
 
 #include "platform/base/math.h"
 
-struct PlayerData;
+class DataManager;
 
 class WinSave {
  public:
@@ -32,10 +32,10 @@ class WinSave {
     Vec3 previous = kNoRecord;  // the level's record before this win
   };
 
-  /// Saves `win`. The bonus is paid when the stars beat the stored record's: into `player` (the
-  /// record in memory, written back in the same transaction) only once the store has it all. A
-  /// failure writes one error line and leaves the store and `player` as they were.
-  static Answer Save(const Win& win, const Bonus& bonus, PlayerData* player);
+  /// Saves `win`. The bonus is paid when the stars beat the stored record's: through `data` (the one
+  /// writer of the player record), in the same transaction. A failure writes one error line and
+  /// leaves the store and `data`'s record as the store holds them.
+  static Answer Save(const Win& win, const Bonus& bonus, DataManager* data);
 
   /// The level's stored record (stars, seconds, z), or kNoRecord. One that fails its integrity check
   /// reads as (0, 0, 0) from the store and counts as none too, or its time 0 would never be beaten.

@@ -79,10 +79,13 @@ class Child {
   Child& operator=(const Child&) = delete;
   ~Child() { Stop(2.0); }
 
-  /// Starts `argv` with `env`; stdout and stderr go to `outputFile` ("" for /dev/null).
-  bool Start(std::vector<std::string> argv, std::vector<std::string> env, const std::string& outputFile = "") {
+  /// Starts `argv` with `env`; stdout and stderr go to `outputFile` ("" for /dev/null). A `passFd` of
+  /// 0 or more is handed to the program as its descriptor 3.
+  bool Start(std::vector<std::string> argv, std::vector<std::string> env, const std::string& outputFile = "",
+             int passFd = -1) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (passFd >= 0) posix_spawn_file_actions_adddup2(&actions, passFd, 3);
     const std::string out = outputFile.empty() ? "/dev/null" : outputFile;
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -179,31 +182,36 @@ inline Output Run(std::vector<std::string> argv, std::vector<std::string> env, d
   return result;
 }
 
-/// Xvfb on the first free display of :90 to :99, local connections only; stopped when dropped.
+/// Xvfb on a free display it picks itself, local connections only; stopped when dropped.
 class Xvfb {
  public:
-  /// Starts a `width` x `height` screen; false when no display could be started.
+  /// Starts a `width` x `height` screen; false when no display could be started. Ready means ready:
+  /// Xvfb writes its display number to the pipe (-displayfd) only once it accepts connections, which
+  /// its socket's mere existence does not promise on a loaded machine.
   bool Start(int width, int height, const std::string& logFile) {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    for (int n = 90; n <= 99; ++n) {
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (::access(lock.c_str(), F_OK) == 0 || ::access(socket.c_str(), F_OK) == 0) continue;  // taken
-      const std::string display = ":" + std::to_string(n);
-      if (!server_.Start({"Xvfb", display, "-nolisten", "tcp", "-screen", "0", screen}, Environment({}), logFile))
-        return false;
-      const auto start = Clock::now();
-      // Ready when its socket exists; gone early when another server took the number meanwhile.
-      while (server_.Running() && SecondsSince(start) < 10.0) {
-        if (::access(socket.c_str(), F_OK) == 0) {
-          display_ = display;
-          return true;
-        }
-        Pause(0.02);
-      }
-      server_.Stop(1.0);
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    const bool started = server_.Start({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen},
+                                       Environment({}), logFile, fds[1]);
+    ::close(fds[1]);
+    std::string number;
+    const auto start = Clock::now();
+    while (started && server_.Running() && SecondsSince(start) < 60.0) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char c = 0;
+      if (::read(fds[0], &c, 1) != 1) break;
+      if (c == '\n') break;
+      number += c;
     }
-    return false;
+    ::close(fds[0]);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+      server_.Stop(1.0);
+      return false;
+    }
+    display_ = ":" + number;
+    return true;
   }
   const std::string& Display() const { return display_; }
   void Stop() { server_.Stop(2.0); }

@@ -144,6 +144,7 @@ TEST_F(WinLoseTest, AWinTheStoreCannotKeepSaysSoAndPaysNothing) {
   storage_test::TempDir dir;
   PlayerPrefsX::Reset();
   ASSERT_TRUE(PlayerPrefsX::OpenStore(dir.Path()));
+  ASSERT_TRUE(DataManager::Instance()->SavePlayerData()) << "the store holds the 1000 before it fills up";
   ASSERT_TRUE(storage_test::Sql(dir.File(PrefsStore::kFileName),
                                 "CREATE TRIGGER full BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
   LogCapture log;

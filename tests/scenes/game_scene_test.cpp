@@ -603,8 +603,7 @@ TEST(GameScene, ResultButtonsNameThemselvesOnHoverAndRestartAndReplayLookApart) 
   EXPECT_TRUE(nameShown(buttons->FindChild("BtnLevels")));
   for (int i = 0; i < 5; ++i) run.PressKey(Key::Right);
   EXPECT_TRUE(nameShown(buttons->FindChild("BtnShare")));
-  run.PressKey(Key::Left);
-  run.PressKey(Key::Left);
+  for (int i = 0; i < 3; ++i) run.PressKey(Key::Left);  // past SAVE REPLAY and REPLAY
   EXPECT_TRUE(nameShown(restart));
   EXPECT_FALSE(nameShown(buttons->FindChild("BtnShare")));
   GameSession::Current().isRestart = false;

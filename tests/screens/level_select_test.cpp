@@ -2,9 +2,11 @@
 // highest chapter, and which clicks start a level.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/image.h"
 #include "round/game_session.h"
@@ -21,7 +23,9 @@
 #include "scenes/level_scene.h"
 #include "screens/select_level.h"
 #include "storage/player_prefs_x.h"
+#include "storage/replay_shelf.h"
 #include "storage/store_keys.h"
+#include "platform/ui/button.h"
 
 namespace {
 using screen_test::ScreenTest;
@@ -334,4 +338,31 @@ TEST_F(LevelSelectTest, TheFocusStartsOnTheNextLevelAndTheArrowsWalkTheGrid) {
   }
 }
 
+}  // namespace
+
+namespace {
+// A level with a kept best run shows its watch button, which asks for that replay to be watched (as a
+// file dropped on the window would); the others show none.
+TEST_F(LevelSelectTest, TheWatchButtonShowsOnLevelsWithAKeptBestRunAndAsksToWatchIt) {
+  ReplayFile best;
+  best.game = "0.1.0";
+  best.level = 3;
+  best.levelSha256 = std::string(64, 'c');
+  best.launches = {{{225.0f, 100.0f}, 0}};
+  best.claim = {ReplayFile::Outcome::Win, 0.5f, 3};
+  std::string error;
+  ASSERT_TRUE(ReplayShelf::KeepBest(best, error)) << error;
+  Open();
+  GameObject* watch3 = buttons[3]->gameObject()->FindChild("Watch");
+  GameObject* watch4 = buttons[4]->gameObject()->FindChild("Watch");
+  ASSERT_NE(watch3, nullptr);
+  ASSERT_NE(watch4, nullptr);
+  EXPECT_TRUE(watch3->ActiveSelf());
+  EXPECT_FALSE(watch4->ActiveSelf());
+  world.TakeDroppedFiles();
+  watch3->GetComponent<Button>()->onClick.Invoke();
+  world.RunFrame(1.0 / 60);
+  EXPECT_EQ(world.TakeDroppedFiles(), std::vector<std::string>{ReplayShelf::BestPath(3)});
+  std::filesystem::remove(ReplayShelf::BestPath(3));
+}
 }  // namespace

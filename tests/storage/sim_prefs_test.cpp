@@ -90,14 +90,15 @@ TEST_F(SimPrefsTest, LogLinesGoToStderrAndBadArgumentsAreRefused) {
   }
 }
 
-// A store that cannot be kept (here the data directory is a regular file) must not answer "true".
+// A store that cannot be kept (here the data directory is a regular file) must not answer "true": the
+// directory given is refused (exit 2) by its name.
 TEST_F(SimPrefsTest, AStoreThatCannotBeSavedFailsEveryOperation) {
   storage_test::WriteFile(dir_.File("data"), "not a directory");
   for (const char* args : {"set-int max-level 3", "get-int max-level", "keys"}) {
     const Result r = Run(args);
-    EXPECT_EQ(r.code, 1) << args;
+    EXPECT_EQ(r.code, 2) << args;
     EXPECT_EQ(r.out, "") << args;
-    EXPECT_NE(r.err.find("cannot be used"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("zorblux-sim prefs: the data directory " + dir_.File("data")), std::string::npos) << r.err;
   }
 }
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/base/log.h"
+#include "platform/core/world.h"
+#include "storage/data_manager.h"
 #include "storage/player_data.h"
 #include "storage/player_prefs_x.h"
 #include "storage/storage_test_support.h"
@@ -25,9 +27,16 @@ std::int32_t TenPerLevelAndStar(std::int32_t level, std::int32_t stars, std::int
   return 10 * level * (stars - storedStars);
 }
 
-WinSave::Answer Win(std::int32_t level, float seconds, std::int32_t stars, PlayerData* player) {
-  return WinSave::Save({level, level / 12 + 1, stars, seconds}, TenPerLevelAndStar, player);
+WinSave::Answer Win(std::int32_t level, float seconds, std::int32_t stars, DataManager* data) {
+  return WinSave::Save({level, level / 12 + 1, stars, seconds}, TenPerLevelAndStar, data);
 }
+
+// The player record's owner, loaded from the store in use.
+struct Player {
+  Player() { data->LoadPlayerData(); }
+  World world;
+  DataManager* data = world.CreateGameObject("DataManager")->AddComponent<DataManager>();
+};
 
 std::string StoreDump() {
   std::string out;
@@ -45,9 +54,10 @@ std::int32_t StoredMoney() {
 class WinSaveTest : public PrefsTest {};
 
 TEST_F(WinSaveTest, FirstWinSavesEverythingAndPaysTheBonus) {
-  PlayerData player;
-  player.Money = 100;
-  const WinSave::Answer a = Win(5, 12.3f, 3, &player);
+  Player p;
+  PlayerData& player = p.data->playerData;
+  player.Money = 100;  // not saved yet: the win's save takes it along
+  const WinSave::Answer a = Win(5, 12.3f, 3, p.data);
   EXPECT_TRUE(a.saved);
   EXPECT_TRUE(a.newRecord);
   EXPECT_EQ(a.bonus, 150);
@@ -72,12 +82,14 @@ TEST_F(WinSaveTest, OnlyAStrictlyFasterRunIsANewRecordAndOnlyMoreStarsPay) {
     SCOPED_TRACE(std::to_string(c.newTime) + " s, " + std::to_string(c.stars) + " stars");
     ASSERT_TRUE(PlayerPrefsX::SetVector3("level-5", {2.0f, c.storedTime, 7.0f}));
     ASSERT_TRUE(PlayerPrefsX::SetInt("max-level", 20));
-    PlayerData player;
-    const WinSave::Answer a = Win(5, c.newTime, c.stars, &player);
+    Player p;
+    const std::int32_t before = p.data->playerData.Money;
+    const WinSave::Answer a = Win(5, c.newTime, c.stars, p.data);
     EXPECT_TRUE(a.saved);
     EXPECT_EQ(a.newRecord, c.record);
     EXPECT_EQ(a.bonus, c.bonus);
-    EXPECT_EQ(player.Money, c.bonus);
+    EXPECT_EQ(p.data->playerData.Money, before + c.bonus);
+    EXPECT_EQ(StoredMoney(), before + c.bonus);
     const Vec3 expected = c.record ? Vec3{static_cast<float>(c.stars), c.newTime, 7.0f} : Vec3{2.0f, c.storedTime, 7.0f};
     EXPECT_EQ(WinSave::ReadRecord(5), expected) << "a new record keeps z";
     EXPECT_EQ(PlayerPrefsX::GetInt("max-level"), 20) << "never lowered";
@@ -104,9 +116,10 @@ TEST_F(WinSaveTest, ATamperedRecordCountsAsNone) {
 }
 
 TEST_F(WinSaveTest, AFailedWriteKeepsNoneOfTheWin) {
-  PlayerData player;
+  Player p;
+  PlayerData& player = p.data->playerData;
   player.Money = 100;
-  ASSERT_TRUE(PlayerPrefsX::SetString(store_keys::kPlayerData, player.ToJson()));
+  ASSERT_TRUE(p.data->SavePlayerData());
   ASSERT_TRUE(PlayerPrefsX::SetInt("max-level", 11));
   const std::string before = StoreDump();
   // The last write of the win (the player record) fails, as a full disk would make it.
@@ -114,7 +127,7 @@ TEST_F(WinSaveTest, AFailedWriteKeepsNoneOfTheWin) {
                                 "CREATE TRIGGER full BEFORE INSERT ON prefs WHEN NEW.key = 'PlayerData' "
                                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
   LogCapture log;
-  const WinSave::Answer a = Win(12, 20.0f, 3, &player);
+  const WinSave::Answer a = Win(12, 20.0f, 3, p.data);
   EXPECT_FALSE(a.saved);
   EXPECT_FALSE(a.newRecord);
   EXPECT_EQ(a.bonus, 0);
@@ -124,7 +137,7 @@ TEST_F(WinSaveTest, AFailedWriteKeepsNoneOfTheWin) {
 
   // Once the store takes writes again, the same win is saved whole, and paid once.
   ASSERT_TRUE(storage_test::Sql(StoreFile(), "DROP TRIGGER full;"));
-  EXPECT_TRUE(Win(12, 20.0f, 3, &player).saved);
+  EXPECT_TRUE(Win(12, 20.0f, 3, p.data).saved);
   EXPECT_EQ(StoredMoney(), 100 + 360);
   EXPECT_EQ(PlayerPrefsX::GetInt("max-chapter", 1), 2);
 }
@@ -144,11 +157,9 @@ TEST(WinSaveCrashTest, AKilledWinIsWholeOrAbsent) {
   std::int32_t last = 0;
   int advanced = 0;
   const auto winner = [](const storage_test::KillHarness::Ack& ack) {
-    std::string error;
-    std::optional<PlayerData> player = PlayerData::FromJson(PlayerPrefsX::GetString(store_keys::kPlayerData), error);
-    if (!player) _exit(6);
+    Player p;
     for (std::int32_t level = PlayerPrefsX::GetInt("max-level", 0) + 1;; ++level) {
-      if (!Win(level, 10.0f + static_cast<float>(level), 3, &*player).saved) _exit(7);
+      if (!Win(level, 10.0f + static_cast<float>(level), 3, p.data).saved) _exit(7);
       ack(level);
     }
   };

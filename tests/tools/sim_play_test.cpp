@@ -297,7 +297,7 @@ TEST_F(SimPlayTest, BadRequestsAreRefused) {
       {"play --level 1 --release 0,0 --watch half", 2},
       {"play --level 1 --release 0,0 --max-seconds -1", 2},
       {"play --level 1 --release 0,0 --colour red", 2},
-      {"play --level 999 --release 0,0", 1},                     // no such level: nothing built
+      {"play --level 999 --release 0,0", 2},                     // no such level: refused
       {"play --file /nonexistent/level5.json --release 0,0", 2},  // a refused file, named by its path
   };
   for (const auto& c : cases) {
@@ -408,10 +408,11 @@ TEST_F(SimPlayTest, BadShotLinesAreNamedAndTheRunGoesOn) {
   for (int line : {2, 3, 4, 5, 6, 7, 8, 9, 10})
     EXPECT_NE(withErrors.out.find("shots.jsonl line " + std::to_string(line) + ": "), std::string::npos) << line;
 
-  // Only a shot that cannot be played: status 1. No file, or options beside --shots: refused at once.
+  // A shot of a level that does not exist, no file, a special file, or options beside --shots: refused.
   const std::string unplayable = WriteShots(dir_ / "unplayable", {"{\"level\": 999, \"release\": [0, 0]}"});
-  EXPECT_EQ(RunSim("play --shots " + unplayable).status, 1);
-  EXPECT_EQ(RunSim("play --shots " + (dir_ / "none.jsonl").string()).status, 1);
+  EXPECT_EQ(RunSim("play --shots " + unplayable).status, 2);
+  EXPECT_EQ(RunSim("play --shots " + (dir_ / "none.jsonl").string()).status, 2);
+  EXPECT_EQ(RunSim("play --shots /dev/zero").status, 2);
   const SimResult mixed = RunSim("play --shots " + file + " --level 1");
   EXPECT_EQ(mixed.status, 2);
   EXPECT_EQ(mixed.out.find('{'), std::string::npos) << mixed.out;

@@ -3,18 +3,22 @@
 // zorblux-sim never do), yet every one-shot is still counted, so headless runs can check what would
 // have played. Clips are assets/Sounds/<name>.wav, loaded on first use and kept until CloseDevice.
 // A missing device or a missing or broken clip gets one log line and then plays nothing.
-// OpenDevice lives with the SDL_mixer output (mixer_output.cpp), which only the window game and its
-// tests link; everything else here works without it.
+// OpenDevice lives with the SDL_mixer output (mixer_output.cpp), which loads SDL_mixer only when it is
+// called; everything else here works without it.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 class Audio {
  public:
-  /// Opens the sound device through SDL_mixer; true when it is open (also when it already was).
-  /// `driver` forces an SDL audio driver ("dummy" in tests); empty lets SDL (and $SDL_AUDIODRIVER)
-  /// choose. On failure: one log line, and the game stays silent.
-  static bool OpenDevice(std::string_view driver = {});
+  /// The SDL_mixer library OpenDevice loads.
+  static constexpr std::string_view kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+  /// Opens the sound device through SDL_mixer, loading `mixerLibrary` the first time; true when it
+  /// is open (also when it already was). `driver` forces an SDL audio driver ("dummy" in tests);
+  /// empty lets SDL (and $SDL_AUDIODRIVER) choose. On failure (no such library, or one without the
+  /// mixer's functions, or no device): one log line, and the game stays silent.
+  static bool OpenDevice(std::string_view driver = {}, std::string_view mixerLibrary = kMixerLibrary);
   /// Stops every sound, frees the loaded clips and closes the device. Call before SDL_Quit.
   static void CloseDevice();
   static bool DeviceOpen();

@@ -1,7 +1,7 @@
 #pragma once
 // Where Audio hands the one-shots it does not only count: the SDL_mixer device (mixer_output.cpp),
-// installed by Audio::OpenDevice. Builds that never open a device (zorblux-sim) link no mixer at all
-// and stay on the null path: no output, every one-shot counted and silent.
+// installed by Audio::OpenDevice. Programs that never open a device (zorblux-sim) never load
+// the mixer and stay on the null path: no output, every one-shot counted and silent.
 #include <memory>
 #include <string>
 

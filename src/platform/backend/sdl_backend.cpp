@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/audio/audio.h"
 #include "platform/base/log.h"
 #include "platform/render/renderer.h"
 #include "platform/core/world.h"
@@ -82,6 +83,7 @@ float AxisValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.
 SdlBackend::SdlBackend() = default;
 
 SdlBackend::~SdlBackend() {
+  Audio::CloseDevice();  // the mixer's device goes before SDL does
   for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
   pads_.clear();
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -197,6 +199,7 @@ bool SdlBackend::Open(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // touches are handled as touches, once
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   fullscreen_ = options.fullscreen;
+  soundWanted_ = options.sound;
   if (!MakeWindow(options) || !MakeRenderer(options)) return false;
   UpdateCanvas();
   lastCounter_ = SDL_GetPerformanceCounter();
@@ -463,6 +466,11 @@ void SdlBackend::Present(World& world) {
   if (drawing == nullptr || drawing->DrewLastFrame()) {
     SDL_RenderPresent(renderer_);
     rest_ = 0;
+    if (soundWanted_) {
+      // The first frame is on screen: now the mixer may load (no device: one log line, silent).
+      soundWanted_ = false;
+      Audio::OpenDevice();
+    }
     return;
   }
   rest_ = RestSeconds(world);
@@ -484,4 +492,8 @@ bool SdlBackend::OpenURL(const std::string& url) {
     return false;
   }
   return true;
+}
+
+void SdlBackend::ShowError(const std::string& title, const std::string& text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
 }

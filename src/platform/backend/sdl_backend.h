@@ -29,6 +29,9 @@ struct WindowOptions {
   bool fullscreen = false;
   std::string title = "Zorblux";
   std::string iconFile;  // a PNG for the window's icon (taskbar, window list); none when empty
+  /// Opens the sound device (Audio::OpenDevice) once the first frame is shown, so the window does
+  /// not wait for the mixer and its codec libraries to load. Closed with the backend.
+  bool sound = false;
 };
 
 class SdlBackend : public Backend {
@@ -48,6 +51,9 @@ class SdlBackend : public Backend {
   std::vector<InputEvent> PollEvents(bool& stale);
   void Present(World& world) override;
   bool OpenURL(const std::string& url) override;
+  /// A message box for a problem that stops the game before its window opens (best effort: nothing
+  /// without a desktop).
+  static void ShowError(const std::string& title, const std::string& text);
 
   SDL_Window* Window() const { return window_; }
   SDL_Renderer* Renderer() const { return renderer_; }
@@ -89,6 +95,7 @@ class SdlBackend : public Backend {
   uint64_t lastCounter_ = 0;
   bool fullscreen_ = false;
   bool touchActive_ = false;
+  bool soundWanted_ = false;  // the sound device is still to be opened after a presented frame
   std::vector<_SDL_GameController*> pads_;
   bool padsStarted_ = false;
   double rest_ = 0;  // seconds the next frame may wait for input; 0 paces at the target rate

@@ -34,44 +34,6 @@ struct StatementUse {
   }
 };
 
-int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-
-// Opens the file (":memory:" for memory) and readies the tables; nullptr and a reason on failure.
-sqlite3* OpenDatabase(const std::string& path, std::string& reason) {
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  auto fail = [&](const std::string& what) {
-    reason = what + ": " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    sqlite3_close(db);
-    return nullptr;
-  };
-  if (rc != SQLITE_OK) return fail("cannot open");
-  // The store's own connection may briefly hold the lock.
-  sqlite3_busy_timeout(db, 2000);
-
-  sqlite3_stmt* stmt = nullptr;
-  int version = 0;
-  rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
-  if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) version = sqlite3_column_int(stmt, 0);
-  sqlite3_finalize(stmt);
-  if (rc != SQLITE_OK) return fail("cannot read the format version");
-  if (version > PrefsStore::kFormatVersion) {
-    // A newer game's file is left exactly as it is.
-    sqlite3_close(db);
-    reason = "written in a newer format (version " + std::to_string(version) + ")";
-    return nullptr;
-  }
-  if (path != ":memory:" && (rc = Exec(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK)
-    return fail("cannot switch to the WAL journal");
-  if ((rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail("cannot set synchronous=FULL");
-  rc = Exec(db,
-            "CREATE TABLE IF NOT EXISTS games_players(player_id TEXT PRIMARY KEY NOT NULL, "
-            "display_name TEXT NOT NULL, avatar TEXT NOT NULL DEFAULT '');"
-            "CREATE TABLE IF NOT EXISTS games_scores(board TEXT NOT NULL, player_id TEXT NOT NULL, "
-            "value INTEGER NOT NULL, PRIMARY KEY(board, player_id));");
-  if (rc != SQLITE_OK) return fail("cannot create the tables");
-  return db;
-}
 }  // namespace
 
 PlayerProfile LocalGamesService::DefaultLocalPlayer() {
@@ -79,43 +41,39 @@ PlayerProfile LocalGamesService::DefaultLocalPlayer() {
   return {"local-player", user != nullptr && *user != '\0' ? user : "Player", ""};
 }
 
-std::unique_ptr<LocalGamesService> LocalGamesService::Open(const std::string& databasePath,
+std::unique_ptr<LocalGamesService> LocalGamesService::Open(std::shared_ptr<PrefsStore> store,
                                                            PlayerProfile localPlayer) {
-  std::string reason = "no file given";
-  if (!databasePath.empty()) {
-    if (sqlite3* db = OpenDatabase(databasePath, reason)) {
-      auto service = std::unique_ptr<LocalGamesService>(new LocalGamesService(db, databasePath, localPlayer));
-      if (service->Prepare(reason)) return service;
-    }
-  }
-  Log::Error(std::string(kTag) + "the scores in " + databasePath + " cannot be used (" + reason +
-             "); scores are kept in memory and not saved");
-  return OpenInMemory(std::move(localPlayer));
-}
-
-std::unique_ptr<LocalGamesService> LocalGamesService::OpenInMemory(PlayerProfile localPlayer) {
+  if (!store) store = PrefsStore::OpenInMemory();
+  auto service = std::unique_ptr<LocalGamesService>(new LocalGamesService(std::move(store), std::move(localPlayer)));
   std::string reason;
-  sqlite3* db = OpenDatabase(":memory:", reason);
-  auto service = std::unique_ptr<LocalGamesService>(new LocalGamesService(db, "", std::move(localPlayer)));
-  if (db == nullptr || !service->Prepare(reason)) {
-    // Only an out-of-memory SQLite gets here; every database call then answers as failed.
-    Log::Error(std::string(kTag) + "no database in memory: " + reason);
+  if (!service->Prepare(reason)) {
+    // The store made the tables; only a store that failed to open at all gets here.
+    Log::Error(std::string(kTag) + "the scores cannot be kept (" + reason + "); every score call answers as failed");
   }
   return service;
 }
 
-LocalGamesService::LocalGamesService(sqlite3* db, std::string path, PlayerProfile localPlayer)
-    : db_(db), path_(std::move(path)), localPlayer_(std::move(localPlayer)) {}
+std::unique_ptr<LocalGamesService> LocalGamesService::OpenInMemory(PlayerProfile localPlayer) {
+  return Open(PrefsStore::OpenInMemory(), std::move(localPlayer));
+}
+
+LocalGamesService::LocalGamesService(std::shared_ptr<PrefsStore> store, PlayerProfile localPlayer)
+    : store_(std::move(store)), db_(store_->Connection()), localPlayer_(std::move(localPlayer)) {}
 
 LocalGamesService::~LocalGamesService() {
   for (sqlite3_stmt*& stmt : statements_) {
     sqlite3_finalize(stmt);
     stmt = nullptr;
   }
-  if (db_ != nullptr) sqlite3_close(db_);
 }
 
+bool LocalGamesService::InMemory() const { return store_->InMemory(); }
+
 bool LocalGamesService::Prepare(std::string& error) {
+  if (db_ == nullptr) {
+    error = "no database";
+    return false;
+  }
   static constexpr const char* kSql[kStatementCount] = {
       "INSERT INTO games_players(player_id, display_name, avatar) VALUES(?1, ?2, ?3) "
       "ON CONFLICT(player_id) DO UPDATE SET display_name = excluded.display_name, avatar = excluded.avatar",
@@ -134,7 +92,6 @@ bool LocalGamesService::Prepare(std::string& error) {
         sqlite3_finalize(stmt);
         stmt = nullptr;
       }
-      sqlite3_close(db_);
       db_ = nullptr;
       return false;
     }

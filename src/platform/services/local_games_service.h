@@ -1,7 +1,7 @@
 #pragma once
 // The games service's local stand-in. The machine's player signs in; scores and profiles live in two
-// tables of the preferences store's SQLite file (prefs.sqlite3), reached through a connection of its
-// own:
+// tables of the preferences store's SQLite file (prefs.sqlite3), made, checked and recovered by the
+// store, and reached through the store's own connection:
 //   games_players(player_id TEXT PRIMARY KEY NOT NULL, display_name TEXT NOT NULL, avatar TEXT NOT NULL)
 //   games_scores(board TEXT NOT NULL, player_id TEXT NOT NULL, value INTEGER NOT NULL,
 //                PRIMARY KEY(board, player_id))
@@ -14,6 +14,7 @@
 
 #include "platform/services/games_service.h"
 
+class PrefsStore;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -25,10 +26,10 @@ class LocalGamesService : public GamesService {
   /// The player of this machine: id "local-player", named after the login ($USER), else "Player".
   static PlayerProfile DefaultLocalPlayer();
 
-  /// Keeps the tables in the SQLite file at `databasePath`, created if absent. Never fails: a file that
-  /// cannot be used (or one of a newer format) gives one error line and tables in memory.
-  static std::unique_ptr<LocalGamesService> Open(const std::string& databasePath,
+  /// Keeps the scores in `store`'s tables, through its connection (an empty store in memory when none).
+  static std::unique_ptr<LocalGamesService> Open(std::shared_ptr<PrefsStore> store,
                                                  PlayerProfile localPlayer = DefaultLocalPlayer());
+  /// The same on a store in memory of its own.
   static std::unique_ptr<LocalGamesService> OpenInMemory(PlayerProfile localPlayer = DefaultLocalPlayer());
   ~LocalGamesService() override;
   LocalGamesService(const LocalGamesService&) = delete;
@@ -57,22 +58,22 @@ class LocalGamesService : public GamesService {
   /// The top scores, answered at once (what LoadScores delivers later).
   bool TopScores(const std::string& board, std::vector<ScoreEntry>& out) const;
   /// True when the tables live in memory only.
-  bool InMemory() const { return path_.empty(); }
+  bool InMemory() const;
   /// Answers waiting for the next Pump.
   size_t PendingAnswers() const { return answers_.size(); }
 
  private:
   enum Statement { kPutProfile, kGetProfile, kPutScore, kTop, kGetScore, kCountBetter, kStatementCount };
 
-  LocalGamesService(sqlite3* db, std::string path, PlayerProfile localPlayer);
+  LocalGamesService(std::shared_ptr<PrefsStore> store, PlayerProfile localPlayer);
   bool Prepare(std::string& error);
   bool PlayerScore(const std::string& board, const std::string& playerId, std::optional<ScoreEntry>& out) const;
   void Answer(std::function<void()> answer) { answers_.push_back(std::move(answer)); }
   void Debug(const std::string& text) const;
   void DatabaseError(const std::string& what) const;
 
-  sqlite3* db_ = nullptr;
-  std::string path_;
+  std::shared_ptr<PrefsStore> store_;
+  sqlite3* db_ = nullptr;  // the store's; not ours to close
   sqlite3_stmt* statements_[kStatementCount] = {};
   PlayerProfile localPlayer_;
   bool debugLog_ = false;

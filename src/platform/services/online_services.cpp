@@ -13,6 +13,7 @@ struct Installed {
   std::unique_ptr<AdNetwork> ads;
   std::unique_ptr<AnalyticsClient> analytics;
   std::unique_ptr<GamesService> games;
+  std::shared_ptr<PrefsStore> store;  // where the local games service keeps its tables
 };
 Installed& State() {
   static Installed installed;
@@ -34,7 +35,7 @@ AnalyticsClient& OnlineServices::Analytics() {
 
 GamesService& OnlineServices::Games() {
   auto& games = State().games;
-  if (!games) games = LocalGamesService::Open(AppPaths::DataDir() + "/" + PrefsStore::kFileName);
+  if (!games) games = LocalGamesService::Open(State().store);
   return *games;
 }
 
@@ -42,6 +43,8 @@ void OnlineServices::SetAds(std::unique_ptr<AdNetwork> ads) { State().ads = std:
 void OnlineServices::SetAnalytics(std::unique_ptr<AnalyticsClient> analytics) {
   State().analytics = std::move(analytics);
 }
+void OnlineServices::UseStore(std::shared_ptr<PrefsStore> store) { State().store = std::move(store); }
+
 void OnlineServices::SetGames(std::unique_ptr<GamesService> games) { State().games = std::move(games); }
 
 void OnlineServices::Pump() {
@@ -55,4 +58,5 @@ void OnlineServices::Reset() {
   s.ads.reset();
   s.analytics.reset();
   s.games.reset();
+  s.store.reset();
 }

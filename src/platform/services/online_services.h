@@ -8,6 +8,8 @@
 #include "platform/services/analytics.h"
 #include "platform/services/games_service.h"
 
+class PrefsStore;
+
 class OnlineServices {
  public:
   OnlineServices() = delete;
@@ -16,8 +18,11 @@ class OnlineServices {
   static AdNetwork& Ads();
   /// A LocalAnalytics appending to <data dir>/analytics.jsonl until another is installed.
   static AnalyticsClient& Analytics();
-  /// A LocalGamesService keeping its tables in <data dir>/prefs.sqlite3 until another is installed.
+  /// A LocalGamesService keeping its tables in the store of UseStore (in memory without one) until
+  /// another is installed.
   static GamesService& Games();
+  /// The preferences store whose file the local games service shares (one connection for both).
+  static void UseStore(std::shared_ptr<PrefsStore> store);
 
   /// Installs an implementation; nullptr goes back to the local stand-in at the next use.
   static void SetAds(std::unique_ptr<AdNetwork> ads);

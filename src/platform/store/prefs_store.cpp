@@ -9,6 +9,9 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+#include <chrono>
+#include <string_view>
+#include <thread>
 
 #include "platform/store/app_paths.h"
 #include "platform/base/log.h"
@@ -21,6 +24,7 @@ namespace {
 enum class OpenProblem {
   None,
   Damaged,      // not a database, corrupt, a newer format or a foreign table: move it aside
+  ReadOnly,     // opens, but cannot be written (a read-only file, a journal that is no file)
   Unavailable,  // cannot open or write here (permissions, locks, I/O): leave the file alone
 };
 
@@ -30,11 +34,18 @@ struct OpenResult {
   std::string reason;
 };
 
-OpenProblem Classify(int rc) {
+OpenProblem Classify(sqlite3* db, int rc) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
       return OpenProblem::Damaged;
+    case SQLITE_ERROR:
+      // A schema-format byte no SQLite knows: the file is damaged, and stays so at every start.
+      if (db != nullptr && std::string_view(sqlite3_errmsg(db)).find("unsupported file format") != std::string_view::npos)
+        return OpenProblem::Damaged;
+      return OpenProblem::Unavailable;
+    case SQLITE_READONLY:
+      return OpenProblem::ReadOnly;
     default:
       return OpenProblem::Unavailable;
   }
@@ -69,7 +80,7 @@ int RunSql(sqlite3* db, const char* sql) {
 
 OpenResult Fail(sqlite3* db, int rc, std::string what) {
   OpenResult result;
-  result.problem = Classify(rc);
+  result.problem = Classify(db, rc);
   result.reason = std::move(what) + ": " + Describe(db, rc);
   sqlite3_close(db);
   return result;
@@ -85,6 +96,25 @@ std::string CreateTableSql() {
          "PRAGMA user_version=" + std::to_string(PrefsStore::kFormatVersion) + ";";
 }
 
+// The games service's tables live in the same file, made (and checked, and recovered) with it.
+constexpr const char* kGamesTablesSql =
+    "CREATE TABLE IF NOT EXISTS games_players(player_id TEXT PRIMARY KEY NOT NULL, "
+    "display_name TEXT NOT NULL, avatar TEXT NOT NULL DEFAULT '');"
+    "CREATE TABLE IF NOT EXISTS games_scores(board TEXT NOT NULL, player_id TEXT NOT NULL, "
+    "value INTEGER NOT NULL, PRIMARY KEY(board, player_id));";
+
+// True when `table` is absent or has exactly `expected` columns.
+int TableFits(sqlite3* db, const char* table, const std::vector<std::string>& expected, bool& fits) {
+  std::vector<std::string> columns;
+  const int rc = RunSql(db, (std::string("PRAGMA table_info(") + table + ")").c_str(),
+                        [&](sqlite3_stmt* s, const std::string&) {
+                          const unsigned char* name = sqlite3_column_text(s, 1);
+                          columns.emplace_back(name != nullptr ? reinterpret_cast<const char*>(name) : "");
+                        });
+  fits = columns.empty() || columns == expected;
+  return rc;
+}
+
 // Opens `path` (":memory:" for a store in memory), checks what is in it and readies it for use.
 OpenResult TryOpen(const std::string& path) {
   sqlite3* db = nullptr;
@@ -94,7 +124,7 @@ OpenResult TryOpen(const std::string& path) {
   const bool inMemory = path == ":memory:";
   if (inMemory) {
     // A database just made in memory holds nothing to check: only the table is needed.
-    rc = sqlite3_exec(db, CreateTableSql().c_str(), nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db, (CreateTableSql() + kGamesTablesSql).c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Fail(db, rc, "cannot create the table");
     return {db, OpenProblem::None, {}};
   }
@@ -114,7 +144,7 @@ OpenResult TryOpen(const std::string& path) {
 
   if (sqlite3_db_readonly(db, "main") == 1) {
     sqlite3_close(db);
-    return {nullptr, OpenProblem::Unavailable, "the file is read-only"};
+    return {nullptr, OpenProblem::ReadOnly, "the file is read-only"};
   }
 
   // The full check, not quick_check: only it compares every index with its table, and a flipped bit
@@ -134,10 +164,19 @@ OpenResult TryOpen(const std::string& path) {
   if (rc != SQLITE_OK) return Fail(db, rc, "cannot switch to the WAL journal");
   if (mode != "wal") {
     sqlite3_close(db);
-    return {nullptr, OpenProblem::Unavailable, "the WAL journal is not available (journal mode " + mode + ")"};
+    return {nullptr, OpenProblem::ReadOnly, "the WAL journal is not available (journal mode " + mode + ")"};
   }
   rc = RunSql(db, "PRAGMA synchronous=FULL");
   if (rc != SQLITE_OK) return Fail(db, rc, "cannot set synchronous=FULL");
+  // A store that opens but cannot take a write (a directory where the journal's index belongs opens
+  // it read-only) would fail every save: find out now, not at the first win.
+  rc = RunSql(db, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK) rc = RunSql(db, "ROLLBACK");
+  if (rc != SQLITE_OK) {
+    OpenResult result = Fail(db, rc, "cannot write");
+    if (result.problem == OpenProblem::Unavailable && (rc & 0xff) != SQLITE_BUSY) result.problem = OpenProblem::ReadOnly;
+    return result;
+  }
 
   // The table: create it in a fresh file, or make sure an existing one has our layout.
   std::vector<std::string> columns;
@@ -158,6 +197,13 @@ OpenResult TryOpen(const std::string& path) {
   } else if (columns != std::vector<std::string>{"key", "int_value", "text_value"} || primaryKeyColumns != 1) {
     return Damaged(db, "the prefs table has an unexpected layout");
   }
+  bool playersFit = true, scoresFit = true;
+  if ((rc = TableFits(db, "games_players", {"player_id", "display_name", "avatar"}, playersFit)) != SQLITE_OK ||
+      (rc = TableFits(db, "games_scores", {"board", "player_id", "value"}, scoresFit)) != SQLITE_OK)
+    return Fail(db, rc, "cannot read the table layout");
+  if (!playersFit || !scoresFit) return Damaged(db, "a games table has an unexpected layout");
+  rc = sqlite3_exec(db, kGamesTablesSql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return Fail(db, rc, "cannot create the games tables");
   return {db, OpenProblem::None, {}};
 }
 
@@ -166,12 +212,12 @@ std::string MoveAside(const std::string& path) {
   std::error_code ec;
   for (int n = 1; n < 1000; ++n) {
     const std::string target = path + ".damaged-" + std::to_string(n);
-    if (fs::exists(target, ec) || fs::exists(target + "-wal", ec)) continue;
+    if (fs::exists(fs::symlink_status(target, ec)) || fs::exists(fs::symlink_status(target + "-wal", ec))) continue;
     fs::rename(path, target, ec);
     if (ec) return {};
     for (const char* suffix : {"-wal", "-shm"}) {
       // A stale journal beside a fresh file would be replayed into it: it goes with the damaged file.
-      if (fs::exists(path + suffix, ec)) {
+      if (fs::exists(fs::symlink_status(path + suffix, ec))) {
         fs::rename(path + suffix, target + suffix, ec);
         if (ec) fs::remove(path + suffix, ec);
       }
@@ -206,43 +252,91 @@ void MarkStoreMade(const std::string& path) {
 
 }  // namespace
 
+namespace {
+// A failure to open that may pass (an I/O error, a full disk freed a moment later) is tried again a
+// few times before the session falls back to memory.
+OpenResult TryOpenPatiently(const std::string& path) {
+  OpenResult result = TryOpen(path);
+  for (int attempt = 1; attempt <= 3 && result.problem == OpenProblem::Unavailable; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25 * attempt));
+    result = TryOpen(path);
+  }
+  return result;
+}
+
+// Journal files that are no files (a directory, say) make a good store open read-only; moved aside
+// (they hold nothing), the store opens as it is. False when there were none or they cannot move.
+bool MoveOddJournalsAside(const std::string& path) {
+  std::error_code ec;
+  bool moved = false;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string journal = path + suffix;
+    if (!fs::exists(fs::symlink_status(journal, ec)) || fs::is_regular_file(fs::symlink_status(journal, ec))) continue;
+    for (int n = 1; n < 1000; ++n) {
+      const std::string target = journal + ".damaged-" + std::to_string(n);
+      if (fs::exists(fs::symlink_status(target, ec))) continue;
+      fs::rename(journal, target, ec);
+      if (ec) return false;
+      Log::Error("The preferences store's journal " + journal + " is not a file; it is kept as " + target);
+      moved = true;
+      break;
+    }
+  }
+  return moved;
+}
+
+bool IsBusy(const OpenResult& result) {
+  return result.reason.find("locked") != std::string::npos || result.reason.find("(code 5)") != std::string::npos;
+}
+}  // namespace
+
 std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& dir) {
   const std::string path = (fs::path(dir) / kFileName).string();
   std::string problem;
+  auto ready = [&](OpenResult& opened) -> std::unique_ptr<PrefsStore> {
+    auto store = std::unique_ptr<PrefsStore>(new PrefsStore(opened.db, path));
+    std::string error;
+    if (store->Prepare(error)) {
+      MarkStoreMade(path);
+      return store;
+    }
+    problem = error;
+    return nullptr;
+  };
   if (!AppPaths::MakeDirs(dir)) {
     problem = "the directory " + dir + " cannot be created";
   } else {
     // SQLite takes a 0-byte file for a new, empty database: progress would reset without a word.
     OpenResult first = LostToEmpty(path) ? OpenResult{nullptr, OpenProblem::Damaged,
                                                       "the file is empty (0 bytes) where a store was kept before"}
-                                         : TryOpen(path);
+                                         : TryOpenPatiently(path);
+    if (first.problem == OpenProblem::ReadOnly && MoveOddJournalsAside(path)) first = TryOpenPatiently(path);
+    std::error_code ec;
+    // What stays unusable at every start is moved aside when that frees the path; a store another
+    // program holds busy is left alone.
+    const bool moveAside = first.problem == OpenProblem::Damaged || first.problem == OpenProblem::ReadOnly ||
+                           (first.problem == OpenProblem::Unavailable && !IsBusy(first) &&
+                            fs::exists(fs::symlink_status(path, ec)));
     if (first.problem == OpenProblem::None) {
-      auto store = std::unique_ptr<PrefsStore>(new PrefsStore(first.db, path));
-      std::string error;
-      if (store->Prepare(error)) {
-        MarkStoreMade(path);
-        return store;
-      }
-      problem = error;
-    } else if (first.problem == OpenProblem::Damaged) {
+      if (auto store = ready(first)) return store;
+    } else if (moveAside) {
       const std::string kept = MoveAside(path);
       if (!kept.empty()) {
-        OpenResult fresh = TryOpen(path);
+        OpenResult fresh = TryOpenPatiently(path);
         if (fresh.problem == OpenProblem::None) {
-          auto store = std::unique_ptr<PrefsStore>(new PrefsStore(fresh.db, path));
-          std::string error;
-          if (store->Prepare(error)) {
-            MarkStoreMade(path);
-            Log::Error("The preferences store " + path + " is damaged (" + first.reason + "); it is kept as " +
+          if (auto store = ready(fresh)) {
+            Log::Error("The preferences store " + path + " cannot be used (" + first.reason + "); it is kept as " +
                        kept + " and an empty store is used");
+            store->notice_ = "Your save could not be used: it is kept as " + fs::path(kept).filename().string() +
+                             " and a new one is used";
             return store;
           }
-          problem = "damaged (" + first.reason + "), kept as " + kept + "; the new file failed: " + error;
+          problem = "unusable (" + first.reason + "), kept as " + kept + "; the new file failed: " + problem;
         } else {
-          problem = "damaged (" + first.reason + "), kept as " + kept + "; the new file failed: " + fresh.reason;
+          problem = "unusable (" + first.reason + "), kept as " + kept + "; the new file failed: " + fresh.reason;
         }
       } else {
-        problem = "damaged (" + first.reason + ") and it cannot be moved aside";
+        problem = first.reason + ", and it cannot be moved aside";
       }
     } else {
       problem = first.reason;
@@ -250,7 +344,9 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& dir) {
   }
   Log::Error("The preferences store " + path + " cannot be used (" + problem +
              "); an empty store in memory is used and nothing will be saved");
-  return OpenInMemory();
+  auto memory = OpenInMemory();
+  memory->notice_ = kVolatileNotice;
+  return memory;
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {

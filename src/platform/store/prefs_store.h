@@ -24,10 +24,22 @@ class PrefsStore {
   /// Stored in PRAGMA user_version; a file with a higher number was written by a newer game.
   static constexpr int kFormatVersion = 1;
 
-  /// Opens or creates <dir>/prefs.sqlite3. Never fails: a damaged file (one that fails the integrity
-  /// check, or is empty where a store was kept) or one of a newer format is kept beside it as
-  /// prefs.sqlite3.damaged-N (with its journal) and a fresh store is made; when the directory cannot
-  /// hold a store, an empty store in memory is returned. Either fallback writes one error line.
+  /// What a session in memory tells the player, once, on screen.
+  static constexpr const char* kVolatileNotice = "Progress will not be kept: the save folder cannot be written";
+  /// The line a screen shows beside what it would otherwise claim was saved, in such a session.
+  static constexpr const char* kNotKeptLine = "Progress will not be kept";
+
+  /// True when this store stands in, in memory, for one that could not be used (not one made in
+  /// memory on purpose, as tests and tools do).
+  bool Volatile() const { return notice_ == kVolatileNotice; }
+
+  /// Opens or creates <dir>/prefs.sqlite3, with the games service's tables beside the prefs table.
+  /// Never fails: a damaged file (one that fails the integrity check, or is empty where a store was
+  /// kept), one of a newer or unknown format, one that opens read-only or stays unusable after a few
+  /// tries is kept beside it as prefs.sqlite3.damaged-N (with its journal) and a fresh store is made;
+  /// journal files that are no files are moved aside alone. When the directory cannot hold a store,
+  /// or a file cannot be moved, an empty store in memory is returned. Each fallback writes one error
+  /// line and leaves a Notice() for the screen.
   static std::unique_ptr<PrefsStore> Open(const std::string& dir);
   /// An empty store that lives only as long as the object.
   static std::unique_ptr<PrefsStore> OpenInMemory();
@@ -75,6 +87,11 @@ class PrefsStore {
   bool InMemory() const { return path_.empty(); }
   /// Path of the database file; "" in memory.
   const std::string& Path() const { return path_; }
+  /// One line for the player when the store is not the one they had (kept aside) or not kept at all;
+  /// "" when all is well.
+  const std::string& Notice() const { return notice_; }
+  /// The connection, for the games service's tables in the same file (the one door into it).
+  sqlite3* Connection() const { return db_; }
 
  private:
   enum Statement { kSetInt, kSetText, kGet, kDelete, kStatementCount };
@@ -89,6 +106,7 @@ class PrefsStore {
 
   sqlite3* db_ = nullptr;
   std::string path_;
+  std::string notice_;
   sqlite3_stmt* statements_[kStatementCount] = {};
   int depth_ = 0;             // open Transaction scopes
   bool transactionFailed_ = false;

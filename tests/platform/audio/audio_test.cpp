@@ -1,10 +1,13 @@
-// Sound output: silent but counted headless, the master volume, and a real mixer on SDL's dummy driver
-// (clips from the assets, missing and broken clips, a full set of channels).
+// Sound output: silent but counted headless, the master volume, a mixer library that is missing or
+// is not one, and a real mixer on SDL's dummy driver (clips from the assets, missing and broken clips,
+// a full set of channels), opened by the window only once its first frame is shown.
 #include <gtest/gtest.h>
 
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -14,6 +17,7 @@
 #include "platform/store/app_paths.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
+#include "platform/backend/sdl_backend.h"
 #include "platform/base/log.h"
 #include "platform/core/world.h"
 
@@ -113,6 +117,56 @@ TEST_F(AudioHeadlessTest, MissingDeviceLogsOnceAndStaysSilent) {
   Audio::SetMasterVolume(0.3f);
   EXPECT_EQ(Audio::StartedCount(), started);
   EXPECT_EQ(log.ErrorCount(), 1);
+}
+
+TEST_F(AudioHeadlessTest, MissingOrUnusableMixerLibraryLogsOnceAndStaysSilent) {
+  // No such file, a library without the mixer's functions, no name at all.
+  for (const char* library : {"libzorblux-no-such-mixer.so.0", "libm.so.6", ""}) {
+    LogCapture log;
+    EXPECT_FALSE(Audio::OpenDevice("dummy", library)) << library;
+    EXPECT_FALSE(Audio::DeviceOpen()) << library;
+    EXPECT_EQ(log.ErrorCount(), 1) << library;
+    EXPECT_TRUE(log.Contains("playing silent")) << library;
+    const std::uint64_t started = Audio::StartedCount();
+    MakeSource()->PlayOneShot("eat");
+    EXPECT_EQ(Audio::StartedCount(), started) << library;
+  }
+}
+
+TEST(AudioLinkTest, TheGameStartsWithoutLoadingTheMixer) {
+  std::string needed;
+  if (FILE* pipe = ::popen("readelf -d " ZORBLUX_GAME_PATH " 2>&1", "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) needed += buffer;
+    if (::pclose(pipe) != 0) GTEST_SKIP() << "no readelf here";
+  }
+  ASSERT_NE(needed.find("(NEEDED)"), std::string::npos) << needed;
+  for (const char* library : {"[libSDL2_mixer", "[libmodplug", "[libfluidsynth"})
+    EXPECT_EQ(needed.find(library), std::string::npos) << library << " is linked into zorblux:\n" << needed;
+}
+
+// The window opens the device only after its first frame is on screen, and closes it with itself.
+TEST(AudioWindowTest, TheWindowOpensTheDeviceAfterItsFirstFrame) {
+  Audio::CloseDevice();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("ZORBLUX_RENDERER", "software", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  {
+    SdlBackend backend;
+    WindowOptions options;
+    options.sound = true;
+    if (backend.Open(options)) {
+      EXPECT_FALSE(Audio::DeviceOpen());
+      World world;
+      EXPECT_EQ(RunFrames(world, backend, 1), 1u);
+      EXPECT_TRUE(Audio::DeviceOpen());
+    }
+  }
+  const bool open = Audio::DeviceOpen();
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("ZORBLUX_RENDERER");
+  unsetenv("SDL_AUDIODRIVER");
+  EXPECT_FALSE(open);
 }
 
 // A real mixer on SDL's dummy driver: it mixes in its own thread like a sound card, without one.

@@ -267,3 +267,19 @@ TEST_F(SdlBackendTest, DroppedFilesReachTheWorldOnceEach) {
   ASSERT_EQ(kept.size(), World::kMaxDroppedFiles);
   EXPECT_EQ(kept.front(), "/tmp/0");
 }
+
+// The settings screen's window rows, as main wires them to the backend.
+TEST_F(SdlBackendTest, TheWindowTakesTheSizeAndFullscreenAskedFor) {
+  World world;
+  Frame(world);
+  backend_.SetFullscreen(true);
+  EXPECT_TRUE(backend_.Fullscreen());
+  EXPECT_NE(SDL_GetWindowFlags(backend_.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  backend_.SetWindowSize(540, 960);  // a size leaves fullscreen
+  EXPECT_FALSE(backend_.Fullscreen());
+  EXPECT_EQ(SDL_GetWindowFlags(backend_.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(backend_.Window(), &w, &h);
+  EXPECT_EQ(w, 540);
+  EXPECT_EQ(h, 960);
+}

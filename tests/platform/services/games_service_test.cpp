@@ -2,6 +2,8 @@
 // the preferences in prefs.sqlite3.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -137,16 +139,16 @@ TEST_F(LocalGamesServiceTest, SignedOutPlayerLoadsNoScores) {
   EXPECT_TRUE(a_.scores.empty());
 }
 
-// The tables sit in the store's own file, through their own connection; ids and names are data.
+// The tables sit in the store's own file, through the store's own connection; ids and names are data.
 TEST(LocalGamesServiceFileTest, SharesThePreferencesFileAndSurvivesARestart) {
   TempDir dir;
   const std::string file = dir.File(PrefsStore::kFileName);
   const PlayerProfile odd{"x'); DROP TABLE prefs; --", "O'Brien \"the\" best", "avatars/x.png"};
   LogCapture log;
   {
-    auto store = PrefsStore::Open(dir.Path());
+    std::shared_ptr<PrefsStore> store = PrefsStore::Open(dir.Path());
     ASSERT_TRUE(store->SetInt("max-level", 7));
-    auto service = LocalGamesService::Open(file, odd);
+    auto service = LocalGamesService::Open(store, odd);
     EXPECT_FALSE(service->InMemory());
     service->Activate();
     service->SignIn(nullptr);
@@ -155,16 +157,16 @@ TEST(LocalGamesServiceFileTest, SharesThePreferencesFileAndSurvivesARestart) {
     service->ReportScore(42, "zorblux-total-stars", [&](bool ok) { stored = ok; });
     service->Pump();
     EXPECT_EQ(stored, true);
-    EXPECT_TRUE(store->SetInt("max-chapter", 1)) << "both connections write to the one file";
+    EXPECT_TRUE(store->SetInt("max-chapter", 1));
   }
   EXPECT_EQ(log.ErrorCount(), 0);
   EXPECT_EQ(SqlValue(file, "SELECT value FROM games_scores WHERE board = 'zorblux-total-stars'"), "42");
   EXPECT_EQ(SqlValue(file, "SELECT display_name FROM games_players"), odd.displayName);
 
-  auto store = PrefsStore::Open(dir.Path());
+  std::shared_ptr<PrefsStore> store = PrefsStore::Open(dir.Path());
   EXPECT_EQ(store->GetInt("max-level"), 7);
   EXPECT_EQ(store->GetInt("max-chapter"), 1);
-  auto service = LocalGamesService::Open(file, odd);
+  auto service = LocalGamesService::Open(store, odd);
   service->Activate();
   service->SignIn(nullptr);
   service->Pump();
@@ -180,26 +182,49 @@ TEST(LocalGamesServiceFileTest, SharesThePreferencesFileAndSurvivesARestart) {
   EXPECT_EQ(log.ErrorCount(), 0);
 }
 
-TEST(LocalGamesServiceFileTest, UnusableFileFallsBackToMemoryWithOneErrorLine) {
-  TempDir dir;
-  const std::string newer = dir.File("newer.sqlite3");
-  ASSERT_TRUE(Sql(newer, "PRAGMA user_version=99; CREATE TABLE keep(x);"));
-  const std::string foreign = dir.File("foreign.sqlite3");
-  ASSERT_TRUE(Sql(foreign, "CREATE TABLE games_scores(a, b);"));
-  for (const std::string& path : {newer, foreign, dir.File("no-dir/prefs.sqlite3")}) {
-    SCOPED_TRACE(path);
+// The store's check and recovery cover the games tables: a damaged index of the scores, or a scores
+// table of another layout, has the whole file kept aside and fresh tables made, and the service goes
+// on in the file.
+TEST(LocalGamesServiceFileTest, TheStoresRecoveryCoversTheGamesTables) {
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string& file)> damage;
+  };
+  const Case cases[] = {
+      {"a flipped bit in the players' index",
+       [](const std::string& file) { return storage_test::CorruptIndexEntry(file, "sqlite_autoindex_games_players_1"); }},
+      {"a scores table of another layout",
+       [](const std::string& file) {
+         return Sql(file, "DROP TABLE games_scores; CREATE TABLE games_scores(a, b);");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string file = dir.File(PrefsStore::kFileName);
+    {
+      std::shared_ptr<PrefsStore> store = PrefsStore::Open(dir.Path());
+      auto service = LocalGamesService::Open(store, kMe);
+      for (int i = 0; i < 5; ++i) {
+        const std::string id = "player-" + std::to_string(i);
+        ASSERT_TRUE(service->PutProfile({id, "P" + std::to_string(i), ""}));
+        ASSERT_TRUE(service->PutScore("board", id, i));
+      }
+    }
+    ASSERT_TRUE(c.damage(file));
+    const std::string damaged = storage_test::ReadFile(file);
     LogCapture log;
-    auto service = LocalGamesService::Open(path, kMe);
-    EXPECT_TRUE(service->InMemory());
-    EXPECT_EQ(log.ErrorCount(), 1);
-    service->Activate();
-    service->SignIn(nullptr);
-    service->Pump();
-    EXPECT_TRUE(service->IsSignedIn());
-    EXPECT_TRUE(service->PutScore("b", "me", 3)) << "the game goes on in memory";
+    std::shared_ptr<PrefsStore> store = PrefsStore::Open(dir.Path());
+    EXPECT_FALSE(store->InMemory());
+    EXPECT_TRUE(log.Contains("kept as " + file + ".damaged-1")) << "one line names the copy";
+    EXPECT_NE(store->Notice().find("prefs.sqlite3.damaged-1"), std::string::npos) << "and the screen is told";
+    EXPECT_EQ(storage_test::ReadFile(file + ".damaged-1"), damaged) << "kept byte for byte";
+    auto service = LocalGamesService::Open(store, kMe);
+    EXPECT_TRUE(service->PutScore("board", "me", 3));
+    std::vector<ScoreEntry> top;
+    ASSERT_TRUE(service->TopScores("board", top));
+    EXPECT_EQ(top.size(), 1u) << "fresh tables";
   }
-  EXPECT_EQ(SqlValue(newer, "PRAGMA user_version"), "99") << "a newer game's file is left alone";
-  EXPECT_EQ(SqlValue(foreign, "SELECT COUNT(*) FROM games_scores"), "0");
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+#include "screens/replay_keeper.h"
+
+#include <algorithm>
+
+#include "levels/model_level.h"
+#include "platform/base/log.h"
+#include "platform/store/app_paths.h"
+#include "platform/store/crypto.h"
+#include "round/constants.h"
+#include "round/game_session.h"
+#include "storage/replay_shelf.h"
+
+namespace {
+// A replay's press is taken in the frame after the one that armed the input; a drag and the release
+// follow in the next two.
+constexpr std::uint64_t kArmToRelease = 3;
+}  // namespace
+
+void ReplayKeeper::Awake() {
+  subscription_ = RoundSubscription(GameSession::Of(world()).round, [this](const RoundEvent& event) { On(event); });
+}
+
+void ReplayKeeper::On(const RoundEvent& event) {
+  const std::uint64_t frame = world().Clock().frameCount;
+  if (event.type == RoundEventType::Built) readyFrames_.clear();
+  if (event.type == RoundEventType::Ready || event.type == RoundEventType::Revived) lastReady_ = frame;
+  if (event.type == RoundEventType::Launched) readyFrames_.push_back(lastReady_);
+  if (event.type != RoundEventType::WinRevealed || event.replaying || !event.saved) return;
+  const Round& round = GameSession::Of(world()).round;
+  if (!round.values.NewRecord) return;
+  std::string error;
+  const std::optional<ReplayFile> replay = Replay(error);
+  if (!replay || !ReplayShelf::KeepBest(*replay, error)) {
+    Log::Error("The best run of level " + std::to_string(round.values.LevelOrder) + " was not kept: " + error);
+    return;
+  }
+  Log::Debug("Best run kept: " + ReplayShelf::BestPath(replay->level));
+}
+
+std::optional<ReplayFile> ReplayKeeper::Replay(std::string& error) const {
+  return Of(GameSession::Of(world()).round, readyFrames_, error);
+}
+
+std::optional<ReplayFile> ReplayKeeper::Of(const Round& round, const std::vector<std::uint64_t>& readyFrames,
+                                           std::string& error) {
+  const GameValue& values = round.values;
+  const GameState phase = round.Phase();
+  if ((phase != GameState::Win && phase != GameState::Lose) || round.Launches().empty()) {
+    error = "the attempt is not decided";
+    return std::nullopt;
+  }
+  const std::string file = AppPaths::AssetDir() + "/" + std::string(Constants::PATH_LEVELS) +
+                           std::to_string(values.LevelOrder) + ".json";
+  std::string problem;
+  const std::optional<std::string> bytes = ModelLevel::ReadFileBounded(file, problem);
+  if (!bytes) {
+    error = "the level file " + file + ": " + problem;
+    return std::nullopt;
+  }
+  ReplayFile replay;
+  replay.game = AppPaths::Version();
+  replay.level = values.LevelOrder;
+  replay.levelSha256 = Crypto::Sha256Hex(*bytes);
+  replay.seed = round.seed;
+  const std::vector<LaunchRecord>& launches = round.Launches();
+  for (std::size_t i = 0; i < launches.size(); ++i) {
+    const LaunchRecord& launch = launches[i];
+    // Each launch follows its own readiness (the revive's follows the revive).
+    const std::uint64_t ready = i < readyFrames.size() ? readyFrames[i] : 0;
+    const std::uint64_t armed = std::max(ready, launch.armedFrame);
+    const std::uint64_t press = launch.frame > armed + kArmToRelease ? launch.frame - armed - kArmToRelease : 0;
+    replay.launches.push_back({launch.release, static_cast<std::int32_t>(std::min<std::uint64_t>(
+                                                   press, static_cast<std::uint64_t>(ReplayFile::kMaxFrame)))});
+  }
+  const bool win = phase == GameState::Win;
+  replay.claim = {win ? ReplayFile::Outcome::Win : ReplayFile::Outcome::Lose, values.GameTime, win ? values.GameStar : 0};
+  if (!ReplayFile::Parse(replay.ToText(), problem)) {
+    error = "the attempt does not make a valid replay: " + problem;
+    return std::nullopt;
+  }
+  return replay;
+}

@@ -1,0 +1,57 @@
+#include "storage/replay_shelf.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/store/app_paths.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+bool MakeFolder(std::string& error) {
+  if (AppPaths::MakeDirs(ReplayShelf::Folder())) return true;
+  error = "cannot make the folder " + ReplayShelf::Folder();
+  return false;
+}
+}  // namespace
+
+std::string ReplayShelf::Folder() { return AppPaths::DataDir() + "/" + kFolder; }
+
+std::string ReplayShelf::FileName(std::int32_t level, std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return std::string(ReplayShelf::kNamePrefix) + "-" + std::to_string(level) + "-" + stamp +
+         std::string(ReplayFile::kExtension);
+}
+
+std::optional<std::string> ReplayShelf::Keep(const ReplayFile& replay, std::time_t when, std::string& error) {
+  if (!MakeFolder(error)) return std::nullopt;
+  const std::string name = FileName(replay.level, when);
+  const std::string stem = name.substr(0, name.size() - ReplayFile::kExtension.size());
+  // Two kept in one second get names of their own.
+  for (int n = 1; n < 100; ++n) {
+    const std::string path =
+        Folder() + "/" + (n == 1 ? name : stem + "-" + std::to_string(n) + std::string(ReplayFile::kExtension));
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path, ec))) continue;
+    if (!replay.Write(path, error)) return std::nullopt;
+    return path;
+  }
+  error = "too many replays of level " + std::to_string(replay.level) + " this second";
+  return std::nullopt;
+}
+
+std::string ReplayShelf::BestPath(std::int32_t level) {
+  return Folder() + "/" + kNamePrefix + "-" + std::to_string(level) + "-best" + std::string(ReplayFile::kExtension);
+}
+
+bool ReplayShelf::KeepBest(const ReplayFile& replay, std::string& error) {
+  return MakeFolder(error) && replay.Write(BestPath(replay.level), error);
+}
+
+bool ReplayShelf::HasBest(std::int32_t level) {
+  std::error_code ec;
+  return fs::is_regular_file(fs::symlink_status(BestPath(level), ec));
+}
