@@ -362,8 +362,7 @@ LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& s
       play.waitFrames = stored.waitFrames;
       play.seed = stored.seed;
       play.maxSeconds = options.maxSeconds;
-      play.untilDecided = true;
-      play.model = options.model;
+      play.model = options.model;  // played out, for its events
       const HeadlessPlay::Result r = HeadlessPlay::Run(play);
       if (!r.ok) continue;
       for (const PlayEvent& e : r.attempt.events) {
