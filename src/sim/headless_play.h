@@ -16,6 +16,7 @@
 
 #include "platform/services/local_analytics.h"
 #include "platform/base/math.h"
+#include "round/level_source.h"
 #include "sim/play_event.h"
 
 struct LevelData;
@@ -35,6 +36,7 @@ class HeadlessPlay {
     std::int32_t level = 1;  // GameValue.LevelOrder
     // The level to play, read from a file; null: the shipped level `level`. Used when its number is `level`.
     std::shared_ptr<const LevelData> model;
+    LevelSource source;  // where `level` is read from: the game's own levels, a pack, a level file
     Vec2 release;            // world point of the release; the pointer is kept on the canvas as in the game
     float waitSeconds = 0.0f;   // game time after the arming, before the press
     std::int32_t waitFrames = 0;  // then this many frames more
@@ -49,7 +51,8 @@ class HeadlessPlay {
     std::uint64_t seed = 0;      // of the game's random source
     float maxSeconds = 120.0f;   // game time from the release after which a flying shot is a timeout
     // Stop in the frame the win or the loss is decided: no result screen, nothing stored, stars from
-    // the time and the milestones as the win sequence reckons them. No revive, no replay.
+    // the time and the milestones as the win sequence reckons them. No revive, no replay, no events:
+    // the game scene is built for the rules alone (UseRulesGameScene), without online services.
     bool untilDecided = false;
     // Called with the run's world once it exists, and after each of its frames from the first frame
     // of the level on (a drawing tool's hooks).
