@@ -22,6 +22,7 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int kTimingFrames = 15;  // frames tried to each side of the stored wait
 constexpr double kRunCap = 3.0;    // runs are followed to this many gate widths on each side
 constexpr double kClearlyMore = 1.25;  // the 2-star run over the 3-star one
+constexpr double kRingStep = 1.0;      // degrees between the directions of the 2-star ring
 constexpr float kSeamSpacing = 0.02f;  // world units between the points sampled along a seam
 constexpr float kSeamReach = 0.03f;    // a bounce whose ball comes this close past its radius is at a seam
 constexpr int kSeamNeighbours = 5;     // shots each side of the stored one (gate tenths) looked at for seams
@@ -318,7 +319,9 @@ LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& s
   if (star3 < gates.star3Degrees)
     problems.push_back("the 3-star run around the stored shot is " + Fixed(star3) + " deg, below " + Fixed(gates.star3Degrees) +
                        (meets(first, 3) ? "" : " (the stored shot earns " + std::to_string(first.stars) + " stars)"));
-  if (measure3 > 0.0 && measure2 < kClearlyMore * measure3)
+  // A winning run narrower than the ring's own step is one line that the ring cannot split into
+  // faster and slower directions: the 3-star run gate alone speaks for it.
+  if (win >= kRingStep && measure3 > 0.0 && measure2 < kClearlyMore * measure3)
     problems.push_back("2 stars are not reachable by clearly more directions than 3 (about " + Fixed(measure2, 1) +
                        " against " + Fixed(measure3, 1) + " deg of the ring)");
 
@@ -359,8 +362,7 @@ LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& s
       play.waitFrames = stored.waitFrames;
       play.seed = stored.seed;
       play.maxSeconds = options.maxSeconds;
-      play.untilDecided = true;
-      play.model = options.model;
+      play.model = options.model;  // played out, for its events
       const HeadlessPlay::Result r = HeadlessPlay::Run(play);
       if (!r.ok) continue;
       for (const PlayEvent& e : r.attempt.events) {

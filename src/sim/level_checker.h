@@ -5,7 +5,8 @@
 // touching an object, objects reaching outside the arena, more than two portals. Then play gates from
 // the level's stored solution and its neighbourhood (no full search): the stored shot wins and lies on
 // the canvas; the winning and 3-star runs of directions around it; over a 1 degree ring of the same
-// drag and wait, clearly more directions earning 2 stars than 3; its seeds; its timing window on
+// drag and wait, clearly more directions earning 2 stars than 3 (when the winning run is at least a
+// degree); two solids that touch where the shot or a neighbour bounces; its seeds; its timing window on
 // moving levels; and the 3-star milestone against the fastest win: the best time the solver's search
 // stored, or a faster win that a ring over the whole canvas at release frames through the first two
 // seconds finds.

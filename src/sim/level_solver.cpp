@@ -26,7 +26,8 @@ constexpr double kMedium = 0.1;   // degrees
 constexpr int kCoarseCandidates = 8;
 constexpr int kMediumCandidates = 6;
 constexpr double kStaticCoarse = 0.25;  // degrees: the first ring of a level without moving parts
-constexpr int kMaxWaitFrames = 120;     // release frames tried on moving levels: two seconds' wait,
+constexpr int kMinWaitFrames = 120;     // release frames tried on moving levels: two seconds' wait, or
+constexpr int kMaxWaitFrames = 240;     // the paths' longest round trip up to four seconds,
 constexpr int kWaitStep = 2;            // every other frame
 constexpr int kMovingCandidates = 24;   // coarse candidates refined on moving levels
 constexpr int kMeasuredRuns = 12;       // distinct runs measured for the widest
@@ -165,6 +166,15 @@ std::vector<Search::Ask> Around(const std::vector<Sample>& seeds, double half, d
   for (const Sample& s : seeds)
     for (int i = -n; i <= n; ++i) asks.push_back({s.direction + i * step, s.drag, s.wait});
   return asks;
+}
+
+// The release frames worth trying: every path back where it started (a line goes and comes back, a
+// circle goes round), within the bounds.
+int WaitFrames(const LevelData& model) {
+  double longest = 0.0;
+  for (const WaypointData& w : model.waypoints)
+    longest = std::max(longest, std::abs(static_cast<double>(w.duration)) * (w.Type == "circle" ? 1.0 : 2.0));
+  return std::clamp(static_cast<int>(std::ceil(longest * 60.0)), kMinWaitFrames, kMaxWaitFrames);
 }
 
 // Coarse candidates refined to 0.1 and then 0.01 degree; on moving levels at the frames between too.
@@ -401,7 +411,7 @@ SolveReport SolveLevel(const SolveOptions& options) {
   // Every other release frame of the first two seconds on moving levels: a win may last a few frames.
   std::vector<std::int32_t> waits{0};
   if (report.moving)
-    for (std::int32_t w = kWaitStep; w <= kMaxWaitFrames; w += kWaitStep) waits.push_back(w);
+    for (std::int32_t w = kWaitStep; w <= WaitFrames(*model); w += kWaitStep) waits.push_back(w);
   const bool moving = report.moving;
 
   const Drag fastest{0.0};
