@@ -17,6 +17,8 @@ constexpr std::uint64_t kArmToRelease = 3;
 }  // namespace
 
 void ReplayKeeper::Awake() {
+  // A level in play runs on exact frames, so what the player did here replays frame for frame.
+  world().SetExactFrames(true);
   subscription_ = RoundSubscription(GameSession::Of(world()).round, [this](const RoundEvent& event) { On(event); });
 }
 
@@ -37,8 +39,13 @@ void ReplayKeeper::On(const RoundEvent& event) {
   Log::Debug("Best run kept: " + ReplayShelf::BestPath(replay->level));
 }
 
+void ReplayKeeper::OnDestroy() { world().SetExactFrames(false); }
+
 std::optional<ReplayFile> ReplayKeeper::Replay(std::string& error) const {
-  return Of(GameSession::Of(world()).round, readyFrames_, error);
+  std::optional<ReplayFile> replay = Of(GameSession::Of(world()).round, readyFrames_, error);
+  // A restart entered this scene without the loading overlay (the flag stays until level select).
+  if (replay) replay->restart = GameSession::Of(world()).isRestart;
+  return replay;
 }
 
 std::optional<ReplayFile> ReplayKeeper::Of(const Round& round, const std::vector<std::uint64_t>& readyFrames,
