@@ -634,3 +634,29 @@ void BuildGameScene(World& world) {
 }
 
 void RegisterGameScene(World& world) { world.RegisterScene(kGameScene, BuildGameScene); }
+
+void BuildRulesGameScene(World& world) {
+  // The same objects in the same order as BuildGameScene, up to what only shows.
+  MakeCamera(world);
+  const Walls walls = MakeWalls(world, ArenaBorder());
+  GameObject* control = world.CreateGameObject("GameController");
+  control->SetLayer(kInputAreaLayer);
+  PhysicsWorld& physics = world.System<PhysicsWorld>();
+  for (int layer = 0; layer < 32; ++layer) physics.SetLayerCollision(kInputAreaLayer, layer, false);
+  auto* controller = control->AddComponent<GameController>();
+  auto* area = control->AddComponent<BoxCollider2D>();
+  area->isTrigger = true;
+  area->size = {kInputAreaSize, kInputAreaSize};
+  control->AddComponent<LevelLoading>()->holdWithoutOverlay = true;
+  auto* input = control->AddComponent<InputController>();
+  input->MaxSpeed = kMaxLaunchSpeed;
+  world.CreateGameObject("AtlasManager")->AddComponent<AtlasManager>();
+
+  controller->inputController = input;
+  controller->botWall = walls.bottom;
+  controller->rightWall = walls.right;
+  controller->leftWall = walls.left;
+  controller->topWall = walls.top;
+}
+
+void UseRulesGameScene(World& world) { world.RegisterScene(kGameScene, BuildRulesGameScene); }

@@ -10,6 +10,7 @@
 #include "platform/core/world.h"
 #include "round/constants.h"
 #include "services/ranking_ui_manager.h"
+#include "services/winning_replay.h"
 #include "storage/scene_names.h"
 #include "storage/utilities.h"
 
@@ -105,6 +106,8 @@ void RankingManager::ShowBoardOnScreen() {
 void RankingManager::PostScore() {
   const std::int32_t total = Utilities::GetTotalStars();
   GamesService& games = OnlineServices::Games();
+  // The win's proof is kept whatever the sign-in: a service that verifies wins posts it when it can.
+  if (std::optional<std::string> proof = CurrentWinningReplayText()) games.SubmitProof(*proof);
   if (!games.IsSignedIn()) return;
   games.ReportScore(total, Constants::ID_LEADERBOARD(),
                     [](bool stored) { Log::Debug(stored ? "Update Score Success" : "Update Score Fail"); });
