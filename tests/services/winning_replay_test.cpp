@@ -1,5 +1,6 @@
 // The proof the game posts after a win is made from its own round, and the headless core plays it
-// back to the same win: the same release pixels, time and stars.
+// back to the same win: same launches, same frames (on a level with moving paths, where a press one
+// frame off misses), same time and stars.
 #include "services/winning_replay.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "levels/model_level.h"
 #include "platform/core/world.h"
 #include "round/game_session.h"
+#include "services/ranking_manager.h"
 #include "sim/headless_play.h"
 #include "sim/memory_services.h"
 #include "sim/replay_verify.h"
@@ -33,12 +35,25 @@ TEST(WinningReplayTest, TheRoundOfAWinMakesAReplayThatPlaysBackToTheSameWin) {
   struct Case {
     int level;
     int extraWait;  // frames after the arming beyond the solution's own
+    std::string dir = kLevels;
+    std::optional<Shot> shot;     // else the level's stored solution
+    std::optional<Vec2> revive;   // a lost shot revived, launched here
   };
-  // Levels without moving paths: the round's arming frame is counted from the input's arming, which
-  // falls inside the loading overlay, while a replay counts from the end of the overlay.
-  for (const Case c : {Case{1, 0}, Case{1, 9}, Case{2, 0}}) {
-    const StoredSolution& solution = solutions->levels.at(c.level);
-    const std::string levelFile = Bytes(kLevels + "/level" + std::to_string(c.level) + ".json");
+  const std::string fixtures = std::string(ZORBLUX_TEST_FIXTURES) + "/play-levels";
+  // Level 17 has moving paths: its solution wins only when pressed in its frame. The fixture's level 2
+  // loses its shot and wins its revive.
+  const std::vector<Case> cases = {{1, 0, kLevels, std::nullopt, std::nullopt},
+                                   {1, 9, kLevels, std::nullopt, std::nullopt},
+                                   {17, 0, kLevels, std::nullopt, std::nullopt},
+                                   {2, 0, fixtures, Shot{{2.0f, -2.0f}, 0, 0}, Vec2{0.0f, 3.0f}}};
+  for (const Case& c : cases) {
+    StoredSolution solution;
+    if (c.shot) {
+      solution.shot = *c.shot;
+    } else {
+      solution = solutions->levels.at(c.level);
+    }
+    const std::string levelFile = Bytes(c.dir + "/level" + std::to_string(c.level) + ".json");
     std::optional<ReplayFile> made;
     bool wonWhileHooked = false;
     {
@@ -51,11 +66,15 @@ TEST(WinningReplayTest, TheRoundOfAWinMakesAReplayThatPlaysBackToTheSameWin) {
       options.release = solution.shot.release;
       options.waitFrames = solution.shot.waitFrames + c.extraWait;
       options.seed = solution.shot.seed;
+      options.revive = c.revive;
       options.onFrame = [&](World& world) {
         const Round& round = GameSession::Of(world).round;
         if (round.Phase() == GameState::Win && !made) {
           wonWhileHooked = true;
-          made = WinningReplay(round, c.level, levelFile);
+          // The game's own listener (the leaderboard's controller) kept when the round became ready.
+          const RankingManager* board = RankingManager::Instance();
+          ASSERT_NE(board, nullptr);
+          made = WinningReplay(round, c.level, levelFile, board->ReadyFrames());
         }
       };
       const HeadlessPlay::Result result = HeadlessPlay::Run(options);
@@ -69,11 +88,10 @@ TEST(WinningReplayTest, TheRoundOfAWinMakesAReplayThatPlaysBackToTheSameWin) {
       const std::optional<ReplayFile> played =
           ReplayVerify::FromPlay(result, solution.shot.seed, made->levelSha256, problem);
       ASSERT_TRUE(played) << problem;
-      ASSERT_EQ(made->launches.size(), played->launches.size());
-      EXPECT_EQ(made->launches[0].release, played->launches[0].release) << "level " << c.level;
+      EXPECT_EQ(made->launches, played->launches) << "level " << c.level << " wait +" << c.extraWait;
       EXPECT_EQ(made->claim, played->claim) << "level " << c.level;
     }
-    const ReplayVerify::Verdict verdict = ReplayVerify::Verify(made->ToText(), {kLevels, ""});
+    const ReplayVerify::Verdict verdict = ReplayVerify::Verify(made->ToText(), {c.dir, ""});
     EXPECT_TRUE(verdict.match()) << "level " << c.level << ": " << verdict.detail;
   }
 }
