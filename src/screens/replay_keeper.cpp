@@ -6,8 +6,10 @@
 #include "platform/base/log.h"
 #include "platform/store/app_paths.h"
 #include "platform/store/crypto.h"
+#include "platform/store/prefs_store.h"
 #include "round/constants.h"
 #include "round/game_session.h"
+#include "storage/player_prefs_x.h"
 #include "storage/replay_shelf.h"
 
 namespace {
@@ -29,7 +31,9 @@ void ReplayKeeper::On(const RoundEvent& event) {
   if (event.type == RoundEventType::Launched) readyFrames_.push_back(lastReady_);
   if (event.type != RoundEventType::WinRevealed || event.replaying || !event.saved) return;
   const Round& round = GameSession::Of(world()).round;
-  if (!round.values.NewRecord) return;
+  // Kept beside a record that is kept: a store in memory (a replay being watched or verified, a
+  // tool's scratch run) keeps no best run either.
+  if (!round.values.NewRecord || PlayerPrefsX::Store().InMemory()) return;
   std::string error;
   const std::optional<ReplayFile> replay = Replay(error);
   if (!replay || !ReplayShelf::KeepBest(*replay, error)) {

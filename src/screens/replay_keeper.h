@@ -1,8 +1,9 @@
 #pragma once
 // Keeps the level in play replayable and its best run as a replay file. The world runs on exact frames
 // while the game scene lives, so a shot depends on its frames only, as the headless core plays it.
-// When a win beats the level's record, the round's launches and result replace the level's best
-// replay (ReplayShelf), whole; a replayed attempt keeps nothing. Also makes the replay file of the
+// When a win beats the level's record in the player's store, the round's launches and result replace
+// the level's best replay (ReplayShelf), whole; a replayed attempt, or one on a store in memory (a
+// replay watched or verified), keeps nothing. Also makes the replay file of the
 // round just played, for the save button.
 #include <cstdint>
 #include <optional>

@@ -26,7 +26,9 @@
 #include "services/fire_base_manager.h"
 #include "services/ranking_manager.h"
 #include "services/service_start_up.h"
+#include "platform/store/prefs_store.h"
 #include "storage/data_manager.h"
+#include "storage/player_prefs_x.h"
 #include "platform/store/app_paths.h"
 #include "screens/btn_save_replay.h"
 #include "sim/headless_play.h"
@@ -79,6 +81,7 @@ TEST_F(ReplayKeeperTest, SavedAndBestReplaysReproduceTheAttempt) {
     HeadlessPlay::Result run;
     {
       const MemoryServices services;
+      PlayerPrefsX::UseStore(PrefsStore::Open(dir_.string()));  // the player's own store keeps records
       HeadlessPlay::Options options;
       options.level = c.level;
       options.release = c.release;
