@@ -34,6 +34,8 @@ void ReplayKeeper::On(const RoundEvent& event) {
   // Kept beside a record that is kept: a store in memory (a replay being watched or verified, a
   // tool's scratch run) keeps no best run either.
   if (!round.values.NewRecord || PlayerPrefsX::Store().InMemory()) return;
+  // One best run a level number: the game's own levels only (a pack's or a file's are saved by hand).
+  if (!round.values.Source.IsMainGame()) return;
   std::string error;
   const std::optional<ReplayFile> replay = Replay(error);
   if (!replay || !ReplayShelf::KeepBest(*replay, error)) {
@@ -60,8 +62,11 @@ std::optional<ReplayFile> ReplayKeeper::Of(const Round& round, const std::vector
     error = "the attempt is not decided";
     return std::nullopt;
   }
-  const std::string file = AppPaths::AssetDir() + "/" + std::string(Constants::PATH_LEVELS) +
-                           std::to_string(values.LevelOrder) + ".json";
+  // The level's own file: a level file played on its own, else the level of the game or its pack.
+  const LevelSource& source = values.Source;
+  const std::string file = !source.file.empty()
+                               ? source.file
+                               : AppPaths::AssetDir() + "/" + source.LevelPath(values.LevelOrder) + ".json";
   std::string problem;
   const std::optional<std::string> bytes = ModelLevel::ReadFileBounded(file, problem);
   if (!bytes) {
@@ -71,6 +76,7 @@ std::optional<ReplayFile> ReplayKeeper::Of(const Round& round, const std::vector
   ReplayFile replay;
   replay.game = AppPaths::Version();
   replay.level = values.LevelOrder;
+  if (!source.pack.empty()) replay.pack = source.pack;
   replay.levelSha256 = Crypto::Sha256Hex(*bytes);
   replay.seed = round.seed;
   const std::vector<LaunchRecord>& launches = round.Launches();

@@ -81,12 +81,13 @@ TEST_F(ReplayKeeperTest, SavedAndBestReplaysReproduceTheAttempt) {
     HeadlessPlay::Result run;
     {
       const MemoryServices services;
-      PlayerPrefsX::UseStore(PrefsStore::Open(dir_.string()));  // the player's own store keeps records
       HeadlessPlay::Options options;
       options.level = c.level;
       options.release = c.release;
       options.waitFrames = c.waitFrames;
       options.revive = c.revive;
+      // The player's own store keeps records (and so best runs), in the run's world.
+      options.onWorld = [this](World&) { EXPECT_TRUE(PlayerPrefsX::OpenStore(dir_.string())); };
       // Pressed as a player would once the result screen is up.
       options.linger = [&saved](World& world) {
         if (BtnSaveReplay* button = world.FindObjectOfType<BtnSaveReplay>()) saved = button->Save();
