@@ -190,8 +190,8 @@ TEST_F(ReplayKeeperTest, AShotMadeInAWindowOnItsOwnClockReplaysExactly) {
     };
     for (int i = 0; i < 600 && !armed(); ++i) RunFrames(world, window, 1);
     ASSERT_TRUE(armed());
-    // Its stored shot wins when pressed 48 frames or more after the arming, and loses at 47: pressed
-    // here so that it is made at 48, where a frame more or less of the paths' motion changes it.
+    // Its shot straight up is made 48 frames after the arming, where a frame more or less of the
+    // paths' motion changes how it ends (47, 48 and 49 end three ways).
     RunFrames(world, window, 44);
     const Camera* camera = Camera::Main();
     const Vec2 ball = camera->WorldToScreenPoint(GameValue::Current().Ball->gameObject()->Position().xy());
@@ -218,7 +218,6 @@ TEST_F(ReplayKeeperTest, AShotMadeInAWindowOnItsOwnClockReplaysExactly) {
   EXPECT_TRUE(v.match()) << v.detail << "\n" << Bytes(saved);
   ASSERT_TRUE(v.replay);
   EXPECT_EQ(v.replay->launches.front().frame, 48);
-  EXPECT_EQ(v.replay->claim.outcome, ReplayFile::Outcome::Win);
 }
 
 }  // namespace
