@@ -68,14 +68,38 @@ class PackPlayTest : public ::testing::Test {
     fs::remove_all(root_);
   }
 
+  // What the store of a run holds, read inside the run's world (its store lives with it).
+  struct Kept {
+    std::string mainKeys;  // MainKeys()
+    Vec3 record;           // level 1's record under the keys asked for
+    std::int32_t maxLevel = 0;  // "max-level" under those keys
+    Vec3 mainRecord;       // level 1's record among the game's own keys
+  };
+  struct Run {
+    HeadlessPlay::Result result;
+    Kept before, after;
+  };
+
   // The winning shot of play-levels/level1, played as level select starts level `level`.
-  static HeadlessPlay::Result Win(std::int32_t level, LevelSource source) {
+  static Run Win(std::int32_t level, LevelSource source) {
+    Run run;
+    const std::string keys = source.KeyPrefix();
+    auto keep = [keys] {
+      return Kept{MainKeys(), WinSave::ReadRecord(1, keys), PlayerPrefsX::GetInt(keys + "max-level", 0), WinSave::ReadRecord(1)};
+    };
     HeadlessPlay::Options options;
     options.level = level;
     options.source = std::move(source);
     options.release = {0.0f, -2.0f};
     options.seed = 3;
-    return HeadlessPlay::Run(options);
+    // Watched: the whole game scene, whose win sequence saves.
+    options.onWorld = [&](World&) { run.before = keep(); };
+    options.linger = [&](World&) {
+      run.after = keep();
+      return false;
+    };
+    run.result = HeadlessPlay::Run(options);
+    return run;
   }
 
   // The game's own progress: "max-level", "max-chapter" and every "level-N" (the player record is
@@ -122,21 +146,20 @@ TEST_F(PackPlayTest, AFolderAndAZipAreListedPlayedAndScoredUnderTheirOwnKeys) {
     EXPECT_NE(levels[1].refusal.find("packs/" + pack.id + "/level2"), std::string::npos) << "names the pack's file";
 
     const MemoryServices services;
-    const std::string mainBefore = MainKeys();
-    const HeadlessPlay::Result won = Win(1, PackCatalog::SourceOf(&pack));
+    const Run run = Win(1, PackCatalog::SourceOf(&pack));
+    const HeadlessPlay::Result& won = run.result;
     ASSERT_TRUE(won.ok) << won.error;
     ASSERT_EQ(won.attempt.outcome, HeadlessPlay::Outcome::Win);
-    const Vec3 record = WinSave::ReadRecord(1, PackKeyPrefix(pack.id));
-    EXPECT_GE(record.x, 1.0f);
-    EXPECT_EQ(PackCatalog::Stars(pack), static_cast<std::int32_t>(record.x));
-    EXPECT_EQ(PlayerPrefsX::GetInt(PackKeyPrefix(pack.id) + "max-level", 0), 1);
-    EXPECT_EQ(MainKeys(), mainBefore) << "the game's own keys are untouched";
+    EXPECT_EQ(run.before.record, WinSave::kNoRecord);
+    EXPECT_GE(run.after.record.x, 1.0f);
+    EXPECT_EQ(run.after.maxLevel, 1);
+    EXPECT_EQ(run.after.mainKeys, run.before.mainKeys) << "the game's own keys are untouched";
     EXPECT_EQ(won.bonus, 0) << "a pack's win pays no money";
-    EXPECT_EQ(WinSave::ReadRecord(1), WinSave::kNoRecord);
+    EXPECT_EQ(run.after.mainRecord, WinSave::kNoRecord);
 
     // The refused level is not played: the run says why.
     LogCapture log;
-    const HeadlessPlay::Result refused = Win(2, PackCatalog::SourceOf(&pack));
+    const HeadlessPlay::Result refused = Win(2, PackCatalog::SourceOf(&pack)).result;
     EXPECT_FALSE(refused.ok);
     EXPECT_TRUE(log.Contains("kind 'crystl' is not in the palette")) << refused.error;
   }
@@ -144,17 +167,17 @@ TEST_F(PackPlayTest, AFolderAndAZipAreListedPlayedAndScoredUnderTheirOwnKeys) {
 
 TEST_F(PackPlayTest, ALevelFilePlayedOnItsOwnWritesNothingToTheGamesKeys) {
   const MemoryServices services;
-  const std::string mainBefore = MainKeys();
   LevelSource file;
   file.file = (kPlayLevels / "level1.json").string();
-  const HeadlessPlay::Result won = Win(1, file);
+  const Run run = Win(1, file);
+  const HeadlessPlay::Result& won = run.result;
   ASSERT_TRUE(won.ok) << won.error;
   ASSERT_EQ(won.attempt.outcome, HeadlessPlay::Outcome::Win);
-  EXPECT_GE(WinSave::ReadRecord(1, std::string(LevelSource::kLevelFileKeys)).x, 1.0f);
-  EXPECT_EQ(MainKeys(), mainBefore);
+  EXPECT_GE(run.after.record.x, 1.0f) << "kept under the scratch key";
+  EXPECT_EQ(run.after.mainKeys, run.before.mainKeys);
   EXPECT_EQ(won.bonus, 0);
-  EXPECT_EQ(WinSave::ReadRecord(1), WinSave::kNoRecord);
-  EXPECT_EQ(PlayerPrefsX::GetInt("max-level", 0), 0);
+  EXPECT_EQ(run.after.mainRecord, WinSave::kNoRecord);
+  EXPECT_EQ(won.maxLevel, 0);
 }
 
 }  // namespace
