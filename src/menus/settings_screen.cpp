@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
+#include "platform/core/language.h"
 #include "platform/core/world.h"
 #include "platform/store/app_paths.h"
 #include "platform/ui/text.h"
@@ -97,6 +98,8 @@ void SettingsScreen::StepLanguage(int steps) {
   const long at = found != languages.end() ? found - languages.begin() : 0;
   const long n = static_cast<long>(languages.size());
   settings_.language = languages[static_cast<std::size_t>(((at + steps) % n + n) % n)];
+  // Every label reads the new language from the next frame on.
+  ApplyLanguage(world(), settings_.language);
   Store();
 }
 
@@ -124,7 +127,12 @@ std::vector<std::string> SettingsScreen::Languages(const std::string& catalogueD
   return codes;
 }
 
-std::string SettingsScreen::CatalogueDir() { return AppPaths::AssetDir() + "/locale"; }
+std::string SettingsScreen::CatalogueDir() { return AppPaths::LocaleDir(); }
+
+void SettingsScreen::ApplyLanguage(World& world, const std::string& code) {
+  Language& language = world.System<Language>();
+  if (language.Code() != code) language.Use(code, CatalogueDir());
+}
 
 std::string SettingsScreen::LanguageName(const std::string& code) {
   struct Name {

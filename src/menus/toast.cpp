@@ -1,4 +1,5 @@
 #include "menus/toast.h"
+#include "platform/core/language.h"
 
 #include <algorithm>
 #include <utility>
@@ -23,7 +24,7 @@ void Toast::Update() {
     std::string path = screenshotPath();
     if (!path.empty() && path != lastScreenshot_) {
       const size_t slash = path.find_last_of('/');
-      Show("Screenshot saved: " + (slash == std::string::npos ? path : path.substr(slash + 1)));
+      Show(TrFormat("Screenshot saved: {0}", {slash == std::string::npos ? path : path.substr(slash + 1)}));
     }
     lastScreenshot_ = std::move(path);
   }

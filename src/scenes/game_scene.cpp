@@ -1,4 +1,5 @@
 #include "scenes/game_scene.h"
+#include "platform/core/language.h"
 
 #include "platform/store/prefs_store.h"
 
@@ -368,7 +369,7 @@ GameObject* MakeEndingPanel(World& world, GameObject* canvas) {
                                  .title = "CONGRATULATIONS!", .titleSize = 70, .titleTop = -150, .titleBox = {860, 130}});
   GameObject* panel = shape.root;
   GameObject* box = shape.box;
-  const std::string finished = "You have finished all " + std::to_string(Constants::MAX_LEVEL) + " levels";
+  const std::string finished = TrFormat("You have finished all {0} levels", {std::to_string(Constants::MAX_LEVEL)});
   Label(Node(world, "Finished", box, kTop, {0, -290}, {800, 80}), finished, 48);
   GameObject* stars = Node(world, "Stars", box, kTop, {0, -470}, {600, 160});
   Picture(Node(world, "Icon", stars, kCentre, {-170, 0}, {150, 150}), "star-full", Color::White(), false);

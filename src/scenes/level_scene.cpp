@@ -1,4 +1,5 @@
 #include "scenes/level_scene.h"
+#include "platform/core/language.h"
 
 #include <string>
 
@@ -69,7 +70,7 @@ void MakeLevelButton(World& world, GameObject* grid, int level) {
 
 GameObject* MakeChapterPage(World& world, GameObject* content, int chapter) {
   GameObject* page = FullNode(world, "Chapter " + std::to_string(chapter), content);
-  Label(Node(world, "Title", page, kTop, {0, -60}, {800, 100}), "CHAPTER " + std::to_string(chapter), 64, kGold);
+  Label(Node(world, "Title", page, kTop, {0, -60}, {800, 100}), TrFormat("CHAPTER {0}", {std::to_string(chapter)}), 64, kGold);
   GameObject* grid = FullNode(world, "Grid", page);
   auto* layout = grid->AddComponent<GridLayout>();
   layout->columns = SelectLevel::kColumns;

@@ -1,4 +1,5 @@
 #include "scenes/menu_scenes.h"
+#include "platform/core/language.h"
 
 #include <string>
 #include <utility>
@@ -112,7 +113,7 @@ GameObject* MakeCreditsPanel(World& world, GameObject* canvas) {
           &BtnMenuCredit::ExitCredit);
 
   // Where the progress is kept, and a way there.
-  Label(Node(world, "SaveFolder", box, kBottom, {-80, 110}, {660, 60}), "Save folder: " + AppPaths::DataDir(), 24,
+  Label(Node(world, "SaveFolder", box, kBottom, {-80, 110}, {660, 60}), TrFormat("Save folder: {0}", {AppPaths::DataDir()}), 24,
         kSoft);
   GameObject* folderButton = RoundButton(world, "BtnSaveFolder", box, kBottom, {330, 110}, 130, "", "OPEN", "");
   auto* folder = folderButton->AddComponent<BtnSaveFolder>();

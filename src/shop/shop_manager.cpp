@@ -1,4 +1,5 @@
 #include "shop/shop_manager.h"
+#include "platform/core/language.h"
 
 #include "platform/core/game_object.h"
 #include "platform/ui/image.h"
@@ -102,7 +103,7 @@ void ShopManager::ShowPopupSucces(const SkinData& skin) {
       picture->SetEnabled(!picture->sprite.empty());
     }
   }
-  if (Text* t = nameIconPopup.Get()) t->text = skin.NameOrEmpty() + " BALL";
+  if (Text* t = nameIconPopup.Get()) t->text = TrFormat("{0} BALL", {Tr(skin.NameOrEmpty())});
   SetShown(notKeptLine, PlayerPrefsX::Store().Volatile());
   ShowMoney();
 }
