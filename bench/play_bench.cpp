@@ -14,7 +14,17 @@
 
 #include <box2d/box2d.h>
 
+#include "input/input_controller.h"
 #include "levels/model_level.h"
+#include "platform/backend/backend.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/core/world.h"
+#include "play/game_controller.h"
+#include "playfield/ball_controller.h"
+#include "round/game_session.h"
+#include "scenes/game_scene.h"
+#include "scenes/game_setup.h"
+#include "sim/memory_services.h"
 #include "platform/services/local_analytics.h"
 #include "platform/services/local_games_service.h"
 #include "platform/base/log.h"
@@ -23,6 +33,7 @@
 #include "sim/attempt_runner.h"
 #include "sim/headless_play.h"
 #include "storage/player_prefs_x.h"
+#include "alloc_count.h"
 #include "raw_box2d.h"
 
 namespace {
@@ -101,6 +112,49 @@ void BM_SolverAttemptSetup(benchmark::State& state) {
   state.counters["attempts/s"] = AttemptsPerSecond(state);
 }
 BENCHMARK(BM_SolverAttemptSetup)->Unit(benchmark::kMillisecond);
+
+// What a step of flight allocates, in the rules' game scene of level 3 (paths, obstacles, crystals):
+// nothing, once the level is built and flying.
+void BM_FlightStepAllocations(benchmark::State& state) {
+  Log::SetEcho(false);
+  const MemoryServices services;
+  RegisterGameComponents();
+  long allocations = 0;
+  long steps = 0;
+  for (auto _ : state) {
+    World world;
+    RegisterGameScenes(world);
+    UseRulesGameScene(world);
+    HeadlessBackend backend(HeadlessPlay::kScreenWidth, HeadlessPlay::kScreenHeight);
+    GameSession& game = GameSession::Of(world);
+    game.currentLevel = FirstLevel3();
+    game.round.values.LevelOrder = 3;
+    game.isRestart = true;  // no loading time: straight to the flight
+    world.LoadSceneNow(kGameScene);
+    RunFrames(world, backend, 12);  // built, started, armed
+    BallController* ball = game.round.values.Ball.Get();
+    GameController* controller = GameController::HasInstance() ? GameController::Instance() : nullptr;
+    if (ball == nullptr || controller == nullptr) {
+      state.SkipWithError("level 3 was not built");
+      break;
+    }
+    ball->velocity = Vec2{0.19f, 0.98f}.Normalized();
+    ball->speed = 2.53f;
+    controller->Begin();
+    RunFrames(world, backend, 60);  // every pool and list at its size
+    const std::uint64_t before = world.Clock().fixedStepCount;
+    alloc_count::Start();
+    RunFrames(world, backend, 300);
+    allocations += alloc_count::Stop();
+    steps += static_cast<long>(world.Clock().fixedStepCount - before);
+    if (controller->CurrentState() != GameState::Running) {
+      state.SkipWithError("the flight ended early");
+      break;
+    }
+  }
+  state.counters["allocs/step"] = steps > 0 ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
+}
+BENCHMARK(BM_FlightStepAllocations)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Level 3's shapes: three solid obstacles, four crystal sensors (two of them moved
 // each step like a path), four walls, the ball a dynamic circle kept at its launch speed.

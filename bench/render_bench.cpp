@@ -28,11 +28,23 @@
 #include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/effect_controller.h"
+#include "alloc_count.h"
 
+// The counters behind alloc_count.h (one operator new for the whole benchmark program).
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
 }  // namespace
+
+void alloc_count::Start() {
+  g_allocations = 0;
+  g_counting = true;
+}
+
+long alloc_count::Stop() {
+  g_counting = false;
+  return g_allocations;
+}
 
 // These are the replacements themselves: free() is the right partner of their malloc().
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

@@ -36,20 +36,7 @@ StoredSolution Level1Solution() {
   return SolutionsFile::Read(kAssets + "/Levels/solutions.json", error)->levels.at(1);
 }
 
-std::string Level1Replay() {
-  const MemoryServices services;
-  const std::string file = kAssets + "/Levels/level1.json";
-  const Shot shot = Level1Solution().shot;
-  HeadlessPlay::Options options;
-  options.model = ModelLevel::ReadLevelFile(file, 1);
-  options.level = 1;
-  options.release = shot.release;
-  options.waitFrames = shot.waitFrames;
-  options.seed = shot.seed;
-  std::string error;
-  return ReplayVerify::FromPlay(HeadlessPlay::Run(options), shot.seed, Crypto::Sha256Hex(ReadText(file)), error)
-      ->ToText();
-}
+std::string Level1Replay() { return server_test::SolvedReplay(1).ToText(); }
 
 void BM_RawAttemptFloor(benchmark::State& state) {
   Log::SetEcho(false);

@@ -26,6 +26,7 @@
 #include "play/game_controller.h"
 #include "scenes/game_scene.h"
 #include "round/game_value.h"
+#include "services/games_service_install.h"
 #include "services/service_start_up.h"
 #include "sim/replay_watch.h"
 #include "storage/player_prefs_x.h"
@@ -38,6 +39,7 @@ struct Choices {
   bool fps = false;
   std::optional<std::string> dataDir;
   std::optional<std::string> replay;  // a replay file to watch first
+  std::string gamesService;           // the leaderboard's server; "" for the setting
 };
 
 // `text` fit for one line of a message: control bytes and bytes that are not UTF-8 escaped as \xNN.
@@ -99,6 +101,11 @@ const Option kOptions[] = {
     {"--replay", "FILE", "watch a replay file (.zorblux-replay) first; one dropped on the window plays too",
      [](Choices& c, const std::string& v) {
        c.replay = v;
+       return std::string();
+     }},
+    {"--games-service", "URL", "the leaderboard's server (default GAMES_SERVICE_URL; empty: this computer's)",
+     [](Choices& c, const std::string& v) {
+       c.gamesService = v;
        return std::string();
      }},
     {"--fps", "", "show the frame time overlay (F3 toggles)",
@@ -194,11 +201,12 @@ void ApplyBreakLength() {
 }
 // Runs the game until it quits (nothing) or a file is dropped on its window (that file).
 std::optional<std::string> RunGame(SdlBackend& backend, bool fps, std::int32_t level,
-                                   const std::shared_ptr<PrefsStore>& store) {
+                                   const std::shared_ptr<PrefsStore>& store, const std::string& gamesService) {
   // The save's one connection, again after a replay watched on stores of its own.
   PlayerPrefsX::UseStore(store);
   World world;
   ApplyBreakLength();
+  InstallGamesService(GamesServiceUrl(gamesService), store);
   RegisterGameComponents();
   RegisterGameScenes(world);
   world.LoadSceneNow(kStartScene);
@@ -295,7 +303,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> watch = replay;
   for (bool quit = false; !quit;) {
     if (watch) quit = WatchReplay(backend, *watch);
-    if (!quit) watch = RunGame(backend, fps, std::exchange(level, 0), store);
+    if (!quit) watch = RunGame(backend, fps, std::exchange(level, 0), store, choices.gamesService);
     quit = quit || !watch;
   }
   SaveWindowSize(AppPaths::DataDir(), backend.Window());

@@ -1,6 +1,7 @@
 #include "input/input_components.h"
 
 #include "input/aim_gauge.h"
+#include "input/hint_line.h"
 #include "input/input_controller.h"
 #include "input/key_aim.h"
 #include "input/tutorial.h"
@@ -11,6 +12,7 @@ void RegisterInputComponents() {
   ComponentRegistry::Register<LineRenderer>("LineRenderer");
   ComponentRegistry::Register<InputController>("InputController");
   ComponentRegistry::Register<AimGauge>("AimGauge");
+  ComponentRegistry::Register<HintLine>("HintLine");
   ComponentRegistry::Register<KeyAim>("KeyAim");
   ComponentRegistry::Register<Tutorial>("Tutorial");
 }

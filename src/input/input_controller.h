@@ -27,6 +27,8 @@ class InputController : public Component {
   float distant = 0.0f;    // squared length of the release vector, world units squared
   float speed = 0.0f;      // launch speed, world units per second
   InputState launch = InputState::Disable;
+  /// The world's frame count when the input last armed (a press was first taken after it).
+  std::uint64_t ArmedFrame() const { return armedFrame_; }
   Ref<GameObject> _ball;   // the ball, captured when a press is accepted
   Ref<LineRenderer> lineRenderer;  // the aim line; set with the scene
   Ref<AimGauge> aimGauge;          // shot power beside the aim line, while a press is held; optional

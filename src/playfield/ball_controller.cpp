@@ -149,8 +149,9 @@ void BallController::OnCollisionEnter2D(const Collision2D& collision) {
 }
 
 void BallController::CheckSlowMotion(Vec2 bodyPosition) {
-  const std::vector<Crystal*>& crystals = GameValue::Current().GetCrystals();
-  const bool replaying = GameValue::Current().replayData != nullptr && GameValue::Current().replayData->isReplaying;
+  const GameValue& values = GameValue::Current();
+  const std::vector<Crystal*>& crystals = values.GetCrystals();
+  const bool replaying = values.replayData != nullptr && values.replayData->isReplaying;
   if (crystals.size() != 1 || !(speed > GameValue::IGNORE_SPEED_UNDER) || replaying) return;
   const Vec2 crystal = crystals.front()->gameObject()->Position().xy();
   if (!(Vec2::Distance(bodyPosition, crystal) <= GameValue::SLOW_MOTION_DISTANCE) || slowMotionFlag) return;

@@ -34,6 +34,7 @@ void Crystal::OnTriggerEnter2D(Collider2D&) {
   Round& round = GameSession::Of(world()).round;
   std::erase_if(round.values.Entities, [this](const Ref<Entity>& e) { return e.Get() == this; });
   round.TakeCrystal(gameObject()->Position());
-  if (EffectController* effects = EffectController::Instance()) effects->PlayCrystalEffect(gameObject()->Position());
+  // A look: played where the scene has effects, never made for a scene without them.
+  if (EffectController::HasInstance()) EffectController::Instance()->PlayCrystalEffect(gameObject()->Position());
   world().Destroy(gameObject());
 }

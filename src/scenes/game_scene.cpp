@@ -27,6 +27,8 @@
 #include "menus/key_focus_row.h"
 #include "menus/pause_keys.h"
 #include "screens/level_loading.h"
+#include "input/hint_line.h"
+#include "screens/btn_hint.h"
 #include "screens/btn_save_replay.h"
 #include "screens/lose_show.h"
 #include "screens/replay_keeper.h"
@@ -221,22 +223,26 @@ GameObject* SafeArea(World& world, GameObject* panel) {
 GameObject* MakePausePanel(World& world, GameObject* canvas, BtnPause* pause) {
   // The dim covers the playfield and the pause button.
   const Panel shape = MakePanel(world, "PausePanel", canvas,
-                                {.boxSize = {760, 1000}, .boxColor = kPanel, .content = SafeArea, .title = "PAUSED",
+                                {.boxSize = {760, 1150}, .boxColor = kPanel, .content = SafeArea, .title = "PAUSED",
                                  .titleSize = 84, .titleColor = Color::White(), .titleBox = {600, 120}});
   GameObject* panel = shape.root;
   GameObject* box = shape.box;
 
-  GameObject* resume = ButtonNode(world, "BtnResume", box, kCentre, {0, 240}, {520, 130}, "button-wide", "RESUME");
+  GameObject* resume = ButtonNode(world, "BtnResume", box, kCentre, {0, 300}, {520, 130}, "button-wide", "RESUME");
   resume->GetComponent<Button>()->onClick.AddListener(pause, [button = Ref<BtnPause>(pause)] {
     if (BtnPause* b = button.Get()) b->Resume();
   });
   GameObject* settingsButton =
-      ButtonNode(world, "BtnSettings", box, kCentre, {0, 90}, {520, 130}, "button-wide", "SETTINGS");
-  ButtonNode(world, "BtnRestart", box, kCentre, {0, -60}, {520, 130}, "button-wide", "RESTART")
+      ButtonNode(world, "BtnSettings", box, kCentre, {0, 150}, {520, 130}, "button-wide", "SETTINGS");
+  const std::string hintCaption = "HINT (" + std::to_string(BtnHint::Price()) + ")";
+  ButtonNode(world, "BtnHint", box, kCentre, {0, 0}, {520, 130}, "button-wide", hintCaption.c_str())
+      ->AddComponent<BtnHint>()
+      ->paid = true;
+  ButtonNode(world, "BtnRestart", box, kCentre, {0, -150}, {520, 130}, "button-wide", "RESTART")
       ->AddComponent<BtnReset>();
-  ButtonNode(world, "BtnLevels", box, kCentre, {0, -210}, {520, 130}, "button-wide", "LEVELS")
+  ButtonNode(world, "BtnLevels", box, kCentre, {0, -300}, {520, 130}, "button-wide", "LEVELS")
       ->AddComponent<BtnBackToLevel>();
-  ButtonNode(world, "BtnMenu", box, kCentre, {0, -360}, {520, 130}, "button-wide", "MENU")->AddComponent<BtnBackToMain>();
+  ButtonNode(world, "BtnMenu", box, kCentre, {0, -450}, {520, 130}, "button-wide", "MENU")->AddComponent<BtnBackToMain>();
   pause->pauseObj = panel;
   panel->SetActive(false);
   // Over the pause panel, so the level waits while the settings change.
@@ -387,6 +393,7 @@ GameObject* MakeEndingPanel(World& world, GameObject* canvas) {
 struct LosePanel {
   GameObject* panel;
   Button* revive;
+  GameObject* hint;
 };
 LosePanel MakeLosePanel(World& world, GameObject* canvas) {
   const Panel shape = MakePanel(world, "LosePanel", canvas,
@@ -407,6 +414,11 @@ LosePanel MakeLosePanel(World& world, GameObject* canvas) {
   Image* waiting = Picture(ring, "countdown-ring", Color::White(), false);
   waiting->fillMethod = FillMethod::Radial;
 
+  // Free after three losses in a row (the hint shows it then): a retry with the proven shot drawn.
+  GameObject* hintButton = ButtonNode(world, "BtnHint", box, kCentre, {0, -110}, {520, 120}, "button-wide", "HINT");
+  hintButton->AddComponent<BtnHint>();
+  hintButton->SetActive(false);
+
   GameObject* buttons = Node(world, "Buttons", box, {0.5f, 0.0f}, {0, 200}, {860, 200});
   NamedButton(world, "BtnLevels", buttons, {-340, 0}, 150, "icon-levels", "LEVELS")->AddComponent<BtnBackToLevel>();
   NamedButton(world, "BtnRestart", buttons, {-170, 0}, 150, "icon-restart", "RESTART")->AddComponent<BtnReset>();
@@ -426,7 +438,7 @@ LosePanel MakeLosePanel(World& world, GameObject* canvas) {
   lose->waitingIcon = waiting;
 
   panel->SetActive(false);
-  return {panel, revive->GetComponent<Button>()};
+  return {panel, revive->GetComponent<Button>(), hintButton};
 }
 
 // R restarts (from a result or pause panel, or during the shot itself); N, or Enter with nothing focused,
@@ -535,6 +547,23 @@ void BuildGameScene(World& world) {
   gauge->power = bar;
   gauge->cap = tick;
   input->aimGauge = gauge;
+  // The hint: the proven shot as a ghost of the aim line and its power, until the player presses.
+  auto* hint = control->AddComponent<HintLine>();
+  hint->input = input;
+  GameObject* ghostAim = world.CreateGameObject("HintAim", control);
+  auto* ghostGauge = ghostAim->AddComponent<AimGauge>();
+  auto* ghostBar = world.CreateGameObject("HintPower", ghostAim)->AddComponent<LineRenderer>();
+  ghostBar->width = 0.16f;
+  ghostBar->sortingOrder = 5;
+  ghostBar->startColor = ghostBar->endColor = {1, 1, 1, 0.4f};
+  ghostBar->SetEnabled(false);
+  auto* ghostTick = world.CreateGameObject("HintCap", ghostAim)->AddComponent<LineRenderer>();
+  ghostTick->width = 0.07f;
+  ghostTick->sortingOrder = 5;
+  ghostTick->SetEnabled(false);
+  ghostGauge->power = ghostBar;
+  ghostGauge->cap = ghostTick;
+  hint->gauge = ghostGauge;
   // The same aim by the arrow keys or a game controller.
   auto* keyAim = control->AddComponent<KeyAim>();
   keyAim->input = input;
@@ -566,6 +595,7 @@ void BuildGameScene(World& world) {
   win.next->endingObj = ending;
   BackKey::Create(world, {ending->FindChild("SafeArea/Box/BtnMenu")});  // Esc on the ending: the menu
   const LosePanel lose = MakeLosePanel(world, canvas);
+  hint->loseButton = lose.hint;
   GameObject* settings = MakePausePanel(world, canvas, hud.pause);
   auto* pauseKeys = world.CreateGameObject("PauseKeys")->AddComponent<PauseKeys>();
   pauseKeys->pauseButton = hud.pause;
@@ -605,3 +635,29 @@ void BuildGameScene(World& world) {
 }
 
 void RegisterGameScene(World& world) { world.RegisterScene(kGameScene, BuildGameScene); }
+
+void BuildRulesGameScene(World& world) {
+  // The same objects in the same order as BuildGameScene, up to what only shows.
+  MakeCamera(world);
+  const Walls walls = MakeWalls(world, ArenaBorder());
+  GameObject* control = world.CreateGameObject("GameController");
+  control->SetLayer(kInputAreaLayer);
+  PhysicsWorld& physics = world.System<PhysicsWorld>();
+  for (int layer = 0; layer < 32; ++layer) physics.SetLayerCollision(kInputAreaLayer, layer, false);
+  auto* controller = control->AddComponent<GameController>();
+  auto* area = control->AddComponent<BoxCollider2D>();
+  area->isTrigger = true;
+  area->size = {kInputAreaSize, kInputAreaSize};
+  control->AddComponent<LevelLoading>()->holdWithoutOverlay = true;
+  auto* input = control->AddComponent<InputController>();
+  input->MaxSpeed = kMaxLaunchSpeed;
+  world.CreateGameObject("AtlasManager")->AddComponent<AtlasManager>();
+
+  controller->inputController = input;
+  controller->botWall = walls.bottom;
+  controller->rightWall = walls.right;
+  controller->leftWall = walls.left;
+  controller->topWall = walls.top;
+}
+
+void UseRulesGameScene(World& world) { world.RegisterScene(kGameScene, BuildRulesGameScene); }

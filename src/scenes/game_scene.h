@@ -19,6 +19,14 @@ void BuildGameScene(World& world);
 /// Registers "Game".
 void RegisterGameScene(World& world);
 
+/// The game scene as a round's rules need it and nothing more, for attempts nobody watches: the
+/// camera, the walls, the level controller on its input area with the input, the ball's atlas, and
+/// the loading time the overlay would take (paths move through it), but no backdrop, UI, looks,
+/// effects or sounds. The level plays exactly as in BuildGameScene.
+void BuildRulesGameScene(World& world);
+/// Makes "Game" in `world` the rules-only scene.
+void UseRulesGameScene(World& world);
+
 /// The arena border the ball keeps to: `m_Border` of the ball template's BallController, or
 /// kDefaultArenaBorder (with one error line) when the template lacks it.
 Vec2 ArenaBorder();

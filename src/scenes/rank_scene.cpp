@@ -77,6 +77,7 @@ void BuildRankScene(World& world) {
   for (int place = 1; place <= RankingUiManager::kRowCount; ++place)
     screen->listRank.emplace_back(MakeRow(world, canvas, place));
   screen->myRank = MakeMyRow(world, canvas);
+  screen->status = Label(Node(world, "Status", canvas, kBottom, {0, 250}, {kRowWidth, 50}), "", 30, kGold);
   BackKey::Create(world, {home});  // Esc: home, as the button does
   SetClickSounds(*canvas);
 }

@@ -1,5 +1,7 @@
 #include "screens/level_loading.h"
 
+#include <algorithm>
+
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -21,10 +23,16 @@ void LevelLoading::On(const RoundEvent& event) {
 }
 
 Routine LevelLoading::Fill() {
+  float unseen = 0.0f;  // the bar nobody sees, filled as a slider of 0 to 1 fills
   for (;;) {
-    Slider* bar = fillImage.Get();
-    if (bar != nullptr && bar->Value() < 1.0f) {
-      bar->SetValue(bar->Value() + kLoadingFillPerSecond * Time::DeltaTime());
+    if (Slider* bar = fillImage.Get()) {
+      if (bar->Value() < 1.0f) {
+        bar->SetValue(bar->Value() + kLoadingFillPerSecond * Time::DeltaTime());
+        co_await NextFrame{};
+        continue;
+      }
+    } else if (holdWithoutOverlay && unseen < 1.0f) {
+      unseen = std::clamp(unseen + kLoadingFillPerSecond * Time::DeltaTime(), 0.0f, 1.0f);
       co_await NextFrame{};
       continue;
     }

@@ -17,6 +17,9 @@ class LevelLoading : public Component {
 
   Ref<GameObject> loadingObj;  // the overlay
   Ref<Slider> fillImage;       // its bar, 0 to 1
+  /// Without a bar, hold the round as long as an empty bar would take to fill (a scene nobody sees);
+  /// otherwise a round without a bar is ready at once.
+  bool holdWithoutOverlay = false;
 
   void Awake() override;
   void OnDestroy() override { subscription_.Reset(); }

@@ -15,6 +15,7 @@
 #include "screens/btn_show_reward.h"
 #include "screens/count_money.h"
 #include "screens/level_loading.h"
+#include "screens/btn_hint.h"
 #include "screens/btn_save_replay.h"
 #include "screens/btn_watch_best.h"
 #include "screens/lose_show.h"
@@ -40,6 +41,7 @@ void RegisterScreenComponents() {
   ComponentRegistry::Register<LevelLoading>("LevelLoading");
   ComponentRegistry::Register<ReplayKeeper>("ReplayKeeper");
   ComponentRegistry::Register<BtnSaveReplay>("BtnSaveReplay");
+  ComponentRegistry::Register<BtnHint>("BtnHint");
   ComponentRegistry::Register<BtnWatchBest>("BtnWatchBest");
   // Win screen.
   ComponentRegistry::Register<NewRecordStamp>("NewRecordStamp");

@@ -9,7 +9,9 @@
 #include "platform/services/service_pump.h"
 #include "platform/core/world.h"
 #include "round/constants.h"
+#include "round/game_session.h"
 #include "services/ranking_ui_manager.h"
+#include "services/winning_replay.h"
 #include "storage/scene_names.h"
 #include "storage/utilities.h"
 
@@ -26,6 +28,13 @@ void RankingManager::Awake() {
   if (slot_.Get() != this) return;
   world().DontDestroyOnLoad(gameObject());
   ServicePump::AttachTo(*gameObject());
+  // When each launch could first be made: the win's replay counts its press frames from there.
+  roundWatch_ = RoundSubscription(GameSession::Of(world()).round, [this](const RoundEvent& event) {
+    if (event.type == RoundEventType::Ready) readyFrames_.clear();
+    if (event.type == RoundEventType::Ready || event.type == RoundEventType::Revived) {
+      readyFrames_.push_back(world().Clock().frameCount);
+    }
+  });
 }
 
 void RankingManager::InitGameService() {
@@ -105,6 +114,8 @@ void RankingManager::ShowBoardOnScreen() {
 void RankingManager::PostScore() {
   const std::int32_t total = Utilities::GetTotalStars();
   GamesService& games = OnlineServices::Games();
+  // The win's proof is kept whatever the sign-in: a service that verifies wins posts it when it can.
+  if (std::optional<std::string> proof = CurrentWinningReplayText(readyFrames_)) games.SubmitProof(*proof);
   if (!games.IsSignedIn()) return;
   games.ReportScore(total, Constants::ID_LEADERBOARD(),
                     [](bool stored) { Log::Debug(stored ? "Update Score Success" : "Update Score Fail"); });

@@ -7,6 +7,7 @@
 
 #include "platform/services/games_service.h"
 #include "platform/core/mono_singleton.h"
+#include "round/round_subscription.h"
 #include "services/player_rank.h"
 
 class RankingManager : public MonoSingleton<RankingManager> {
@@ -25,7 +26,10 @@ class RankingManager : public MonoSingleton<RankingManager> {
   /// instead, and the sign-in's answer restarts the load.
   void GetTopLeaderboard();
   /// Reports the star total of every level reached; nothing while signed out (not kept for later).
+  /// The win's replay goes to the games service first, as its proof.
   void PostScore();
+  /// The frames the round in play became ready for its launches (its Ready, then each Revived).
+  const std::vector<std::uint64_t>& ReadyFrames() const { return readyFrames_; }
 
  private:
   void OnScoresLoaded(std::uint64_t load, bool ok, std::vector<ScoreEntry> scores);
@@ -34,4 +38,6 @@ class RankingManager : public MonoSingleton<RankingManager> {
   void ShowBoardOnScreen();
 
   std::uint64_t loadCount_ = 0;  // answers of a load that a newer one replaced are dropped
+  RoundSubscription roundWatch_;
+  std::vector<std::uint64_t> readyFrames_;
 };

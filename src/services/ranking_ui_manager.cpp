@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/services/online_services.h"
+#include "platform/ui/text.h"
 #include "services/my_ranking.h"
 #include "services/ranking_item.h"
 #include "services/ranking_manager.h"
@@ -16,6 +18,7 @@ void RankingUiManager::SetUI() {
     const PlayerRank& entry = board->listRanking[i];
     if (RankingItem* row = listRank[i].Get()) row->InitData(entry.playerName, entry.score);
   }
+  if (Text* line = status.Get()) line->text = OnlineServices::Games().Reachable() ? "" : kOfflineLine;
   if (const std::optional<PlayerRank>& me = board->myRank)
     if (MyRanking* mine = myRank.Get()) mine->InitData(me->playerName, me->score, me->rank);
 }

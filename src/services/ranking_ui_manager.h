@@ -8,6 +8,7 @@
 
 class MyRanking;
 class RankingItem;
+class Text;
 
 class RankingUiManager : public MonoSingleton<RankingUiManager> {
  public:
@@ -15,10 +16,14 @@ class RankingUiManager : public MonoSingleton<RankingUiManager> {
 
   std::vector<Ref<RankingItem>> listRank;  // the rows, top first
   Ref<MyRanking> myRank;                   // the signed-in player's row
+  Ref<Text> status;  // one line while the games service cannot be reached; empty otherwise
+
+  static constexpr const char* kOfflineLine = "OFFLINE: THIS COMPUTER'S BOARD";
 
   /// RankingManager::GetTopLeaderboard().
   void Start() override;
   /// Rows 0 to 19 from the controller's listRanking (rows past its end keep their content), then the
-  /// player's row when the controller has the player's entry.
+  /// player's row when the controller has the player's entry; the status line says whether the board
+  /// came from the games service or, unreachable, from this computer.
   void SetUI();
 };

@@ -24,6 +24,7 @@
 #include "scenes/game_scene.h"
 #include "round/game_session.h"
 #include "round/game_value.h"
+#include "round/round_subscription.h"
 #include "screens/lose_show.h"
 #include "screens/win_show.h"
 #include "playfield/ball_controller.h"
@@ -72,6 +73,9 @@ class Session {
   Session(const Options& options, HeadlessPlay::Result& result) : o_(options), r_(result) {
     RegisterGameComponents();
     RegisterGameScenes(world_);
+    // Nobody watches these attempts, and no button of theirs is pressed (a revive or a replay is): the
+    // game scene is the rules' alone, and the run follows the round's events.
+    if (Bare()) UseRulesGameScene(world_);
     if (o_.onWorld) o_.onWorld(world_);
   }
 
@@ -90,6 +94,13 @@ class Session {
   bool InGame() const { return world_.ActiveScene() == kGameScene; }
   static GameController* Controller() { return GameController::HasInstance() ? GameController::Instance() : nullptr; }
   GameSession& Game() { return GameSession::Of(world_); }
+  bool Bare() const { return o_.untilDecided || (!o_.revive && !o_.replay && !o_.onWorld && !o_.onFrame); }
+  /// Listens to the round for the moments the result screens would show.
+  void Follow(const RoundEvent& event) {
+    if (event.type == RoundEventType::WinRevealed) winRevealed_ = true;
+    if (event.type == RoundEventType::WinFinished) winFinished_ = true;
+    if (event.type == RoundEventType::LoseRevealed) loseRevealed_ = true;
+  }
   GameValue& Values() { return Game().round.values; }
   GameState Phase() const {
     const GameController* c = Controller();
@@ -115,9 +126,6 @@ class Session {
   void MakeServices();
   /// The first frame of a game scene: the level is built; probes go on it.
   bool EnterLevel();
-  /// An attempt that stops when decided never shows the result and pause screens, and nobody sees its
-  /// backdrop; every frame walks their components all the same, so they go.
-  void DropResultScreens();
   /// Press on the ball, drag and release at `target` (kept on the canvas, as the window keeps the
   /// pointer); true when the ball was launched.
   bool Shoot(Vec2 target, std::uint64_t armedAt);
@@ -141,13 +149,22 @@ class Session {
   HeadlessBackend backend_{HeadlessPlay::kScreenWidth, HeadlessPlay::kScreenHeight};
   Ref<InputController> input_;
   bool inLevel_ = false;
+  RoundSubscription following_;
+  bool winRevealed_ = false;
+  bool winFinished_ = false;
+  bool loseRevealed_ = false;
 };
 
 void Session::MakeServices() {
-  // What the start-up loading screen makes and initialises, kept across scene loads.
+  // What the start-up loading screen makes and initialises, kept across scene loads. An attempt that
+  // stops when decided reaches no online service: only the player's record (the ball's skin).
   GameObject* services = world_.CreateGameObject("Services");
   world_.DontDestroyOnLoad(services);
   services->AddComponent<DataManager>();
+  if (o_.untilDecided) {
+    DataManager::Instance()->LoadPlayerData();  // the skin catalogue is the shop's: nothing here shows it
+    return;
+  }
   services->AddComponent<FireBaseManager>();
   services->AddComponent<AdManager>();
   services->AddComponent<RankingManager>();
@@ -159,20 +176,12 @@ bool Session::EnterLevel() {
   const BallController* ball = Values().Ball.Get();
   if (!InGame() || Controller() == nullptr || ball == nullptr) return false;
   input_ = world_.FindObjectOfType<InputController>();
-  recorder_.Attach(world_);
+  if (!o_.untilDecided) recorder_.Attach(world_);
+  winRevealed_ = winFinished_ = loseRevealed_ = false;
+  following_ = RoundSubscription(Game().round, [this](const RoundEvent& event) { Follow(event); });
   inLevel_ = true;
   if (o_.onFrame) o_.onFrame(world_);
-  if (o_.untilDecided) DropResultScreens();
   return true;
-}
-
-void Session::DropResultScreens() {
-  // The drifting backdrop only draws; the frame's searches for components walk past it all the same.
-  if (GameObject* backdrop = world_.Find("Background")) world_.Destroy(backdrop);
-  GameObject* canvas = world_.Find("Canvas");
-  if (canvas == nullptr) return;
-  for (const char* name : {"WinPanel", "LosePanel", "PausePanel"})
-    if (GameObject* panel = canvas->FindChild(name)) world_.Destroy(panel);
 }
 
 bool Session::Shoot(Vec2 target, std::uint64_t armedAt) {
@@ -258,24 +267,25 @@ HeadlessPlay::Attempt Session::Play(const std::optional<Vec2>& revive) {
       Note("the game scene ended before the attempt did");
       break;
     }
-    const Ref<WinShow> win(controller->GetComponent<WinShow>());
-    const Ref<LoseShow> lose(controller->GetComponent<LoseShow>());
     if (phase == GameState::Win) {
+      const Ref<WinShow> win(controller->GetComponent<WinShow>());
       attempt.outcome = Outcome::Win;
       if (o_.untilDecided) break;
-      RunUntil([&] { return win && Shown(win->winObject); }, HeadlessPlay::kSettleSeconds);
+      RunUntil([&] { return winRevealed_ || (win && Shown(win->winObject)); }, HeadlessPlay::kSettleSeconds);
       const double shownAt = Now();
       RunUntil([&] { return Now() - shownAt >= HeadlessPlay::kWinScreenSeconds; }, HeadlessPlay::kSettleSeconds);
       // The buttons (and the analytics event, the score) come in the frame the 2 s end.
-      RunUntil([&] { return !win || !win->groupButtonWin || Shown(win->groupButtonWin); }, 0.5);
+      RunUntil([&] { return winFinished_; }, 0.5);
       break;
     }
     if (phase == GameState::Lose) {
+      const Ref<LoseShow> lose(controller->GetComponent<LoseShow>());
       attempt.outcome = Outcome::Lose;
       if (o_.untilDecided) break;
-      RunUntil([&] { return lose && Shown(lose->loseObject); }, HeadlessPlay::kSettleSeconds);
+      RunUntil([&] { return loseRevealed_ || (lose && Shown(lose->loseObject)); }, HeadlessPlay::kSettleSeconds);
       if (revive && !revived && Revive(*revive)) {
         revived = true;
+        loseRevealed_ = false;  // the next loss shows its screen again
         continue;
       }
       break;
@@ -348,7 +358,7 @@ void Session::Run() {
   RunUntil([&] { return Now() >= waitUntil; }, o_.waitSeconds + HeadlessPlay::kReadySeconds);
   for (std::int32_t i = 0; i < o_.waitFrames && InGame(); ++i) Frame();
 
-  if (Shoot(o_.release, armedAt)) recorder_.Arm(world_);
+  if (Shoot(o_.release, armedAt) && !o_.untilDecided) recorder_.Arm(world_);
   r_.attempt = Play(o_.untilDecided ? std::nullopt : o_.revive);
   CaptureResults(analytics, analyticsBase);
 

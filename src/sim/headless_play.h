@@ -49,7 +49,8 @@ class HeadlessPlay {
     std::uint64_t seed = 0;      // of the game's random source
     float maxSeconds = 120.0f;   // game time from the release after which a flying shot is a timeout
     // Stop in the frame the win or the loss is decided: no result screen, nothing stored, stars from
-    // the time and the milestones as the win sequence reckons them. No revive, no replay.
+    // the time and the milestones as the win sequence reckons them. No revive, no replay, no events:
+    // the game scene is built for the rules alone (UseRulesGameScene), without online services.
     bool untilDecided = false;
     // Called with the run's world once it exists, and after each of its frames from the first frame
     // of the level on (a drawing tool's hooks).

@@ -3,6 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
+#include "round/game_session.h"
 #include "round/game_value.h"
 #include "playfield/ball_controller.h"
 #include "playfield/brick.h"
@@ -24,12 +25,13 @@ void AddProbe(GameObject& object, PlayRecorder& recorder, PlayProbeKind kind) {
 
 void PlayRecorder::Attach(World& world) {
   world_ = &world;
+  values_ = &GameSession::Of(world).round.values;
   bricks_.clear();
   portals_.clear();
   // Made after the level controller, so its physics-step work comes first in every step.
   AddProbe(*world.CreateGameObject("[PlayRecorder]"), *this, PlayProbeKind::Watcher);
-  if (BallController* ball = GameValue::Current().Ball.Get()) AddProbe(*ball->gameObject(), *this, PlayProbeKind::Ball);
-  for (const Ref<Entity>& ref : GameValue::Current().Entities) {
+  if (BallController* ball = values_->Ball.Get()) AddProbe(*ball->gameObject(), *this, PlayProbeKind::Ball);
+  for (const Ref<Entity>& ref : values_->Entities) {
     Entity* entity = ref.Get();
     if (entity == nullptr) continue;
     GameObject& object = *entity->gameObject();
@@ -50,6 +52,7 @@ void PlayRecorder::Attach(World& world) {
 
 void PlayRecorder::Arm(World& world) {
   world_ = &world;
+  values_ = &GameSession::Of(world).round.values;
   launchStep_ = world.Clock().fixedStepCount;
   armed_ = true;
   Refresh();
@@ -65,8 +68,8 @@ void PlayRecorder::Emit(PlayEventType type, Vec2 position) {
 }
 
 void PlayRecorder::Refresh() {
-  bounceRemain_ = GameValue::Current().BounceRemain;
-  crystalRemain_ = GameValue::Current().CrystalRemain;
+  bounceRemain_ = values_->BounceRemain;
+  crystalRemain_ = values_->CrystalRemain;
   if (const GameController* controller = Controller()) phase_ = controller->CurrentState();
   for (BrickSeen& seen : bricks_)
     if (const Brick* brick = seen.brick.Get()) seen.durability = brick->durability;
@@ -75,7 +78,7 @@ void PlayRecorder::Refresh() {
 }
 
 void PlayRecorder::Check(PlayProbeKind kind, const GameObject& object) {
-  const BallController* ball = GameValue::Current().Ball.Get();
+  const BallController* ball = values_->Ball.Get();
   const Vec2 ballAt = ball != nullptr ? ball->PrePosition() : Vec2{};
   const Vec2 objectAt = object.Position().xy();
 
@@ -83,8 +86,8 @@ void PlayRecorder::Check(PlayProbeKind kind, const GameObject& object) {
   const GameController* controller = Controller();
   const bool flying = controller != nullptr && controller->CurrentState() == GameState::Running;
   if (flying)
-    for (std::int32_t n = bounceRemain_ - GameValue::Current().BounceRemain; n > 0; --n) Emit(PlayEventType::Bounce, ballAt);
-  for (std::int32_t n = crystalRemain_ - GameValue::Current().CrystalRemain; n > 0; --n)
+    for (std::int32_t n = bounceRemain_ - values_->BounceRemain; n > 0; --n) Emit(PlayEventType::Bounce, ballAt);
+  for (std::int32_t n = crystalRemain_ - values_->CrystalRemain; n > 0; --n)
     Emit(PlayEventType::Crystal, kind == PlayProbeKind::Crystal ? objectAt : ballAt);
   for (const BrickSeen& seen : bricks_)
     if (const Brick* brick = seen.brick.Get())

@@ -21,6 +21,7 @@ class Brick;
 class GameObject;
 class Portal;
 class World;
+struct GameValue;
 
 class PlayRecorder {
  public:
@@ -58,6 +59,7 @@ class PlayRecorder {
   void Emit(PlayEventType type, Vec2 position);
 
   World* world_ = nullptr;
+  const GameValue* values_ = nullptr;  // the round's of that world
   bool armed_ = false;
   std::uint64_t launchStep_ = 0;
   std::int32_t bounceRemain_ = 0;

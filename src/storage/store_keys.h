@@ -13,6 +13,7 @@ inline constexpr const char* kPlayerData = "PlayerData";   // the player record 
 /// + 1, 2, ...: a damaged player record kept aside, as stored, outside the protected keys.
 inline constexpr const char* kDamagedPlayerDataPrefix = "PlayerData.damaged-";
 inline constexpr const char* kMusic = "Music";  // boolean: sound on, true when absent
+inline constexpr const char* kHintPrefix = "hint-";  // + the level number: boolean, its hint is bought
 
 // The settings screen's choices (the sound switch above stays the one that turns sound on and off).
 inline constexpr const char* kEffectsVolume = "effects-volume";  // integer, percent: 100 when absent
@@ -28,6 +29,8 @@ inline constexpr const char* kKeyIndex = "Keys List";               // every K w
 inline constexpr const char* kHashSuffix = "_encryption_check";     // K + this: the value's hash
 inline constexpr const char* kUsedKeySuffix = "_used_key";          // K + this: the key-table index
 
+/// "hint-7" for level 7.
+inline std::string Hint(std::int32_t level) { return kHintPrefix + std::to_string(level); }
 /// "level-7" for level 7.
 inline std::string LevelRecord(std::int32_t level) { return kLevelRecordPrefix + std::to_string(level); }
 

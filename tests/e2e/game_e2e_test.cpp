@@ -1,6 +1,7 @@
 // The real game in a window under Xvfb, played as a person would with the pointer: from the splash
 // through the menu and level select into level 1, one aimed shot that zorblux-sim has shown to win,
-// the win panel, then the record the game stored. Where to click comes from `zorblux-sim layout`,
+// the win panel, then the record the game stored and the win's stars on the board of the games
+// service the game was started against (a zorblux-server of the test's own on 127.0.0.1). Where to click comes from `zorblux-sim layout`,
 // never from pixels typed in here. A screenshot of every step (the game's own F12) is kept in
 // e2e-artifacts/ beside the game binary, with the game's log and data directory.
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/e2e_support.h"
+#include "server/server_test_support.h"
 #include "input/key_aim.h"
 #include "menus/btn_main_menu.h"
 #include "platform/base/math.h"
@@ -268,6 +270,7 @@ class GameE2eTest : public ::testing::Test {
   std::string gameOutput_;
   std::optional<e2e::LogFile> log_;
   e2e::Xvfb display_;
+  server_test::ServerProcess server_;  // the games service the game posts its win to
   e2e::Child game_;
   std::string window_;
   CanvasViewport canvas_;
@@ -281,8 +284,14 @@ void GameE2eTest::StartGame() {
   start_ = Clock::now();
   ASSERT_TRUE(display_.Start(kDisplayWidth, kDisplayHeight, (artefacts_ / "xvfb.log").string()))
       << "Xvfb could not start on any display :90 to :99";
+  ASSERT_TRUE(server_.Start({"--database", (scratch_ / "board.sqlite3").string(), "--assets", ZORBLUX_SOURCE_ASSETS},
+                            (artefacts_ / "server.log").string()))
+      << server_.Log();
+  Listed((artefacts_ / "server.log").string());
   gameOutput_ = (artefacts_ / "game-output.txt").string();
-  ASSERT_TRUE(game_.Start({ZORBLUX_GAME_PATH, "--data-dir", dataDir_}, XEnv(), gameOutput_))
+  ASSERT_TRUE(game_.Start({ZORBLUX_GAME_PATH, "--data-dir", dataDir_, "--games-service",
+                           "http://127.0.0.1:" + std::to_string(server_.Port())},
+                          XEnv(), gameOutput_))
       << "cannot start " << ZORBLUX_GAME_PATH;
   Listed((artefacts_ / "data" / "zorblux.log").string());
   Listed(gameOutput_);
@@ -309,6 +318,21 @@ void GameE2eTest::StartGame() {
 }
 
 void GameE2eTest::EndAndCheckRecord(int stars, float gameTime) {
+  // The win's replay went to the games service, which played it again and put its stars on the board.
+  httplib::Client client = server_.Client();
+  json board;
+  const auto posted = Clock::now();
+  while (e2e::SecondsSince(posted) < Budget(15.0)) {
+    const httplib::Result res = client.Get("/v1/boards/total-stars");
+    board = res && res->status == 200 ? json::parse(res->body, nullptr, false) : json();
+    if (board.is_object() && !board["entries"].empty()) break;
+    e2e::Pause(0.2);
+  }
+  ASSERT_TRUE(board.is_object() && board["entries"].size() == 1u)
+      << "the win never reached the server's board: " << board.dump() << "\n" << server_.Log() << log_->Tail();
+  EXPECT_EQ(board["entries"][0]["score"], stars);
+  std::printf("[ board    ] the games service's board: %s\n", board["entries"][0].dump().c_str());
+
   const std::optional<int> ended = game_.Stop(5.0);
   ASSERT_TRUE(ended.has_value());
   EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << "the game did not end cleanly on TERM: " << *ended;

@@ -11,11 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "levels/model_level.h"
-#include "platform/store/crypto.h"
 #include "server_test_support.h"
-#include "sim/memory_services.h"
-#include "sim/replay_verify.h"
 #include "sim/solutions_file.h"
 
 namespace {
@@ -27,33 +23,19 @@ using server_test::ScratchDir;
 using server_test::ServerProcess;
 
 const std::string kAssets = ZORBLUX_SOURCE_ASSETS;
+using server_test::LevelFile;
 
-std::string LevelFile(int level) { return kAssets + "/Levels/level" + std::to_string(level) + ".json"; }
-
-// The replay of one headless attempt at `level` as the file `levelFile` has it.
 ReplayFile Record(int level, const Shot& shot, const std::string& levelFile) {
-  const MemoryServices services;
-  HeadlessPlay::Options options;
-  options.model = ModelLevel::ReadLevelFile(levelFile, level);
-  EXPECT_NE(options.model, nullptr) << levelFile;
-  options.level = level;
-  options.release = shot.release;
-  options.waitFrames = shot.waitFrames;
-  options.seed = shot.seed;
   std::string error;
-  const std::optional<ReplayFile> replay =
-      ReplayVerify::FromPlay(HeadlessPlay::Run(options), shot.seed, Crypto::Sha256Hex(ReadText(levelFile)), error);
+  const std::optional<ReplayFile> replay = server_test::RecordReplay(level, shot, levelFile, error);
   EXPECT_TRUE(replay) << error;
   return replay.value_or(ReplayFile{});
 }
 
-// The stored solution of `level`, played.
 ReplayFile Winning(int level) {
-  std::string error;
-  const std::optional<SolutionsFile> solutions = SolutionsFile::Read(kAssets + "/Levels/solutions.json", error);
-  EXPECT_TRUE(solutions) << error;
-  const ReplayFile replay = Record(level, solutions->levels.at(level).shot, LevelFile(level));
+  const ReplayFile replay = server_test::SolvedReplay(level);
   EXPECT_EQ(replay.claim.outcome, ReplayFile::Outcome::Win) << "level " << level << "'s solution wins";
+  EXPECT_FALSE(replay.launches.empty()) << "level " << level;
   return replay;
 }
 

@@ -17,6 +17,11 @@
 #include <libpq-fe.h>
 
 #include "e2e/e2e_support.h"
+#include "levels/model_level.h"
+#include "platform/store/crypto.h"
+#include "sim/memory_services.h"
+#include "sim/replay_verify.h"
+#include "sim/solutions_file.h"
 
 namespace server_test {
 
@@ -27,6 +32,36 @@ inline std::string ReadText(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+inline std::string LevelFile(int level) {
+  return std::string(ZORBLUX_SOURCE_ASSETS) + "/Levels/level" + std::to_string(level) + ".json";
+}
+
+/// The replay of one headless attempt at `level` as the file `levelFile` has it; nothing with `error`.
+inline std::optional<ReplayFile> RecordReplay(int level, const Shot& shot, const std::string& levelFile,
+                                              std::string& error) {
+  const MemoryServices services;
+  HeadlessPlay::Options options;
+  options.model = ModelLevel::ReadLevelFile(levelFile, level);
+  if (options.model == nullptr) {
+    error = "cannot read " + levelFile;
+    return std::nullopt;
+  }
+  options.level = level;
+  options.release = shot.release;
+  options.waitFrames = shot.waitFrames;
+  options.seed = shot.seed;
+  return ReplayVerify::FromPlay(HeadlessPlay::Run(options), shot.seed, Crypto::Sha256Hex(ReadText(levelFile)), error);
+}
+
+/// The stored solution of shipped level `level`, played: a winning replay (empty when it cannot be made).
+inline ReplayFile SolvedReplay(int level) {
+  std::string error;
+  const std::optional<SolutionsFile> solutions =
+      SolutionsFile::Read(std::string(ZORBLUX_SOURCE_ASSETS) + "/Levels/solutions.json", error);
+  if (!solutions || !solutions->levels.contains(level)) return {};
+  return RecordReplay(level, solutions->levels.at(level).shot, LevelFile(level), error).value_or(ReplayFile{});
 }
 
 /// A directory of its own under /tmp, removed with everything in it when dropped.

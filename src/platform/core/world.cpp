@@ -36,6 +36,13 @@ struct World::TimerEntry {
 };
 
 World::World() : keysHeld_(static_cast<size_t>(Key::Count)), keysDown_(static_cast<size_t>(Key::Count)) {
+  // Destroys during play (a crystal taken, an effect done) walk these; room for a busy frame from
+  // the start, so play allocates nothing for them.
+  for (auto* list : {&destroyQueue_, &flushing_}) list->reserve(kDestroysReserved);
+  for (auto* list : {&destroyIds_, &flushingIds_}) list->reserve(kDestroysReserved);
+  destroyComponents_.reserve(kDestroysReserved);
+  destroyChildren_.reserve(kDestroysReserved);
+  dead_.reserve(kDestroysReserved);
   previous_ = g_current;
   g_current = this;
 }
@@ -52,6 +59,7 @@ World::~World() {
   timers_.clear();
   objects_.clear();
   systemIndex_.clear();
+  known_.clear();
   while (!systems_.empty()) systems_.pop_back();
   g_current = saved == this ? previous_ : saved;
 }
@@ -197,23 +205,33 @@ void World::DestroyComponentNow(Component& c) {
 
 void World::DestroyNow(GameObject& object) {
   object.destroying_ = true;
-  std::vector<Component*> list;
-  for (auto& c : object.components_) list.push_back(c.get());
-  for (Component* c : list)
-    if (c->enableDelivered_) {
+  // What is walked is copied first (a hook may add to the object); onto one stack of the world's
+  // that nested calls share, so a destroy allocates nothing once the stack has grown.
+  const std::size_t first = destroyComponents_.size();
+  for (auto& c : object.components_) destroyComponents_.push_back(c.get());
+  const std::size_t last = destroyComponents_.size();
+  for (std::size_t i = first; i < last; ++i)
+    if (Component* c = destroyComponents_[i]; c->enableDelivered_) {
       c->enableDelivered_ = false;
       c->OnDisable();
     }
-  for (Component* c : list) DestroyComponentNow(*c);
-  std::vector<GameObject*> children = object.children_;
-  for (GameObject* child : children) DestroyNow(*child);
+  for (std::size_t i = first; i < last; ++i) DestroyComponentNow(*destroyComponents_[i]);
+  destroyComponents_.resize(first);
+  const std::size_t firstChild = destroyChildren_.size();
+  destroyChildren_.insert(destroyChildren_.end(), object.children_.begin(), object.children_.end());
+  const std::size_t lastChild = destroyChildren_.size();
+  for (std::size_t i = firstChild; i < lastChild; ++i) DestroyNow(*destroyChildren_[i]);
+  destroyChildren_.resize(firstChild);
   needsReap_ = true;
 }
 
 void World::FlushDestroys() {
   while (!destroyQueue_.empty()) {
+    // Walked from the world's own spare lists, handed back after: a destroy allocates nothing.
     std::vector<Object*> queue;
     std::vector<ObjectId> ids;
+    queue.swap(flushing_);
+    ids.swap(flushingIds_);
     queue.swap(destroyQueue_);
     ids.swap(destroyIds_);
     for (size_t i = 0; i < queue.size(); ++i) {
@@ -223,6 +241,10 @@ void World::FlushDestroys() {
       else if (auto* component = dynamic_cast<Component*>(queue[i]))
         DestroyComponentNow(*component);
     }
+    queue.clear();
+    ids.clear();
+    queue.swap(flushing_);
+    ids.swap(flushingIds_);
     ReapDestroyed();
   }
   ReapDestroyed();
@@ -246,10 +268,12 @@ void World::ReapDestroyed() {
   }
   // Free the objects last: children before their parents do not matter, nothing walks them now.
   std::vector<std::unique_ptr<GameObject>> dead;
+  dead.swap(dead_);  // the spare storage, handed back once the dead are freed
   for (auto& o : objects_)
     if (o->destroying_) dead.push_back(std::move(o));
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
   dead.clear();
+  dead.swap(dead_);
   std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->finished && !r->running; });
 }
 
@@ -640,7 +664,15 @@ void World::RunRoutines() {
 }
 
 TimerId World::AddTimer(Component* owner, double first, double interval, std::function<void()> fn) {
-  auto t = std::make_unique<TimerEntry>();
+  // A spent entry is reused: a one-shot timer set at every bounce (a wall's flash) allocates nothing.
+  std::unique_ptr<TimerEntry> t;
+  if (!spareTimers_.empty()) {
+    t = std::move(spareTimers_.back());
+    spareTimers_.pop_back();
+    *t = TimerEntry{};
+  } else {
+    t = std::make_unique<TimerEntry>();
+  }
   t->id = TimerId{nextTimerId_++};
   t->hasOwner = owner != nullptr;
   t->owner = owner;
@@ -690,7 +722,13 @@ void World::RunTimers() {
     std::function<void()> fn = timers_[i]->fn;  // the callback may add timers and move the vector
     fn();
   }
-  std::erase_if(timers_, [](const std::unique_ptr<TimerEntry>& t) { return t->cancelled; });
+  for (std::unique_ptr<TimerEntry>& t : timers_)
+    if (t->cancelled && spareTimers_.size() < kSpareTimers) {
+      t->fn = nullptr;
+      t->owner.Reset();
+      spareTimers_.push_back(std::move(t));
+    }
+  std::erase_if(timers_, [](const std::unique_ptr<TimerEntry>& t) { return t == nullptr || t->cancelled; });
 }
 
 // ---------------------------------------------------------------- facades

@@ -181,18 +181,21 @@ class World {
   /// The world's instance of a system, created on first use, destroyed with the world.
   template <class S>
   S& System() {
+    if (WorldSystem* known = Known(typeid(S))) return *static_cast<S*>(known);
     auto it = systemIndex_.find(std::type_index(typeid(S)));
-    if (it != systemIndex_.end()) return *static_cast<S*>(it->second);
+    if (it != systemIndex_.end()) return *static_cast<S*>(Remember(typeid(S), it->second));
     auto owned = std::make_unique<S>(*this);
     S* raw = owned.get();
     systemIndex_.emplace(std::type_index(typeid(S)), raw);
     systems_.push_back(std::move(owned));
+    Remember(typeid(S), raw);
     return *raw;
   }
   template <class S>
   S* FindSystem() const {
+    if (WorldSystem* known = Known(typeid(S))) return static_cast<S*>(known);
     auto it = systemIndex_.find(std::type_index(typeid(S)));
-    return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+    return it == systemIndex_.end() ? nullptr : static_cast<S*>(Remember(typeid(S), it->second));
   }
   void AddPointerHitTester(PointerHitTester* tester);
   void RemovePointerHitTester(PointerHitTester* tester);
@@ -251,6 +254,12 @@ class World {
   std::vector<Component*> fixedUpdates_;
   std::vector<Object*> destroyQueue_;
   std::vector<ObjectId> destroyIds_;
+  std::vector<Object*> flushing_;  // FlushDestroys' spare lists, kept for their storage
+  std::vector<ObjectId> flushingIds_;
+  std::vector<std::unique_ptr<GameObject>> dead_;  // ReapDestroyed's, likewise
+  static constexpr std::size_t kDestroysReserved = 64;
+  std::vector<Component*> destroyComponents_;  // DestroyNow's stack of what it walks
+  std::vector<GameObject*> destroyChildren_;
   bool needsReap_ = false;
   int batchDepth_ = 0;
   std::vector<Ref<Component>> batchPending_;
@@ -281,11 +290,30 @@ class World {
 
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<std::unique_ptr<TimerEntry>> timers_;
+  std::vector<std::unique_ptr<TimerEntry>> spareTimers_;  // spent entries, reused by AddTimer
+  static constexpr std::size_t kSpareTimers = 32;
   uint64_t nextRoutineId_ = 1;
   uint64_t nextTimerId_ = 1;
 
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::map<std::type_index, WorldSystem*> systemIndex_;
+  // Systems are asked for many times a step; comparing type_index compares type names. The few found
+  // so far are kept by the address of their type_info, checked first (a type may have two type_info
+  // objects across libraries, so a miss still asks the index).
+  struct KnownSystem {
+    const std::type_info* type;
+    WorldSystem* system;
+  };
+  mutable std::vector<KnownSystem> known_;
+  WorldSystem* Known(const std::type_info& type) const {
+    for (const KnownSystem& k : known_)
+      if (k.type == &type) return k.system;
+    return nullptr;
+  }
+  WorldSystem* Remember(const std::type_info& type, WorldSystem* system) const {
+    known_.push_back({&type, system});
+    return system;
+  }
 
   World* previous_ = nullptr;
 };

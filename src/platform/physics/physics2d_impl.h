@@ -110,6 +110,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
   const std::vector<std::unique_ptr<BodyState>> noBodies;
   int dynamicBodies = 0;
   std::unordered_set<const Component*> tracked;  // bodies and colliders that have a state here
+  static constexpr std::size_t kReportsReserved = 32;  // reports a step holds before growing
   std::vector<PhysicsEvent> events;
   std::vector<PhysicsEvent> dispatching;
   Collision2D collision;  // reused for every report

@@ -173,6 +173,9 @@ bool Live(const Collider2D* c) {
 // ---------------------------------------------------------------- Impl
 
 PhysicsWorld::Impl::Impl(World& w) : world(w), b2world(b2Vec2(0.0f, 0.0f)) {
+  // A step's reports go into these two, swapped each step: room for a busy step from the start.
+  events.reserve(kReportsReserved);
+  dispatching.reserve(kReportsReserved);
   b2world.SetContactListener(this);
   b2world.SetContactFilter(this);
   // A resting body must still see obstacles that paths carry into it.

@@ -51,4 +51,11 @@ class GamesService {
 
   /// Main thread, once a frame: delivers the answers that are due.
   virtual void Pump() = 0;
+
+  /// The proof of a win (the game's replay file of it), for a service that verifies scores from
+  /// their proofs: it keeps it until posted, across restarts. A service that takes reported values
+  /// ignores it.
+  virtual void SubmitProof(const std::string& proof) { (void)proof; }
+  /// False while the service cannot be reached and answers from this computer's board instead.
+  virtual bool Reachable() const { return true; }
 };

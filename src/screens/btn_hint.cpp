@@ -1,0 +1,64 @@
+#include "screens/btn_hint.h"
+
+#include <charconv>
+
+#include "input/hint_state.h"
+#include "menus/btn_reset.h"
+#include "menus/toast.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
+#include "round/constants.h"
+#include "round/game_value.h"
+#include "storage/data_manager.h"
+
+namespace {
+void Tell(World& world, const std::string& text) {
+  if (Toast* toast = world.FindObjectOfType<Toast>()) toast->Show(text);
+}
+}  // namespace
+
+std::int32_t BtnHint::Price() {
+  const std::string text = Constants::Setting("HINT_PRICE", std::to_string(HintPurchase::kDefaultPrice));
+  std::int32_t price = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), price);
+  if (ec != std::errc() || end != text.data() + text.size() || price < 0 || price > 1000000) {
+    Log::Warning("HINT_PRICE \"" + text + "\" is not a whole price 0 to 1000000; a hint costs " +
+                 std::to_string(HintPurchase::kDefaultPrice));
+    return HintPurchase::kDefaultPrice;
+  }
+  return price;
+}
+
+HintPurchase::Answer BtnHint::Buy() {
+  const std::int32_t level = GameValue::Current().LevelOrder;
+  DataManager* data = DataManager::Instance();
+  if (data == nullptr) {
+    Log::Error("BtnHint: no player record to pay the hint from");
+    return HintPurchase::Answer::Failed;
+  }
+  const std::int32_t price = Price();
+  const HintPurchase::Answer answer = HintPurchase::Buy(level, price, data->playerData);
+  switch (answer) {
+    case HintPurchase::Answer::Paid:
+    case HintPurchase::Answer::AlreadyOwned:
+      HintState::Of(world()).shownFor = level;
+      Tell(world(), "Hint: the line shows a shot that wins");
+      break;
+    case HintPurchase::Answer::TooPoor:
+      Tell(world(), "A hint costs " + std::to_string(price) + ": not enough money");
+      break;
+    case HintPurchase::Answer::Failed:
+      Tell(world(), "The hint could not be bought");
+      break;
+  }
+  return answer;
+}
+
+void BtnHint::OnClick() {
+  if (paid) {
+    Buy();
+    return;
+  }
+  HintState::Of(world()).shownFor = GameValue::Current().LevelOrder;
+  BtnReset::Restart();
+}

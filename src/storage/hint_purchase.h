@@ -1,0 +1,25 @@
+#pragma once
+// Buying a level's hint with money: the price leaves the player record and the hint is marked bought
+// in one transaction of the protected store, so a kill or a failed write can neither take the money
+// without the hint nor give the hint without the money. A hint bought once stays bought.
+#include <cstdint>
+
+struct PlayerData;
+
+class HintPurchase {
+ public:
+  static constexpr std::int32_t kDefaultPrice = 200;
+
+  enum class Answer : std::uint8_t {
+    Paid,         // the price was paid and the hint is the player's
+    AlreadyOwned, // bought before: nothing paid again
+    TooPoor,      // less money than the price: nothing changed
+    Failed,       // the store refused the write: nothing changed (one log line)
+  };
+
+  /// Buys level `level`'s hint for `price` from `player` (the record in memory, written back in the
+  /// same transaction; its money is put back when the store fails).
+  static Answer Buy(std::int32_t level, std::int32_t price, PlayerData& player);
+  /// The level's hint is bought.
+  static bool Owned(std::int32_t level);
+};
