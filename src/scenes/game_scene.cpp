@@ -313,7 +313,8 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
   level->AddComponent<LabelLevel>();
 
   GameObject* time = Node(world, "Time", box, kTop, {0, -610}, {760, 110});
-  GameObject* seconds = Node(world, "Seconds", time, kCentre, {-70, 0}, {140, 110});
+  // The whole part ends at the point, however long it grows ("1:01" past a minute).
+  GameObject* seconds = Node(world, "Seconds", time, kCentre, {-140, 0}, {250, 110});
   GameObject* dot = Node(world, "Dot", time, kCentre, {0, 0}, {30, 110});
   GameObject* hundredths = Node(world, "Hundredths", time, kCentre, {70, 0}, {140, 110});
   GameObject* unit = Node(world, "Unit", time, kCentre, {170, 0}, {60, 110});
@@ -322,10 +323,11 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
   StarTime(world, starTimes, "Three", {0, 27}, 3, 32, 32);
   StarTime(world, starTimes, "Two", {-16, -27}, 2, 32, 32);
   auto* clock = time->AddComponent<LabelTime>();
-  clock->labelSec = Label(seconds, "00", 80);
+  clock->labelSec = Label(seconds, "0", 80);
+  clock->labelSec->alignment = TextAnchor::MiddleRight;
   Label(dot, ".", 80);
   clock->labelMillisec = Label(hundredths, "00", 80);
-  Label(unit, "s", 60);
+  clock->labelUnit = Label(unit, "s", 60);
 
   GameObject* money = Node(world, "Money", box, kTop, {0, -740}, {760, 100});
   Picture(Node(world, "Icon", money, kCentre, {-160, 0}, {80, 80}), "coin");

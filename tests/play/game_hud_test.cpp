@@ -123,7 +123,8 @@ TEST(GameHud, StarTimesShowUnderTheHudAndBesideTheWinTime) {
 }
 
 TEST(GameHud, StarTimeText) {
-  EXPECT_EQ(StarTimeLabel::Shown(0.437f), "0.44 s");
+  EXPECT_EQ(StarTimeLabel::Shown(0.437f), "0.43 s");  // read as every other time: hundredths cut
+  EXPECT_EQ(StarTimeLabel::Shown(75.5f), "1:15.50");
   EXPECT_EQ(StarTimeLabel::Shown(2.0f), "2.00 s");
   EXPECT_EQ(StarTimeLabel::Shown(-1.0f), "0.00 s");
 }
