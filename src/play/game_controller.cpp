@@ -216,11 +216,24 @@ Routine GameController::WinRoutine() {
   revealed.offer = RewardReady() && !replaying && bonusMoney >= 1;
   round.Emit(revealed);
   if (!replaying && saved) GrantBonus();  // the save has paid it already
-  co_await WaitForSeconds{kWinButtonsDelay};
+  // The buttons' wait, unless a key ends it first (FinishWinNow).
+  winWaiting_ = true;
+  const double due = Time::GameTime() + static_cast<double>(kWinButtonsDelay);
+  while (winWaiting_ && Time::GameTime() < due) co_await NextFrame{};
+  if (winWaiting_) FinishWin();
+}
 
-  round.Emit(RoundEventType::WinFinished);
-  if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->TrackingLevelWin(values.LevelOrder);
+void GameController::FinishWin() {
+  winWaiting_ = false;
+  round_->Emit(RoundEventType::WinFinished);
+  if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->TrackingLevelWin(round_->values.LevelOrder);
   if (RankingManager* ranking = RankingManager::Instance()) ranking->PostScore();
+}
+
+bool GameController::FinishWinNow() {
+  if (!winWaiting_) return false;
+  FinishWin();
+  return true;
 }
 
 void GameController::CalBonusMoney() {

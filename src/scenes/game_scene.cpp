@@ -445,9 +445,21 @@ LosePanel MakeLosePanel(World& world, GameObject* canvas) {
 
 // R restarts (from a result or pause panel, or during the shot itself); N, or Enter with nothing focused,
 // goes on from the win panel.
-void MakeShortcutKeys(World& world, GameObject* canvas, const WinPanel& win, const LosePanel& lose) {
+void MakeShortcutKeys(World& world, GameObject* canvas, const WinPanel& win, const LosePanel& lose,
+                      GameController* controller) {
   auto button = [](GameObject* node) { return node != nullptr ? node->GetComponent<Button>() : nullptr; };
   auto* keys = world.CreateGameObject("ShortcutKeys")->AddComponent<ShortcutKeys>();
+  // On the win screen before its buttons: R, N and Esc bring the buttons' moment forward and act.
+  const Ref<GameController> rounds = controller;
+  for (const auto& [key, name] : {std::pair{Key::R, "BtnRestart"}, std::pair{Key::N, "BtnNext"},
+                                  std::pair{Key::Escape, "BtnLevels"}}) {
+    const Ref<Button> target = button(Descendant(win.buttons, name));
+    keys->bindings.push_back({key, nullptr, [rounds] { return rounds.Get() != nullptr && rounds->WinWaiting(); },
+                              [rounds, target] {
+                                if (GameController* c = rounds.Get()) c->FinishWinNow();
+                                if (Button* b = target.Get(); b != nullptr && b->interactable) b->onClick.Invoke();
+                              }});
+  }
   keys->bindings.push_back({Key::R, button(Descendant(win.buttons, "BtnRestart")), {}, {}});
   keys->bindings.push_back({Key::R, button(Descendant(lose.panel, "BtnRestart")), {}, {}});
   keys->bindings.push_back({Key::R, button(Descendant(Descendant(canvas, "PausePanel"), "BtnRestart")), {}, {}});
@@ -595,7 +607,8 @@ void BuildGameScene(World& world) {
   const WinPanel win = MakeWinPanel(world, canvas);
   GameObject* ending = MakeEndingPanel(world, canvas);
   win.next->endingObj = ending;
-  BackKey::Create(world, {ending->FindChild("SafeArea/Box/BtnMenu")});  // Esc on the ending: the menu
+  // Esc on the ending: the menu; on the win screen: level select.
+  BackKey::Create(world, {ending->FindChild("SafeArea/Box/BtnMenu"), Descendant(win.buttons, "BtnLevels")});
   const LosePanel lose = MakeLosePanel(world, canvas);
   hint->loseButton = lose.hint;
   GameObject* settings = MakePausePanel(world, canvas, hud.pause);
@@ -606,7 +619,7 @@ void BuildGameScene(World& world) {
   // Not part of the HUD: it shows only for a moment, over the bottom of the playfield.
   keyAim->prompt =
       Label(Node(world, "ControlPrompt", safeArea, kBottom, {0, 70}, {1040, 60}), "", 32, {1.0f, 1.0f, 1.0f, 0.75f});
-  MakeShortcutKeys(world, canvas, win, lose);
+  MakeShortcutKeys(world, canvas, win, lose, controller);
   const LoadingOverlay loading = MakeLoadingOverlay(world, canvas);
   RewardedBreakOverlay::Build(world, canvas);  // the revive's and the double bonus's videos
   SetClickSounds(*canvas);

@@ -183,7 +183,10 @@ void BuildSplashScene(World& world) {
   GameObject* canvas = MakeCanvas(world);
   Picture(Node(world, "Logo", canvas, kCentre, {0, 120}, {720, 720}), "logo", Color::White(), false);
   Label(Node(world, "Tagline", canvas, kCentre, {0, -340}, {900, 80}), "bounce  -  collect  -  win", 44, kSoft);
-  world.CreateGameObject("SplashScreen")->AddComponent<SplashScreen>()->timeTran = 2.0f;
+  // The whole screen takes the press that skips it.
+  GameObject* splash = FullNode(world, "SplashScreen", canvas);
+  Picture(splash, "", {0.0f, 0.0f, 0.0f, 0.0f});
+  splash->AddComponent<SplashScreen>()->timeTran = 2.0f;
   world.CreateGameObject("ImmersiveMode")->AddComponent<ImmersiveModeEnabler>();
 }
 

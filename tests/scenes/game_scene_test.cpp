@@ -627,3 +627,31 @@ TEST(GameScene, FireworksBurstEachTimeTheyAreShown) {
 }
 
 }  // namespace
+
+namespace {
+TEST(GameScene, RNAndEscActOnTheWinScreenAsSoonAsItIsShown) {
+  struct Case {
+    Key key;
+    const char* scene;
+    std::int32_t level;
+    bool restart;
+  } const cases[] = {{Key::R, kGameScene, 1, true}, {Key::N, kGameScene, 2, false}, {Key::Escape, kLevelScene, 1, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.key));
+    SceneRun run(1);
+    GameController* c = run.ReadyToLaunch();
+    ASSERT_NE(c, nullptr);
+    c->Begin();
+    run.Frames(30);
+    c->Win();
+    run.Frames(static_cast<int>(GameController::kWinRevealDelay * 60) + 10);
+    ASSERT_TRUE(c->GetComponent<WinShow>()->winObject->ActiveInHierarchy());
+    ASSERT_TRUE(c->WinWaiting()) << "the buttons are still to come";
+    run.PressKey(k.key);
+    run.Frames(2);
+    EXPECT_EQ(run.world.ActiveScene(), k.scene);
+    EXPECT_EQ(GameValue::Current().LevelOrder, k.level);
+    if (k.scene == std::string(kGameScene)) EXPECT_EQ(GameSession::Current().isRestart, k.restart);
+  }
+}
+}  // namespace
