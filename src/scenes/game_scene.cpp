@@ -434,6 +434,7 @@ LosePanel MakeLosePanel(World& world, GameObject* canvas) {
 
   auto* lose = panel->AddComponent<UILose>();
   lose->title = title;
+  lose->reason = Label(Node(world, "Reason", box, kTop, {0, -270}, {760, 70}), "", 48, kGold);
   lose->groupButton = buttons;
   lose->buttonAds = revive->GetComponent<Button>();
   lose->timeWait = 5.0f;

@@ -22,6 +22,7 @@
 #include "screens/lose_show.h"
 #include "screens/round_hud.h"
 #include "screens/win_show.h"
+#include "screens/ui_lose.h"
 #include "screens/rewarded_break_overlay.h"
 #include "platform/audio/audio.h"
 #include "platform/backend/backend.h"
@@ -652,6 +653,31 @@ TEST(GameScene, RNAndEscActOnTheWinScreenAsSoonAsItIsShown) {
     EXPECT_EQ(run.world.ActiveScene(), k.scene);
     EXPECT_EQ(GameValue::Current().LevelOrder, k.level);
     if (k.scene == std::string(kGameScene)) EXPECT_EQ(GameSession::Current().isRestart, k.restart);
+  }
+}
+}  // namespace
+
+namespace {
+TEST(GameScene, GameOverSaysWhyTheAttemptWasLost) {
+  struct Case {
+    std::int32_t bouncesLeft;
+    const char* reason;
+  } const cases[] = {{-1, UILose::kOutOfBounces}, {2, UILose::kIntoAHole}, {0, UILose::kIntoAHole}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.bouncesLeft);
+    SceneRun run(2);
+    GameController* c = run.ReadyToLaunch();
+    ASSERT_NE(c, nullptr);
+    c->Begin();
+    run.Frames(5);
+    c->round().values.BounceRemain = k.bouncesLeft;
+    c->Lose();
+    run.Frames(4 * 60);
+    GameObject* reason = run.world.Find("LosePanel");
+    ASSERT_NE(reason, nullptr);
+    reason = reason->FindChild("SafeArea/Box/Reason");
+    ASSERT_TRUE(reason != nullptr && reason->ActiveInHierarchy());
+    EXPECT_EQ(reason->GetComponent<Text>()->text, k.reason);
   }
 }
 }  // namespace
