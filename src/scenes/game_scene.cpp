@@ -26,6 +26,7 @@
 #include "menus/hover_label.h"
 #include "menus/key_focus_row.h"
 #include "menus/pause_keys.h"
+#include "screens/ending_words.h"
 #include "screens/level_loading.h"
 #include "input/hint_line.h"
 #include "screens/btn_hint.h"
@@ -377,8 +378,7 @@ GameObject* MakeEndingPanel(World& world, GameObject* canvas) {
                                  .title = "CONGRATULATIONS!", .titleSize = 70, .titleTop = -150, .titleBox = {860, 130}});
   GameObject* panel = shape.root;
   GameObject* box = shape.box;
-  const std::string finished = TrFormat("You have finished all {0} levels", {std::to_string(Constants::MAX_LEVEL)});
-  Label(Node(world, "Finished", box, kTop, {0, -290}, {800, 80}), finished, 48);
+  Label(Node(world, "Finished", box, kTop, {0, -290}, {800, 80}), "", 48)->gameObject()->AddComponent<EndingWords>();
   GameObject* stars = Node(world, "Stars", box, kTop, {0, -470}, {600, 160});
   Picture(Node(world, "Icon", stars, kCentre, {-170, 0}, {150, 150}), "star-full", Color::White(), false);
   Label(Node(world, "Total", stars, kCentre, {70, 0}, {360, 140}), "0", 90, kGold)

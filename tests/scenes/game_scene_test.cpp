@@ -23,6 +23,7 @@
 #include "screens/round_hud.h"
 #include "screens/win_show.h"
 #include "screens/ui_lose.h"
+#include "screens/ending_words.h"
 #include "screens/rewarded_break_overlay.h"
 #include "platform/audio/audio.h"
 #include "platform/backend/backend.h"
@@ -559,6 +560,11 @@ TEST(GameScene, WinningTheLastLevelLeadsToTheEndingAndBackToTheMenu) {
   GameObject* total = ending->FindChild("SafeArea/Box/Stars/Total");
   ASSERT_NE(total, nullptr);
   EXPECT_EQ(total->GetComponent<Text>()->text, std::to_string(GameValue::Current().GameStar) + " / 216");
+  // Only the last level is won: the words say so rather than that all are finished.
+  GameObject* words = ending->FindChild("SafeArea/Box/Finished");
+  ASSERT_NE(words, nullptr);
+  EXPECT_EQ(words->GetComponent<Text>()->text, "1 of 72 levels won so far");
+  EXPECT_EQ(EndingWords::Words(72, 72), "You have finished all 72 levels");
   run.PressKey(Key::Escape);
   EXPECT_EQ(run.world.ActiveScene(), "Menu") << "Esc leaves the ending as its MENU button does";
 }
