@@ -1,4 +1,5 @@
 #include "menus/btn_social.h"
+#include "menus/toast.h"
 #include "platform/core/language.h"
 
 #include <cmath>
@@ -65,7 +66,7 @@ void BtnSocial::OnClick() {
     Log::Error("BtnSocial: no " + std::string(kComposeUrlSetting) + " in the settings; nothing to open");
     return;
   }
-  Application::OpenURL(link);
+  Toast::OpenOrTell(world(), link, link);
 }
 
 std::string BtnSocial::ShareMessage(std::int32_t star, float time, std::int32_t level, std::string_view downloadUrl) {

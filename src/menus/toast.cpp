@@ -7,6 +7,12 @@
 #include "platform/ui/ui_system.h"
 #include "platform/core/world.h"
 
+bool Toast::OpenOrTell(World& world, const std::string& url, const std::string& shown) {
+  if (Application::OpenURL(url)) return true;
+  if (Toast* toast = world.FindObjectOfType<Toast>()) toast->Show(TrFormat("Cannot open it here: {0}", {shown}), kWarningSeconds);
+  return false;
+}
+
 void Toast::Show(std::string text, float seconds) {
   message_ = std::move(text);
   remaining_ = seconds;

@@ -45,7 +45,8 @@ TEST_F(SplashScreenTest, WaitsOnTheGameClock) {
 
 // With the real loading screen: a press or a key on the splash reaches the menu well before the
 // splash's own time, and the function keys do not skip it.
-TEST_F(menu_test::MenuScreenTest, ASkippedSplashReachesTheMenu) {
+using SkippedSplashTest = menu_test::MenuScreenTest;
+TEST_F(SkippedSplashTest, APressOrAKeyReachesTheMenu) {
   struct Case {
     const char* name;
     InputEventType type;
