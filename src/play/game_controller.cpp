@@ -68,7 +68,7 @@ void GameController::Start() {
   if (!levelLoader->Ok()) return;
   const int width = Screen::Width(), height = Screen::Height();
   const float ratio = width > 0 ? static_cast<float>(height) / static_cast<float>(width) : 0.0f;
-  Log::Debug(std::to_string(width) + " - " + std::to_string(height) + " - " + FloatText(ratio) + " - " +
+  Log::Debug("Screen width - height - ratio - tall: " + std::to_string(width) + " - " + std::to_string(height) + " - " + FloatText(ratio) + " - " +
              (ratio >= 2.1f ? "True" : "False"));
   if (Camera* camera = Camera::Main()) camera->orthographicSize = CameraHalfHeight(width, height);
 

@@ -96,7 +96,7 @@ void ShopManager::ShowNotSaved() {
 void ShopManager::ShowPopupSucces(const SkinData& skin) {
   SetShown(successPopup, true);
   const std::string name = TrimmedName(skin);
-  Log::Debug(name + ":" + skin.Type.value_or(""));
+  Log::Debug("Shop shows skin " + name + ":" + skin.Type.value_or(""));
   if (skin.Type && *skin.Type == "special") {
     if (Image* picture = iconPopup.Get()) {
       picture->sprite = AtlasManager::Instance()->GetSprite(name);
