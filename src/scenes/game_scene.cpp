@@ -159,7 +159,7 @@ Walls MakeWalls(World& world, Vec2 border) {
 // One of the level's star times: `stars` small stars, then the time that earns them.
 void StarTime(World& world, GameObject* parent, const char* name, Vec2 position, int stars, float starSize,
               int fontSize) {
-  const float labelWidth = 3.2f * static_cast<float>(fontSize);
+  const float labelWidth = 3.6f * static_cast<float>(fontSize);
   const float width = static_cast<float>(stars) * starSize + labelWidth;
   GameObject* node = Node(world, name, parent, kCentre, position, {width, std::max(starSize, 1.4f * fontSize)});
   for (int i = 0; i < stars; ++i)
@@ -176,6 +176,7 @@ struct Hud {
   Text* crystalLabel;
   BtnPause* pause;
 };
+constexpr int kHudFontSize = 46;  // canvas units: 17 px at 720 px of height, 19 px at 800
 Hud MakeHud(World& world, GameObject* canvas) {
   GameObject* hud = FullNode(world, "HUD", canvas);
   GameObject* bounce = Node(world, "BounceLabel", hud, kTop, {0, -150}, {320, 180});
@@ -187,8 +188,9 @@ Hud MakeHud(World& world, GameObject* canvas) {
   pop->to = Vec3::One();
   pop->duration = 0.25f;
   pop->ease = Ease::OutBack;
-  GameObject* caption = Node(world, "Caption", hud, kTop, {0, -270}, {320, 60});
-  Label(caption, "BOUNCES", 36);
+  // HUD words stay readable in a low window: kHudFontSize is 14 px or more from 720 px up.
+  GameObject* caption = Node(world, "Caption", hud, kTop, {0, -275}, {340, 70});
+  Label(caption, "BOUNCES", kHudFontSize);
 
   // The crystals still needed, in the bounces' style, in the corner across from the pause button.
   GameObject* crystals = Node(world, "Crystals", hud, kTopLeft, {150, -150}, {240, 140});
@@ -201,12 +203,12 @@ Hud MakeHud(World& world, GameObject* canvas) {
   taken->to = Vec3::One();
   taken->duration = 0.25f;
   taken->ease = Ease::OutBack;
-  Label(Node(world, "CrystalsCaption", hud, kTopLeft, {150, -270}, {240, 60}), "CRYSTALS", 36);
+  Label(Node(world, "CrystalsCaption", hud, kTopLeft, {170, -275}, {300, 70}), "CRYSTALS", kHudFontSize);
 
   // The level's star times, read before the shot: a line along the top, clear of the playfield.
-  GameObject* times = Node(world, "StarTimes", hud, kTop, {0, -32}, {470, 48});
-  StarTime(world, times, "Three", {-115, 0}, 3, 34, 34);
-  StarTime(world, times, "Two", {130, 0}, 2, 34, 34);
+  GameObject* times = Node(world, "StarTimes", hud, kTop, {0, -42}, {560, 64});
+  StarTime(world, times, "Three", {-140, 0}, 3, 40, kHudFontSize);
+  StarTime(world, times, "Two", {145, 0}, 2, 40, kHudFontSize);
 
   GameObject* pause = MakeButton(world, "BtnPause", hud, kTopRight, {-110, -110}, {140, 140}, {.icon = "icon-pause"});
   return {label, crystalLabel, pause->AddComponent<BtnPause>()};
