@@ -658,7 +658,9 @@ TEST(GameScene, RNAndEscActOnTheWinScreenAsSoonAsItIsShown) {
     run.Frames(2);
     EXPECT_EQ(run.world.ActiveScene(), k.scene);
     EXPECT_EQ(GameValue::Current().LevelOrder, k.level);
-    if (k.scene == std::string(kGameScene)) EXPECT_EQ(GameSession::Current().isRestart, k.restart);
+    if (k.scene == std::string(kGameScene)) {
+      EXPECT_EQ(GameSession::Current().isRestart, k.restart);
+    }
   }
 }
 }  // namespace

@@ -297,11 +297,10 @@ std::vector<InputEvent> SdlBackend::PollEvents(bool& stale) {
     out.push_back(resized);
   }
 
-  // A press in the bars around the canvas is not the game's; a drag that leaves the canvas keeps
-  // going along its edge.
+  // A press in the bars around the canvas acts on the canvas's nearest edge, as a drag that leaves the
+  // canvas keeps going along it: the bars look like the playfield, so they take presses as it does.
   auto pointer = [&](InputEventType type, Vec2 onCanvas) {
     if (type == InputEventType::PointerDown) {
-      if (!CanvasContains(canvas_, onCanvas)) return;
       pointerDown_ = true;
     } else if (type == InputEventType::PointerUp) {
       if (!pointerDown_) return;
