@@ -34,7 +34,7 @@ void BtnMenuCredit::Open(const std::string& url, const char* what) {
     Log::Error(std::string("BtnMenuCredit: no ") + what + " link in the settings; nothing to open");
     return;
   }
-  Toast::OpenOrTell(world(), url, url);
+  Toast::OpenOrTell(World::Current(), url, url);
 }
 
 void BtnMenuCredit::ReadFields(FieldReader& reader) {
