@@ -10,6 +10,7 @@
 #include "platform/store/app_paths.h"
 #include "platform/ui/text.h"
 #include "playfield/shake_object.h"
+#include "playfield/path_guides.h"
 #include "playfield/wall.h"
 #include "storage/player_prefs_x.h"
 #include "storage/store_keys.h"
@@ -89,6 +90,7 @@ void SettingsScreen::ToggleReducedMotion() {
 
 void SettingsScreen::TogglePathGuides() {
   settings_.pathGuides = !settings_.pathGuides;
+  for (PathGuides* guides : world().FindObjectsOfType<PathGuides>(true)) guides->enabledBySetting = settings_.pathGuides;
   Store();
 }
 

@@ -60,6 +60,7 @@
 #include "play/game_controller.h"
 #include "play/star_time_label.h"
 #include "playfield/effect_controller.h"
+#include "playfield/path_guides.h"
 #include "playfield/ground_scroll.h"
 #include "playfield/wall.h"
 #include "screens/btn_show_reward.h"
@@ -526,6 +527,7 @@ void BuildGameScene(World& world) {
       tile->AddComponent<Backdrop>();  // reaches under the letterbox bars too
     }
   const Walls walls = MakeWalls(world, ArenaBorder());
+  world.CreateGameObject("PathGuides")->AddComponent<PathGuides>()->enabledBySetting = GameSettings::Load().pathGuides;
 
   // The controller sits on the input area: the lose and win sequences disable its collider to end
   // the attempt's input. The area is a trigger on its own layer, so it never touches the playfield.
