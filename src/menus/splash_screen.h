@@ -19,6 +19,7 @@ class SplashScreen : public Component {
   static bool SkipKeyDown(const World& world);
   void Update() override;
   void OnPointerDown(const PointerEvent& event) override;
+  bool WantsPointer() const override { return true; }
 
   /// "timeTran".
   void ReadFields(FieldReader& reader) override;

@@ -98,7 +98,7 @@ constexpr float kWallThickness = 0.25f;     // world units, outside the border
 constexpr float kInputAreaSize = 40.0f;     // world units: wider and taller than any camera shows
 constexpr float kMaxLaunchSpeed = 15.0f;    // world units per second
 constexpr Vec2 kReferenceResolution{1080, 1920};
-constexpr float kBackdropTile = 3.6f;       // world units: 7 by 4 squares, past the widest and tallest views
+constexpr float kBackdropTile = 3.6f;       // world units: 7 by 6 squares, past the widest and tallest views
 constexpr float kBackdropSpeed = 0.02f;     // tile widths per second: a slow drift
 // Columns each side of the middle one: 25 units in all, a 21:9 window's width at the canvas's height.
 constexpr int kBackdropColumns = 3;
@@ -514,7 +514,7 @@ void BuildGameScene(World& world) {
   // The backdrop: the seamless opaque tile, drifting sideways. Each square scrolls its own copy, all
   // in step; opaque, it costs no blending.
   GameObject* backdrop = world.CreateGameObject("Background");
-  for (int row = -2; row < 2; ++row)
+  for (int row = -3; row < 3; ++row)
     for (int column = -kBackdropColumns; column <= kBackdropColumns; ++column) {
       GameObject* tile = world.CreateGameObject("Tile", backdrop);
       const float y = (static_cast<float>(row) + 0.5f) * kBackdropTile;
