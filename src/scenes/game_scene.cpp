@@ -670,6 +670,7 @@ void BuildRulesGameScene(World& world) {
   auto* area = control->AddComponent<BoxCollider2D>();
   area->isTrigger = true;
   area->size = {kInputAreaSize, kInputAreaSize};
+  control->AddComponent<ReplayKeeper>();  // a beaten record keeps its run here too
   control->AddComponent<LevelLoading>()->holdWithoutOverlay = true;
   auto* input = control->AddComponent<InputController>();
   input->MaxSpeed = kMaxLaunchSpeed;

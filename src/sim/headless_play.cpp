@@ -94,7 +94,11 @@ class Session {
   bool InGame() const { return world_.ActiveScene() == kGameScene; }
   static GameController* Controller() { return GameController::HasInstance() ? GameController::Instance() : nullptr; }
   GameSession& Game() { return GameSession::Of(world_); }
-  bool Bare() const { return o_.untilDecided || (!o_.revive && !o_.replay && !o_.onWorld && !o_.onFrame); }
+  /// Nobody looks at the scene (no callback sees its world) and no button of it is pressed.
+  bool Bare() const {
+    const bool watched = o_.onWorld || o_.onFrame || o_.linger;
+    return !watched && (o_.untilDecided || (!o_.revive && !o_.replay));
+  }
   /// Listens to the round for the moments the result screens would show.
   void Follow(const RoundEvent& event) {
     if (event.type == RoundEventType::WinRevealed) winRevealed_ = true;
@@ -161,7 +165,7 @@ void Session::MakeServices() {
   GameObject* services = world_.CreateGameObject("Services");
   world_.DontDestroyOnLoad(services);
   services->AddComponent<DataManager>();
-  if (o_.untilDecided) {
+  if (o_.untilDecided && Bare()) {
     DataManager::Instance()->LoadPlayerData();  // the skin catalogue is the shop's: nothing here shows it
     return;
   }

@@ -50,6 +50,7 @@ OnlineGamesService::OnlineGamesService(std::string url, std::string playerName, 
       account_ = {saved["id"].get<std::string>(), saved["token"].get<std::string>()};
     }
   }
+  workerAccount_ = account_;
   worker_ = std::thread([this] { WorkerLoop(); });
 }
 
@@ -105,7 +106,8 @@ void OnlineGamesService::Activate() {
   Debug("active, server " + url_);
 }
 
-bool OnlineGamesService::EnsureAccount(Account& account, bool& created) {
+bool OnlineGamesService::EnsureAccount(bool& created) {
+  Account& account = workerAccount_;
   std::unique_ptr<httplib::Client> client = Connect(url_);
   if (!account.token.empty()) {
     const httplib::Result res = client->Get("/v1/boards/total-stars?limit=1", Bearer(account.token));
@@ -129,7 +131,8 @@ bool OnlineGamesService::EnsureAccount(Account& account, bool& created) {
   return false;
 }
 
-OnlineGamesService::Board OnlineGamesService::FetchBoard(const Account& account) {
+OnlineGamesService::Board OnlineGamesService::FetchBoard() {
+  const Account& account = workerAccount_;
   Board board;
   const httplib::Result res = Connect(url_)->Get(
       ("/v1/boards/total-stars?limit=" + std::to_string(kBoardSize)).c_str(), Bearer(account.token));
@@ -159,10 +162,10 @@ void OnlineGamesService::SignIn(std::function<void(bool)> done) {
     });
     return;
   }
-  Enqueue([this, account = account_, done]() mutable {
+  Enqueue([this, done] {
     bool created = false;
-    const bool ok = EnsureAccount(account, created);
-    Deliver([this, ok, account, created, done] {
+    const bool ok = EnsureAccount(created);
+    Deliver([this, ok, account = workerAccount_, created, done] {
       if (ok) {
         UseAccount(account, created);
         if (done) done(true);
@@ -187,11 +190,11 @@ std::string OnlineGamesService::LocalPlayerId() const {
 
 void OnlineGamesService::LoadScores(const std::string& board,
                                     std::function<void(bool, std::vector<ScoreEntry>)> done) {
-  Enqueue([this, account = account_, board, done]() mutable {
+  Enqueue([this, board, done] {
     bool created = false;
-    const bool signedIn = EnsureAccount(account, created);
-    Board online = signedIn ? FetchBoard(account) : Board{};
-    Deliver([this, signedIn, account, created, online = std::move(online), board, done] {
+    const bool signedIn = EnsureAccount(created);
+    Board online = signedIn ? FetchBoard() : Board{};
+    Deliver([this, signedIn, account = workerAccount_, created, online = std::move(online), board, done] {
       if (signedIn) UseAccount(account, created);
       if (online.ok) {
         reachable_ = true;
@@ -210,8 +213,8 @@ void OnlineGamesService::LoadScores(const std::string& board,
 
 void OnlineGamesService::LoadPlayerScore(const std::string& board,
                                          std::function<void(bool, std::optional<ScoreEntry>)> done) {
-  Enqueue([this, account = account_, board, done] {
-    Board online = account.token.empty() ? Board{} : FetchBoard(account);
+  Enqueue([this, board, done] {
+    Board online = workerAccount_.token.empty() ? Board{} : FetchBoard();
     Deliver([this, online = std::move(online), board, done] {
       if (online.ok) {
         done(true, online.me);
@@ -253,7 +256,8 @@ void OnlineGamesService::SendPending(std::function<void(bool)> done) {
     return;
   }
   sending_ = true;
-  Enqueue([this, account = account_, proofs = pending_, done] {
+  Enqueue([this, proofs = pending_, done] {
+    const Account& account = workerAccount_;
     // Each proof answered 201, or refused for good (4xx but 429), is done; the rest stay.
     std::vector<std::string> finished;
     std::vector<std::string> refusals;
@@ -305,11 +309,10 @@ void OnlineGamesService::Pump() {
     return;
   }
   sending_ = true;
-  Enqueue([this, account = account_] {
-    Account signedIn = account;
+  Enqueue([this] {
     bool created = false;
-    const bool ok = EnsureAccount(signedIn, created);
-    Deliver([this, ok, signedIn, created] {
+    const bool ok = EnsureAccount(created);
+    Deliver([this, ok, signedIn = workerAccount_, created] {
       sending_ = false;
       if (ok) {
         UseAccount(signedIn, created);

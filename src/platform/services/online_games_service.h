@@ -76,9 +76,10 @@ class OnlineGamesService : public GamesService {
   void Enqueue(std::function<void()> job);
   void Deliver(std::function<void()> answer);
   void WorkerLoop();
-  // On the worker thread: a valid account (signing up when there is none or the server forgot it).
-  bool EnsureAccount(Account& account, bool& created);
-  Board FetchBoard(const Account& account);
+  // On the worker thread: a valid account in workerAccount_ (signing up when there is none or the
+  // server forgot it). Jobs run one after another, so two never sign up twice.
+  bool EnsureAccount(bool& created);
+  Board FetchBoard();
 
   // Main thread.
   void SendPending(std::function<void(bool)> done);
@@ -91,7 +92,8 @@ class OnlineGamesService : public GamesService {
   std::unique_ptr<GamesService> local_;
   bool debugLog_ = false;
   bool active_ = false;
-  Account account_;        // the signed-in account; empty id while signed out of the server
+  Account account_;        // the signed-in account as the main thread knows it; empty while signed out
+  Account workerAccount_;  // the worker's own, read and written by worker jobs only
   bool onlineSignedIn_ = false;
   bool reachable_ = true;
   bool lastBoardLocal_ = false;

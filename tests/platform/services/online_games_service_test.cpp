@@ -78,7 +78,15 @@ class OnlineGamesServiceTest : public testing::Test {
 TEST_F(OnlineGamesServiceTest, SignsUpOncePostsAWinAndReadsTheVerifiedBoard) {
   const ReplayFile win = server_test::SolvedReplay(1);
   std::unique_ptr<OnlineGamesService> service = Service(url_);
+  // The Rank screen may ask for the board before the start-up's sign-in has answered: one sign-up.
+  std::optional<bool> early;
+  service->LoadScores("total-stars", [&](bool ok, std::vector<ScoreEntry>) { early = ok; });
   EXPECT_EQ(SignIn(*service), true);
+  ASSERT_TRUE(PumpUntil(*service, [&] { return early.has_value(); }));
+  EXPECT_EQ(early, true);
+  const std::string metrics = server_.Client().Get("/metrics")->body;
+  EXPECT_NE(metrics.find("zorblux_requests_total{route=\"POST /v1/players\",status=\"201\"} 1\n"), std::string::npos)
+      << metrics;
   const std::string account = kept_.account;
   ASSERT_NE(account.find("token"), std::string::npos) << "the account is kept for the next start";
   const std::string me = service->LocalPlayerId();
