@@ -125,6 +125,5 @@ void ShopManager::UnEquip(const std::optional<SkinData>& previous) {
   }
 }
 
-void ShopManager::ReArrange(SkinItem& item) { item.gameObject()->SetAsFirstSibling(); }
 
 void ShopManager::ChangeTab(int) {}
