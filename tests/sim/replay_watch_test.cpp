@@ -118,8 +118,8 @@ TEST_F(ReplayWatchTest, ARevivedWinPlaysUnderTheBannerAndEndsOnClaimAndPlay) {
   EXPECT_GT(seen.bannerFrames, static_cast<int>(end.verdict.replay->claim.time * 60.0f));
   EXPECT_TRUE(seen.Shows("REPLAY"));
   EXPECT_TRUE(seen.Shows("REPLAY OF LEVEL 2"));
-  EXPECT_TRUE(seen.Shows("Claimed: won, 2 stars, 04.62 s")) << ::testing::PrintToString(seen.texts);
-  EXPECT_TRUE(seen.Shows("Played: won, 2 stars, 04.62 s"));
+  EXPECT_TRUE(seen.Shows("Claimed: won, 2 stars, 4.62 s")) << ::testing::PrintToString(seen.texts);
+  EXPECT_TRUE(seen.Shows("Played: won, 2 stars, 4.62 s"));
   EXPECT_TRUE(seen.Shows("It did what it claims."));
 }
 
