@@ -192,7 +192,7 @@ TEST_F(ShopTest, ReopeningShowsTheSavedStates) {
   data_->LoadPlayerData();  // what a restart would read
   Open();
   EXPECT_EQ(StateOf(Tile("Lava")), State::Equipped);
-  EXPECT_EQ(IndexOf(Tile("Lava")), 0);
+  EXPECT_EQ(IndexOf(Tile("Lava")), 1) << "in the catalogue's place";
   EXPECT_EQ(StateOf(Tile("Default")), State::Equip);
   EXPECT_EQ(StateOf(Tile("Frost")), State::Buy);
   EXPECT_EQ(StateOf(Tile("Neon")), State::Video);
@@ -219,7 +219,7 @@ TEST_F(ShopTest, AWatchedBreakGrantsAndEquipsTheSkinAskedFor) {
   EXPECT_TRUE(data_->playerData.IsCurrentSkin(Skin("Neon", 0)));
   EXPECT_EQ(data_->playerData.listSkinUnlocked.size(), 1u);
   EXPECT_EQ(StateOf(Tile("Neon")), State::Equipped);
-  EXPECT_EQ(IndexOf(Tile("Neon")), 0);
+  EXPECT_EQ(IndexOf(Tile("Neon")), 3) << "in the catalogue's place";
   EXPECT_TRUE(Shown(shop_->successPopup));
   EXPECT_EQ(shop_->nameIconPopup->text, "Neon BALL");
   EXPECT_EQ(*Stored().currentSkin->Name, "Neon");
