@@ -192,7 +192,7 @@ Hud MakeHud(World& world, GameObject* canvas) {
   pop->duration = 0.25f;
   pop->ease = Ease::OutBack;
   // HUD words stay readable in a low window: kHudFontSize is 14 px or more from 720 px up.
-  GameObject* caption = Node(world, "Caption", hud, kTop, {0, -275}, {340, 70});
+  GameObject* caption = Node(world, "Caption", hud, kTop, {0, -270}, {320, 60});
   Label(caption, "BOUNCES", kHudFontSize);
 
   // The crystals still needed, in the bounces' style, in the corner across from the pause button.
@@ -206,7 +206,7 @@ Hud MakeHud(World& world, GameObject* canvas) {
   taken->to = Vec3::One();
   taken->duration = 0.25f;
   taken->ease = Ease::OutBack;
-  Label(Node(world, "CrystalsCaption", hud, kTopLeft, {170, -275}, {300, 70}), "CRYSTALS", kHudFontSize);
+  Label(Node(world, "CrystalsCaption", hud, kTopLeft, {150, -270}, {240, 60}), "CRYSTALS", kHudFontSize);
 
   // The level's star times, read before the shot: a line along the top, clear of the playfield.
   GameObject* times = Node(world, "StarTimes", hud, kTop, {0, -42}, {560, 64});
