@@ -202,9 +202,9 @@ void ApplyBreakLength() {
 // Runs the game until it quits (nothing) or a file is dropped on its window (that file).
 std::optional<std::string> RunGame(SdlBackend& backend, bool fps, std::int32_t level,
                                    const std::shared_ptr<PrefsStore>& store, const std::string& gamesService) {
-  // The save's one connection, again after a replay watched on stores of its own.
-  PlayerPrefsX::UseStore(store);
   World world;
+  // The world owns the save's one connection (a replay is watched in a world of its own).
+  PlayerPrefsX::UseStore(store);
   ApplyBreakLength();
   InstallGamesService(GamesServiceUrl(gamesService), store);
   RegisterGameComponents();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/store/app_paths.h"
+#include "platform/core/world.h"
 #include "sim_commands.h"
 #include "sim_options.h"
 
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
   }
   // --verbose, anywhere after the command: every log line on the terminal as it is written.
   argc = SimOptions::TakeVerbose(argc, argv);
+  // The command's own world owns the save it opens; the worlds a command plays in share it.
+  World command;
   for (const Command& c : kCommands)
     if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
   std::fprintf(stderr, "zorblux-sim: unknown command %s (zorblux-sim --help lists them)\n", SimOptions::Quote(argv[1]).c_str());

@@ -147,6 +147,7 @@ TEST_F(WinSaveTest, AFailedWriteKeepsNoneOfTheWin) {
 // bonuses (and no other) in the money, the chapter of M opened.
 TEST(WinSaveCrashTest, AKilledWinIsWholeOrAbsent) {
   storage_test::TempDir dir;
+  World owner;  // owns the store
   const std::string savedAssets = AppPaths::AssetDir();
   AppPaths::SetAssetDir(ZORBLUX_SOURCE_ASSETS);
   PlayerPrefsX::Reset();
