@@ -256,40 +256,7 @@ void SdlBackend::ToggleFullscreen() { SetFullscreen(!fullscreen_); }
 
 void SdlBackend::SetFullscreen(bool on) {
   fullscreen_ = on;
-  if (!on && !bordered_) {
-    // Back from the screen-sized window made below.
-    SDL_SetWindowBordered(window_, SDL_TRUE);
-    bordered_ = true;
-    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
-    return;
-  }
-  if (on) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-    Log::Warning(std::string("Fullscreen: SDL refused the switch: ") + SDL_GetError());
-  if (!on) return;
-  // Without a window manager nobody resizes a fullscreen window: it keeps its size and shows a
-  // cropped frame. Then the game makes the window the screen's size itself, or says it cannot.
-  SDL_Rect screen{};
-  const int display = SDL_GetWindowDisplayIndex(window_);
-  if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) {
-    Log::Warning(std::string("Fullscreen: the screen's size is unknown, the window stays as it is: ") + SDL_GetError());
-    return;
-  }
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  if (w == screen.w && h == screen.h) return;
-  SDL_SetWindowFullscreen(window_, 0);
-  SDL_SetWindowBordered(window_, SDL_FALSE);
-  bordered_ = false;
-  SDL_SetWindowPosition(window_, screen.x, screen.y);
-  SDL_SetWindowSize(window_, screen.w, screen.h);
-  SDL_GetWindowSize(window_, &w, &h);
-  if (w != screen.w || h != screen.h)
-    Log::Warning("Fullscreen: the window cannot cover the screen (" + std::to_string(screen.w) + "x" +
-                 std::to_string(screen.h) + "); it stays " + std::to_string(w) + "x" + std::to_string(h));
-  else
-    Log::Debug("Fullscreen: no window manager took the request; the window is resized to the screen, " +
-               std::to_string(w) + "x" + std::to_string(h));
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void SdlBackend::SetWindowSize(int width, int height) {

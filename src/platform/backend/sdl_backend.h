@@ -94,8 +94,6 @@ class SdlBackend : public Backend {
   bool pointerDown_ = false;
   uint64_t lastCounter_ = 0;
   bool fullscreen_ = false;
-  bool bordered_ = true;  // false while the window is made the screen's size by hand (no window manager)
-  int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to come back to
   bool touchActive_ = false;
   bool soundWanted_ = false;  // the sound device is still to be opened after a presented frame
   std::vector<_SDL_GameController*> pads_;
