@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "platform/store/prefs_store.h"
 #include "storage/player_data.h"
 #include "storage/player_prefs_x.h"
@@ -52,6 +53,7 @@ class FullStore {
   }
 
  private:
+  World world_;  // owns the store while the bench runs
   std::string dir_;
 };
 

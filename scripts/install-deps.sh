@@ -9,7 +9,7 @@ packages=(
   fonts-dejavu-core fonts-comfortaa
   appstream python3
   libcpp-httplib-dev libpq-dev postgresql
-  libphysfs-dev libgif-dev gettext tiled
+  libphysfs-dev libzip-dev libgif-dev gettext tiled
 )
 if [ "${1:-}" = "--with-xvfb" ]; then packages+=(xvfb xauth xdotool); fi
 missing=()

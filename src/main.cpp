@@ -2,12 +2,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "levels/pack_catalog.h"
 #include "scenes/game_setup.h"
 #include "round/game_session.h"
 #include "menus/toast.h"
@@ -40,7 +44,18 @@ struct Choices {
   std::optional<std::string> dataDir;
   std::optional<std::string> replay;  // a replay file to watch first
   std::string gamesService;           // the leaderboard's server; "" for the setting
+  std::optional<std::string> levelFile;    // a level file to play at once, its records under a scratch key
+  std::optional<std::string> installPack;  // a level pack to install, then exit
 };
+
+// The number at the end of a level file's name ("level73.json": 73), else 1: it picks the chapter's gates.
+std::int32_t LevelFileNumber(const std::string& file) {
+  const std::string stem = std::filesystem::path(file).stem().string();
+  std::size_t start = stem.size();
+  while (start > 0 && std::isdigit(static_cast<unsigned char>(stem[start - 1])) && stem.size() - start < 6) --start;
+  const long n = start < stem.size() ? std::strtol(stem.c_str() + start, nullptr, 10) : 0;
+  return n >= 1 ? static_cast<std::int32_t>(n) : 1;
+}
 
 // `text` fit for one line of a message: control bytes and bytes that are not UTF-8 escaped as \xNN.
 std::string Escaped(const std::string& text) {
@@ -98,6 +113,19 @@ const Option kOptions[] = {
        return std::string();
      }},
     {"--level", "N", "open the game screen directly on level N", ParseLevel},
+    {"--level-file", "FILE", "play the level file FILE at once (its records go to a scratch key)",
+     [](Choices& c, const std::string& v) {
+       std::error_code ec;
+       if (!std::filesystem::is_regular_file(v, ec)) return "--level-file " + Escaped(v) + ": no such file";
+       c.levelFile = std::filesystem::absolute(v, ec).string();
+       c.level = LevelFileNumber(v);
+       return std::string();
+     }},
+    {"--install-pack", "PATH", "install the level pack PATH (a folder or a .zip) into the data directory, then exit",
+     [](Choices& c, const std::string& v) {
+       c.installPack = v;
+       return std::string();
+     }},
     {"--replay", "FILE", "watch a replay file (.zorblux-replay) first; one dropped on the window plays too",
      [](Choices& c, const std::string& v) {
        c.replay = v;
@@ -200,11 +228,11 @@ void ApplyBreakLength() {
   local->SetSettings(settings);
 }
 // Runs the game until it quits (nothing) or a file is dropped on its window (that file).
-std::optional<std::string> RunGame(SdlBackend& backend, bool fps, std::int32_t level,
+std::optional<std::string> RunGame(SdlBackend& backend, bool fps, std::int32_t level, const std::string& levelFile,
                                    const std::shared_ptr<PrefsStore>& store, const std::string& gamesService) {
-  // The save's one connection, again after a replay watched on stores of its own.
-  PlayerPrefsX::UseStore(store);
   World world;
+  // The world owns the save's one connection (a replay is watched in a world of its own).
+  PlayerPrefsX::UseStore(store);
   ApplyBreakLength();
   InstallGamesService(GamesServiceUrl(gamesService), store);
   RegisterGameComponents();
@@ -219,6 +247,7 @@ std::optional<std::string> RunGame(SdlBackend& backend, bool fps, std::int32_t l
     return drawing != nullptr ? drawing->LastScreenshot() : std::string();
   };
   toast->saveNotice = [store] { return store->Notice(); };
+  if (!levelFile.empty()) PackCatalog::SelectFile(levelFile);
   if (level > 0) OpenLevel(world, level);
   std::optional<std::string> dropped;
   while (!dropped && !Application::QuitRequested()) {
@@ -264,6 +293,7 @@ int main(int argc, char** argv) {
   std::int32_t level = choices.level;
   const bool fps = choices.fps;
   std::optional<std::string> replay = choices.replay;
+  std::string levelFile = choices.levelFile.value_or("");
 
   // One game per save: a second copy of the game stops here, before it writes anything (its log
   // included), and says who holds the save.
@@ -282,6 +312,12 @@ int main(int argc, char** argv) {
 
   Log::OpenFile(AppPaths::DataDir() + "/zorblux.log");
   Log::Debug("Zorblux " + AppPaths::Version() + ", assets " + AppPaths::AssetDir() + ", data " + AppPaths::DataDir());
+  if (choices.installPack) {
+    std::string message;
+    const bool installed = PackCatalog::Install(*choices.installPack, PackCatalog::Folders().front(), message);
+    std::fprintf(installed ? stdout : stderr, "zorblux: %s\n", message.c_str());
+    return installed ? 0 : 1;
+  }
 
   // The window opens at the size it had when the game last closed.
   const WindowSize saved = LoadWindowSize(AppPaths::DataDir(), window.width, window.height);
@@ -303,7 +339,9 @@ int main(int argc, char** argv) {
   std::optional<std::string> watch = replay;
   for (bool quit = false; !quit;) {
     if (watch) quit = WatchReplay(backend, *watch);
-    if (!quit) watch = RunGame(backend, fps, std::exchange(level, 0), store, choices.gamesService);
+    if (!quit)
+      watch = RunGame(backend, fps, std::exchange(level, 0), std::exchange(levelFile, std::string()), store,
+                      choices.gamesService);
     quit = quit || !watch;
   }
   SaveWindowSize(AppPaths::DataDir(), backend.Window());

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh game for a test that builds real scenes: a store in memory (wins write records), the game's
-// components and scenes registered in `world`. The values the game keeps across scenes belong to the
+// A fresh game for a test that builds real scenes: the world's own store, fresh and in memory (wins
+// write records), the game's components and scenes registered in `world`. The values the game keeps across scenes belong to the
 // world's session, so a new world starts with none of them: nothing to reset by hand.
 #include "scenes/game_setup.h"
 #include "levels/model_level.h"
@@ -13,8 +13,6 @@
 
 inline void PrepareGameWorld(World& world) {
   Log::SetEcho(false);
-  PlayerPrefsX::Reset();
-  PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
   PlayerPrefsX::LoadSecrets();
   RegisterGameComponents();
   RegisterGameScenes(world);

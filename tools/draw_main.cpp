@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sim_commands.h"
+#include "platform/core/world.h"
 #include "sim_options.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     return SimOptions::kUsageError;
   }
   argc = SimOptions::TakeVerbose(argc, argv);
+  World command;  // owns the save the command opens; the drawing's world shares it
   if (std::strcmp(argv[1], "render") == 0) return RunRenderCommand(argc - 1, argv + 1);
   if (std::strcmp(argv[1], "sheet") == 0) return RunSheetCommand(argc - 1, argv + 1);
   std::fprintf(stderr, "zorblux-sim-draw: unknown command %s (it draws: render, sheet)\n",

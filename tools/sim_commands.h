@@ -11,6 +11,7 @@ int RunRenderCommand(int argc, char** argv);
 int RunSheetCommand(int argc, char** argv);
 int RunSolveCommand(int argc, char** argv);
 int RunCheckCommand(int argc, char** argv);
+int RunPackCommand(int argc, char** argv);
 int RunVerifyCommand(int argc, char** argv);
 // render and sheet run in zorblux-sim-draw (sim_draw.cpp hands them over).
 int RunDrawCommand(int argc, char** argv);

@@ -21,6 +21,7 @@
 #include "platform/backend/backend.h"
 #include "platform/core/camera.h"
 #include "platform/backend/headless_backend.h"
+#include "levels/pack_catalog.h"
 #include "platform/base/log.h"
 #include "platform/services/online_services.h"
 #include "platform/base/random.h"
@@ -52,10 +53,12 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: zorblux-sim render (--level N | --file FILE [--number N] | --scene NAME) --out FILE.png [--frames K]\n"
-    "         [--size WxH] [--release X,Y] [--paths] [--data-dir DIR] [--seed S]\n"
+    "         [--size WxH] [--release X,Y [--wait-frames W]] [--paths] [--pack ID] [--data-dir DIR] [--seed S]\n"
+    "  --pack ID: level N (or level select, --scene Level) of the installed pack ID.\n"
     "  Enters the level as level select does and draws the game screen into a WxH PNG (default\n"
     "  540x960; another shape is letterboxed). Without --release: after K frames (default 150, past the\n"
-    "  loading overlay). With --release: waits until a launch is possible, presses on the ball, drags\n"
+    "  loading overlay). With --release: waits until a launch is possible and W frames more (default 0:\n"
+    "  a stored solution's \"wait\"), presses on the ball, drags\n"
     "  and releases at world point X,Y, then draws K frames later (default 30). Without --data-dir the\n"
     "  run keeps its saves in a directory of its own, removed afterwards. With --scene NAME another\n"
     "  screen (Menu, Level, Shop, Rank, Splash, Loading...) is reached through the start-up chain and\n"
@@ -94,8 +97,10 @@ struct Options {
   int height = 960;
   std::optional<long long> frames;
   std::optional<Vec2> release;
+  int waitFrames = 0;  // frames after the launch is possible, before the press (a stored shot's "wait")
   bool paths = false;
   std::string out;
+  LevelSource source;  // the game's own levels, or an installed pack's (--pack)
   std::string scene;  // another screen than the game: reached through the start-up chain
   std::shared_ptr<const LevelData> model;  // the level file's, else null: the shipped level
 };
@@ -105,6 +110,7 @@ class Session {
   explicit Session(const Options& o) : o_(o), surface_(o.width, o.height), backend_(Fit().width, Fit().height) {
     RegisterGameComponents();
     RegisterGameScenes(world_);
+    GameSession::Of(world_).round.values.Source = o.source;
     Application::SetUrlOpener([this](const std::string& url) { return backend_.OpenURL(url); });
   }
   ~Session() { world_.Quit(); }
@@ -150,6 +156,8 @@ bool Session::Launch(Vec2 target) {
     if (world_.Clock().unscaledTime >= until || world_.ActiveScene() != kGameScene) return false;
     Frame();
   }
+  // A moving level's shot is released at its moment: the paths go on meanwhile.
+  for (int i = 0; i < o_.waitFrames; ++i) Frame();
   const BallController* ball = GameValue::Current().Ball.Get();
   const Camera* camera = Camera::Main();
   if (ball == nullptr || camera == nullptr) return false;
@@ -398,7 +406,7 @@ int RenderReplay(const ReplayRender& o) {
 int RunRenderCommand(int argc, char** argv) {
   Options options;
   std::optional<std::int32_t> level, number;
-  std::optional<std::string> file, dataDir, scene, out;
+  std::optional<std::string> file, dataDir, scene, out, pack;
   std::optional<long long> frames;
   std::optional<Vec2> release;
   std::optional<std::uint64_t> seed;
@@ -413,9 +421,11 @@ int RunRenderCommand(int argc, char** argv) {
       .Integer("--frames", frames, 0, kMaxFrames)
       .Size("--size", options.width, options.height, 16, 8192)
       .Pair("--release", ',', release, -1e6, 1e6)
+      .Integer("--wait-frames", options.waitFrames, 0, kMaxFrames)
       .Flag("--paths", options.paths)
       .Text("--out", out)
       .Text("--data-dir", dataDir)
+      .Text("--pack", pack)
       .Integer("--seed", seed, 0, std::numeric_limits<std::int64_t>::max())
       .Text("--replay", replay)
       .Text("--level-file", levelFile)
@@ -445,6 +455,8 @@ int RunRenderCommand(int argc, char** argv) {
   options.frames = frames;
   options.out = out.value_or("");
   const bool otherScreen = !options.scene.empty() && options.scene != kGameScene;
+  if (options.waitFrames > 0 && !release) return parser.Fail("--wait-frames goes with --release");
+  if (pack && file) return parser.Fail("--pack goes with --level N or --scene, not --file");
   if (otherScreen && (level || file || release || options.paths))
     return parser.Fail("--scene NAME draws a screen without a level");
   if (!otherScreen && level.has_value() == file.has_value()) return parser.Fail("give either --level N or --file FILE");
@@ -481,6 +493,17 @@ int RunRenderCommand(int argc, char** argv) {
     options.level = *number;
   } else if (level) {
     options.level = *level;
+  }
+  if (pack) {
+    // An installed pack's levels and level select, as the packs screen opens them.
+    std::vector<std::string> problems;
+    for (const LevelPack& found : PackCatalog::Find(PackCatalog::Folders(), problems))
+      if (found.id == *pack) options.source = PackCatalog::SourceOf(&found);
+    if (options.source.pack != *pack) {
+      std::fprintf(stderr, "zorblux-sim render: no installed pack '%s' (in %s)\n", pack->c_str(),
+                   PackCatalog::Folders().front().c_str());
+      status = 1;
+    }
   }
   if (status == 0) {
     Session session(options);

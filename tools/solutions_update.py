@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Stores one level's solution in assets/Levels/solutions.json, the file the checker and the tests use.
+"""Stores one level's solution in the solutions.json beside its level files: the game's own
+(assets/Levels/solutions.json, the file the checker and the tests use) unless --levels or --pack names
+the folder the level lies in.
 
   zorblux-sim solve --level 7 | tools/solutions_update.py --level 7
+  zorblux-sim solve --file my-pack/level3.json | tools/solutions_update.py --pack my-pack --level 3
   tools/solutions_update.py --level 7 --from solve7.json
   tools/solutions_update.py --level 7 --remove
 
 The entry is taken from a `zorblux-sim solve` report: its best 3-star shot (its best win when no shot
 earns three stars) with the widths the solver measured. Several designers may store at once: every
-update holds an exclusive flock on assets/Levels/.solutions.lock while it reads, changes and rewrites
+update holds an exclusive flock on .solutions.lock beside the file while it reads, changes and rewrites
 the file (atomically, through a temporary file and a rename).
 """
 import argparse
@@ -60,8 +63,18 @@ def main():
     parser.add_argument("--level", type=int, required=True, help="the level number (1 or more)")
     parser.add_argument("--from", dest="source", help="a solve report (default: standard input)")
     parser.add_argument("--remove", action="store_true", help="remove the level's entry")
-    parser.add_argument("--file", default=DEFAULT_FILE, help="the solutions file (default: %(default)s)")
+    where = parser.add_mutually_exclusive_group()
+    where.add_argument("--file", help="the solutions file (default: %s)" % DEFAULT_FILE)
+    where.add_argument("--levels", metavar="DIR", help="the folder of the level files: DIR/solutions.json")
+    where.add_argument("--pack", metavar="DIR", help="a level pack's folder: DIR/solutions.json")
     args = parser.parse_args()
+    folder = args.levels or args.pack
+    if folder is not None:
+        if not os.path.isdir(folder):
+            parser.error("%s is not a folder" % folder)
+        args.file = os.path.join(folder, "solutions.json")
+    elif args.file is None:
+        args.file = DEFAULT_FILE
     if args.level < 1:
         parser.error("--level needs a level number, 1 or more")
 
@@ -90,7 +103,7 @@ def main():
         else:
             solutions[key] = entry
         write(args.file, solutions)
-    print("solutions_update: level %d %s" % (args.level, "removed" if args.remove else "stored"))
+    print("solutions_update: level %d %s in %s" % (args.level, "removed" if args.remove else "stored", args.file))
     return 0
 
 

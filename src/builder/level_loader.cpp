@@ -1,8 +1,6 @@
 #include "builder/level_loader.h"
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -52,36 +50,52 @@ LevelLoader::LevelLoader(std::string_view levelName) : levelName_(levelName) { L
 LevelLoader::~LevelLoader() = default;
 
 std::string LevelLoader::LevelName() const {
-  return levelName_.empty() ? std::string(Constants::PATH_LEVELS) + std::to_string(GameValue::Current().LevelOrder)
-                            : levelName_;
+  if (!levelName_.empty()) return levelName_;
+  const GameValue& values = GameValue::Current();
+  return values.Source.file.empty() ? values.Source.LevelPath(values.LevelOrder) : values.Source.file;
 }
 
 void LevelLoader::LoadData() {
   const std::shared_ptr<const LevelData>& current = ModelLevel::CurrentLevel();
   if (current != nullptr && current->levelOrder == GameValue::Current().LevelOrder) return;  // restart or replay
 
-  const std::string path = std::string(Constants::PATH_LEVELS) + std::to_string(GameValue::Current().LevelOrder);
-  const std::string file = Resources::FilePath(path);
-  std::error_code ec;
-  if (file.empty() || !std::filesystem::exists(file, ec)) {
-    Log::Error("Level " + Quoted(LevelName()) + " not found: back to level select");
-    ok_ = false;
-    RequestFallbackScene();
-    return;
-  }
-  // Bounded: an oversized or odd file is refused before it is read.
+  // Bounded: an oversized or odd file is refused before it is read. A level file played on its own is
+  // read from the disk; the game's and the packs' levels from the resource search path.
+  GameValue& values = GameValue::Current();
+  const LevelSource& source = values.Source;
   std::string problem;
-  std::optional<std::string> text = ModelLevel::ReadFileBounded(file, problem);
+  std::optional<std::string> text;
+  if (!source.file.empty()) {
+    text = ModelLevel::ReadFileBounded(source.file, problem);
+  } else {
+    const std::string path = source.LevelPath(values.LevelOrder);
+    if (!Resources::Exists(path)) {
+      const std::string line = "Level " + Quoted(LevelName()) + " not found: back to level select";
+      Log::Error(line);
+      values.LevelRefusal = line;
+      ok_ = false;
+      RequestFallbackScene();
+      return;
+    }
+    text = Resources::LoadTextBounded(path, ModelLevel::kMaxFileBytes, problem);
+  }
   if (!text) {
     Refuse("document", problem);
     RequestFallbackScene();
     return;
   }
-  // The model logs its own error line, naming the level, the key and the problem.
-  if (!ModelLevel::LoadLevelText(*text, GameValue::Current().LevelOrder, levelName_)) {
+  std::string error;
+  std::shared_ptr<const LevelData> level = ModelLevel::ReadLevelText(*text, values.LevelOrder, LevelName(), error);
+  if (!level) {
+    // The model's line names the level, the place in the editor and what to do.
+    Log::Error(error);
+    values.LevelRefusal = error;
     ok_ = false;
     RequestFallbackScene();
+    return;
   }
+  for (const std::string& warning : level->warnings) Log::Warning(warning);
+  ModelLevel::CurrentLevel() = std::move(level);
 }
 
 bool LevelLoader::CreateLevel() {
@@ -226,7 +240,9 @@ GameObject* LevelLoader::Spawn(const std::string& key, const std::shared_ptr<con
 void LevelLoader::Refuse(const std::string& key, const std::string& problem) {
   // The key may hold a layer's name from the file: escaped as in quotes, without them.
   const std::string quotedKey = Quoted(key);
-  Log::Error("Level " + Quoted(LevelName()) + " refused: " + quotedKey.substr(1, quotedKey.size() - 2) + ": " + problem);
+  const std::string line = "Level " + Quoted(LevelName()) + " refused: " + quotedKey.substr(1, quotedKey.size() - 2) + ": " + problem;
+  Log::Error(line);
+  GameValue::Current().LevelRefusal = line;
   ok_ = false;
 }
 

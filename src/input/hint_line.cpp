@@ -37,6 +37,8 @@ void HintLine::Awake() {
 }
 
 void HintLine::Start() {
+  // The game's own solutions hold no shot of a pack's level or a level file: no hint there.
+  if (!GameValue::Current().Source.IsMainGame()) return;
   const std::int32_t level = GameValue::Current().LevelOrder;
   std::string error;
   shot_ = StoredShot::Read(StoredShot::ShippedPath(), level, error);

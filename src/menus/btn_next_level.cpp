@@ -10,16 +10,25 @@
 
 void BtnNextLevel::Start() {
   BtnInGame::Start();
-  if (GameValue::Current().LevelOrder == Constants::MAX_LEVEL && !endingObj)
+  // A pack's last level and a level file have no next level; the game's own last has the ending.
+  GameValue& values = GameValue::Current();
+  const bool mainGame = values.Source.IsMainGame();
+  const bool none = mainGame ? values.LevelOrder == Constants::MAX_LEVEL && !endingObj
+                             : values.Source.NextLevel(values.LevelOrder) == 0;
+  if (none)
     if (Button* button = GetComponent<Button>()) button->interactable = false;
 }
 
 void BtnNextLevel::OnClick() {
-  if (GameObject* ending = endingObj.Get(); ending != nullptr && GameValue::Current().LevelOrder >= Constants::MAX_LEVEL) {
+  GameValue& values = GameValue::Current();
+  const bool mainGame = values.Source.IsMainGame();
+  if (GameObject* ending = endingObj.Get(); mainGame && ending != nullptr && values.LevelOrder >= Constants::MAX_LEVEL) {
     ending->SetActive(true);
     return;
   }
-  GameValue::Current().LevelOrder += 1;
+  const std::int32_t next = values.Source.NextLevel(values.LevelOrder);
+  if (next == 0) return;
+  values.LevelOrder = next;
   GameSession::Current().isRestart = false;
   World::Current().LoadScene(kGameScene);
 }

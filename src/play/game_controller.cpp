@@ -201,10 +201,11 @@ Routine GameController::WinRoutine() {
   values.NewRecord = false;
   if (!replaying) {
     const WinSave::Win win{values.LevelOrder, values.LevelOrder / Constants::CHAPTER_DIVIDE_FACTOR + 1,
-                           values.GameStar, values.GameTime};
+                           values.GameStar, values.GameTime, values.Source.KeyPrefix()};
     DataManager* data = DataManager::Instance();
+    // Money comes from the game's own levels only: a pack or a file anyone can make would mint it.
     const WinSave::Answer answer =
-        WinSave::Save(win, Constants::GoldBonus, data);
+        WinSave::Save(win, values.Source.IsMainGame() ? Constants::GoldBonus : WinSave::Bonus(), data);
     saved = answer.saved;
     bonusMoney = answer.bonus;
     values.NewRecord = answer.newRecord;
@@ -225,9 +226,9 @@ Routine GameController::WinRoutine() {
 
 void GameController::CalBonusMoney() {
   const GameValue& values = round_->values;
-  const Vec3 record = WinSave::ReadRecord(values.LevelOrder);
+  const Vec3 record = WinSave::ReadRecord(values.LevelOrder, values.Source.KeyPrefix());
   const float old = record.x;
-  bonusMoney = old < static_cast<float>(values.GameStar)
+  bonusMoney = old < static_cast<float>(values.GameStar) && values.Source.IsMainGame()
                    ? Constants::GoldBonus(values.LevelOrder, values.GameStar, static_cast<std::int32_t>(old))
                    : 0;
 }

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/base/object_ref.h"
+#include "round/level_source.h"
 #include "round/replay_data.h"
 
 class BallController;
@@ -17,7 +19,9 @@ class Entity;
 class Waypoint;
 
 struct GameValue {
-  std::int32_t LevelOrder = 0;     // level being played, 1 to MAX_LEVEL
+  std::int32_t LevelOrder = 0;     // level being played: 1 to MAX_LEVEL, or a pack's number
+  LevelSource Source;              // where that level comes from: the game's own, a pack, a level file
+  std::string LevelRefusal;        // why the level last asked for was refused; "" once shown
   Ref<BallController> Ball;        // the ball of the level in play
   std::int32_t CrystalRemain = 0;  // crystals still to collect; zero wins
   std::int32_t BounceRemain = 0;   // bounces left; below zero loses

@@ -15,6 +15,7 @@
 #include "play/play_components.h"
 #include "playfield/playfield_components.h"
 #include "scenes/level_scene.h"
+#include "scenes/packs_scene.h"
 #include "scenes/rank_scene.h"
 #include "scenes/settings_scene.h"
 #include "menus/scene_ui.h"
@@ -64,6 +65,7 @@ void RegisterGameScenes(World& world) {
   RegisterMenuScenes(world);
   RegisterGameScene(world);
   RegisterLevelScene(world);
+  RegisterPacksScene(world);
   RegisterShopScene(world);
   RegisterRankScene(world);
   RegisterSettingsScenes(world);

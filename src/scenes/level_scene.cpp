@@ -12,7 +12,10 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
+#include "levels/pack_catalog.h"
 #include "round/constants.h"
+#include "round/game_value.h"
+#include "scenes/packs_scene.h"
 #include "screens/btn_level.h"
 #include "screens/page_arrows.h"
 #include "menus/scene_ui.h"
@@ -90,10 +93,17 @@ void TurnPageOnClick(GameObject* button, PagedScroll* scroll, int step) {
 }  // namespace
 
 void BuildLevelScene(World& world) {
+  // Level select shows the levels of what was chosen last: a pack's, or the game's own.
+  if (!GameValue::Current().Source.pack.empty()) {
+    BuildPackLevels(world);
+    return;
+  }
+  if (!GameValue::Current().Source.IsMainGame()) PackCatalog::Select(nullptr);  // a level file's test is over
   MakeCamera(world);
   GameObject* canvas = MakeCanvas(world);
   GameObject* home = HomeButton(world, canvas);
   Label(Node(world, "Title", canvas, kTop, {0, -110}, {700, 120}), "SELECT LEVEL", 72);
+  AddPacksEntry(world, canvas, true);
 
   GameObject* view = world.CreateGameObject("Scroll", canvas);
   auto* viewRect = view->AddComponent<RectTransform>();

@@ -348,6 +348,7 @@ void Session::Run() {
   game.currentLevel = o_.model;
   game.round.seed = o_.seed;
   Values().LevelOrder = o_.level;
+  Values().Source = o_.source;
   game.isRestart = false;
   if (!world_.LoadSceneNow(kGameScene) || !EnterLevel())
     return Fail("level " + std::to_string(o_.level) + " could not be built");

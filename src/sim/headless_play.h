@@ -16,6 +16,7 @@
 
 #include "platform/services/local_analytics.h"
 #include "platform/base/math.h"
+#include "round/level_source.h"
 #include "sim/play_event.h"
 
 struct LevelData;
@@ -35,6 +36,7 @@ class HeadlessPlay {
     std::int32_t level = 1;  // GameValue.LevelOrder
     // The level to play, read from a file; null: the shipped level `level`. Used when its number is `level`.
     std::shared_ptr<const LevelData> model;
+    LevelSource source;  // where `level` is read from: the game's own levels, a pack, a level file
     Vec2 release;            // world point of the release; the pointer is kept on the canvas as in the game
     float waitSeconds = 0.0f;   // game time after the arming, before the press
     std::int32_t waitFrames = 0;  // then this many frames more

@@ -34,7 +34,9 @@ int depth = 0;  // only the outermost installs and removes
 MemoryServices::MemoryServices() {
   if (depth++ > 0) return;
   Log::SetEcho(false);
-  PlayerPrefsX::Reset();
+  // The current world's save is put away while this lives (worlds made meanwhile share the one in
+  // memory); without a world, the worlds made meanwhile start with stores in memory anyway.
+  saved_ = PlayerPrefsX::SharedStore();
   PlayerPrefsX::UseStore(PrefsStore::OpenInMemory());
   OnlineServices::SetAnalytics(std::make_unique<SilentAnalytics>());
   OnlineServices::SetGames(LocalGamesService::OpenInMemory());
@@ -43,5 +45,5 @@ MemoryServices::MemoryServices() {
 MemoryServices::~MemoryServices() {
   if (--depth > 0) return;
   OnlineServices::Reset();
-  PlayerPrefsX::Reset();
+  if (saved_) PlayerPrefsX::UseStore(std::move(saved_));
 }

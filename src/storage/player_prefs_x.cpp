@@ -4,7 +4,7 @@
 #include <bit>
 #include <nlohmann/json.hpp>
 
-#include "platform/store/app_paths.h"
+#include "platform/core/world.h"
 #include "platform/store/crypto.h"
 #include "platform/base/log.h"
 #include "platform/store/prefs_store.h"
@@ -53,14 +53,8 @@ std::string JoinBar(const std::vector<std::string>& parts) {
 bool IsAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 bool IsVisibleAscii(char c) { return c > ' ' && c < 0x7f; }
 
-// The store in use; opened at first use.
-std::shared_ptr<PrefsStore> store_;
-
-// Picks the key-table entry of each write. Kept apart from the game's Random so that saving never
-// shifts the game's own sequence of draws (a run must not depend on what the store held).
-uint64_t g_keyPickState = 0x2545F4914F6CDD1DULL;
-int PickKeyIndex(size_t tableSize) {
-  uint64_t z = (g_keyPickState += 0x9e3779b97f4a7c15ULL);  // splitmix64
+int PickKeyIndex(uint64_t& state, size_t tableSize) {
+  uint64_t z = (state += 0x9e3779b97f4a7c15ULL);  // splitmix64
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
   z ^= z >> 31;
@@ -78,42 +72,76 @@ const char* PlayerPrefsX::ArrayTypeName(ArrayType type) {
   return index < std::size(kNames) ? kNames[index] : "Unknown";
 }
 
+// What PlayerPrefsX keeps, one a world.
+struct PlayerPrefsX::State : WorldSystem {
+  explicit State(World& world) {
+    // A world made inside another shares its save (a tool's session inside its command).
+    World* outer = world.Enclosing();
+    State* outerState = outer != nullptr ? outer->FindSystem<State>() : nullptr;
+    store = outerState != nullptr ? outerState->store : std::shared_ptr<PrefsStore>(PrefsStore::OpenInMemory());
+  }
+  std::shared_ptr<PrefsStore> store;
+  bool secretsTried = false;
+  bool secretsOk = false;
+  std::string privateKey;
+  std::vector<std::string> keys;
+  // Picks the key-table entry of each write. Kept apart from the game's Random so that saving never
+  // shifts the game's own sequence of draws (a run must not depend on what the store held).
+  uint64_t keyPick = 0x2545F4914F6CDD1DULL;
+};
+
+PlayerPrefsX::State* PlayerPrefsX::Current(bool quiet) {
+  if (!World::HasCurrent()) {
+    if (!quiet) Log::Error("The preferences store was used with no world alive; nothing is read or kept");
+    return nullptr;
+  }
+  return &World::Current().System<State>();
+}
+
 PrefsStore& PlayerPrefsX::Store() {
-  if (!store_) UseStore(PrefsStore::Open(AppPaths::DataDir()));
-  return *store_;
+  State* state = Current();
+  return state != nullptr ? *state->store : PrefsStore::Unusable();
 }
 
 std::shared_ptr<PrefsStore> PlayerPrefsX::SharedStore() {
-  Store();
-  return store_;
+  State* state = Current(true);  // no world: no store to change
+  return state != nullptr ? state->store : nullptr;
 }
 
 bool PlayerPrefsX::OpenStore(const std::string& dir) {
+  State* state = Current(true);  // no world: no store to change
+  if (state == nullptr) return false;
   // Close the old file first (the new one may be the same), the games service's hold on it too.
   OnlineServices::UseStore(nullptr);
-  store_.reset();
+  state->store = PrefsStore::OpenInMemory();
   UseStore(PrefsStore::Open(dir));
-  return !store_->InMemory();
+  return !state->store->InMemory();
 }
 
 void PlayerPrefsX::UseStore(std::shared_ptr<PrefsStore> store) {
-  store_ = std::move(store);
+  State* state = Current(true);  // no world: no store to change
+  if (state == nullptr) return;
+  state->store = store != nullptr ? std::move(store) : std::shared_ptr<PrefsStore>(PrefsStore::OpenInMemory());
   // The games service keeps its tables in the same file, through the same connection.
-  OnlineServices::UseStore(store_);
+  OnlineServices::UseStore(state->store);
 }
 
 void PlayerPrefsX::Reset() {
+  State* state = Current(true);  // no world: no store to change
+  if (state == nullptr) return;
   OnlineServices::UseStore(nullptr);
-  store_.reset();
-  secretsTried_ = false;
-  secretsOk_ = false;
-  privateKey.clear();
-  keys.clear();
+  state->store = PrefsStore::OpenInMemory();
+  state->secretsTried = false;
+  state->secretsOk = false;
+  state->privateKey.clear();
+  state->keys.clear();
 }
 
 bool PlayerPrefsX::LoadSecrets() {
-  if (secretsTried_) return secretsOk_;
-  secretsTried_ = true;
+  State* state = Current();
+  if (state == nullptr) return false;
+  if (state->secretsTried) return state->secretsOk;
+  state->secretsTried = true;
   const std::string where = std::string(kSecretsResource);
   std::optional<nlohmann::json> doc = Resources::LoadJson(kSecretsResource);
   std::string problem;
@@ -146,23 +174,27 @@ bool PlayerPrefsX::LoadSecrets() {
                "); saved values will read as their defaults and nothing will be saved");
     return false;
   }
-  privateKey = std::move(secret);
-  keys = std::move(table);
-  secretsOk_ = true;
+  state->privateKey = std::move(secret);
+  state->keys = std::move(table);
+  state->secretsOk = true;
   return true;
 }
 
 std::string PlayerPrefsX::Hash(std::string_view tag, std::string_view value, int index) {
-  if (!LoadSecrets() || index < 0 || static_cast<size_t>(index) >= keys.size()) return {};
+  if (!LoadSecrets()) return {};
+  const State& state = *Current();
+  if (index < 0 || static_cast<size_t>(index) >= state.keys.size()) return {};
   std::string text;
-  text.reserve(tag.size() + privateKey.size() + keys[index].size() + value.size() + 3);
-  text.append(tag).append("_").append(privateKey).append("_").append(keys[index]).append("_").append(value);
+  text.reserve(tag.size() + state.privateKey.size() + state.keys[index].size() + value.size() + 3);
+  text.append(tag).append("_").append(state.privateKey).append("_").append(state.keys[index]).append("_").append(value);
   return Utilities::Md5(text);
 }
 
 bool PlayerPrefsX::SaveEncryption(PrefsStore& store, std::string_view key, std::string_view tag,
                                   std::string_view value) {
-  const int index = PickKeyIndex(keys.size());
+  if (!LoadSecrets()) return false;
+  State& state = *Current();
+  const int index = PickKeyIndex(state.keyPick, state.keys.size());
   const std::string hash = Hash(tag, value, index);
   if (hash.empty()) return false;
   if (!store.SetString(Join(key, kHashSuffix), hash)) return false;

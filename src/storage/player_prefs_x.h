@@ -9,6 +9,11 @@
 //
 // The private key and the key table are read at first use from the asset "Settings/prefs_keys".
 // Without them nothing can be checked: setters return false and reads give their defaults.
+//
+// The store belongs to the world: each World holds its own (an empty one in memory until the app or a
+// tool installs the save with UseStore or OpenStore), and the operations reach the current world's. A
+// world made while another lives starts with the outer one's store, so a tool's session shares the
+// save its command opened, and a test's world gets a fresh store of its own.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -59,15 +64,15 @@ class PlayerPrefsX {
   static Vec2 GetVector2(std::string_view key);
   static Vec2 GetVector2(std::string_view key, Vec2 defaultValue);
 
-  /// The store in use; opened in AppPaths::DataDir() at first use.
+  /// The current world's store (an empty one in memory until one is installed).
   static PrefsStore& Store();
-  /// The same store, for the games service that shares its file.
+  /// The same store, for the games service that shares its file; nullptr when no world lives.
   static std::shared_ptr<PrefsStore> SharedStore();
-  /// Switches to the store in `dir` (tests, tools); false when it fell back to memory.
+  /// The current world's store becomes the one in `dir` (tests, tools); false when it fell back to memory.
   static bool OpenStore(const std::string& dir);
-  /// Switches to a given store (an in-memory one for tests and benchmarks).
+  /// The current world's store becomes `store`.
   static void UseStore(std::shared_ptr<PrefsStore> store);
-  /// Closes the store and forgets the keys; the next call opens both again.
+  /// The current world's store becomes an empty one in memory, and the keys are read again.
   static void Reset();
   /// Reads the private key and key table if not done yet; false when they are missing or malformed.
   static bool LoadSecrets();
@@ -85,8 +90,7 @@ class PlayerPrefsX {
   /// nullopt when absent; empty (and logged) when damaged.
   static std::optional<std::vector<float>> ReadArray(std::string_view key, ArrayType type);
 
-  static inline bool secretsTried_ = false;
-  static inline bool secretsOk_ = false;
-  static inline std::string privateKey;
-  static inline std::vector<std::string> keys;
+  struct State;
+  /// The current world's state; nullptr (after one log line) when no world lives.
+  static State* Current(bool quiet = false);
 };

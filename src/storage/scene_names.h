@@ -6,6 +6,7 @@ inline constexpr const char* kSplashScene = "Splash";
 inline constexpr const char* kLoadingScene = "Loading";
 inline constexpr const char* kMenuScene = "Menu";
 inline constexpr const char* kLevelScene = "Level";
+inline constexpr const char* kPacksScene = "Packs";  // the installed level packs, reached from level select
 inline constexpr const char* kGameScene = "Game";
 inline constexpr const char* kShopScene = "Shop";
 inline constexpr const char* kRankScene = "Rank";

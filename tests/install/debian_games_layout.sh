@@ -25,7 +25,7 @@ mv "$stage" "$moved"
 root=$moved/usr
 
 for f in games/zorblux games/zorblux-sim libexec/zorblux/zorblux-sim-draw \
-         share/games/zorblux/assets/Levels/level1.json \
+         share/games/zorblux/assets/Levels/level1.json share/games/zorblux/assets/Packs/bonus/pack.json \
          share/applications/zorblux.desktop share/metainfo/io.github.zorblux.Zorblux.metainfo.xml \
          share/icons/hicolor/48x48/apps/zorblux.png share/icons/hicolor/scalable/apps/zorblux.svg \
          share/man/man6/zorblux.6 share/man/man1/zorblux-sim.1 share/doc/zorblux/LICENSE; do

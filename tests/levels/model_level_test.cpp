@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -818,6 +819,24 @@ TEST_F(ModelLevelTest, EditorProjectMatchesWhatTheGameReads) {
     EXPECT_EQ(properties, (std::set<std::pair<std::string, std::string>>{{"time", "float"}, {"waypoint", "int"}}));
   }
   EXPECT_EQ(kinds, (std::set<std::string>{"line", "line-fixed", "circle"}));
+  // The workbench: check, solve and play the open map, each on a key, the map saved first; the
+  // extensions folder the project names is there.
+  std::map<std::string, std::string> commands;
+  std::set<std::string> keys;
+  for (const json& c : project["commands"]) {
+    EXPECT_TRUE(c["enabled"].get<bool>() && c["saveBeforeExecute"].get<bool>()) << c.dump();
+    EXPECT_NE(c["arguments"].get<std::string>().find("%mapfile"), std::string::npos) << c.dump();
+    EXPECT_FALSE(c["shortcut"].get<std::string>().empty()) << c.dump();
+    keys.insert(c["shortcut"].get<std::string>());
+    commands[c["command"].get<std::string>() + " " + c["arguments"].get<std::string>().substr(0, c["arguments"].get<std::string>().find(' '))] =
+        c["name"].get<std::string>();
+  }
+  EXPECT_EQ(commands.size(), 3u);
+  EXPECT_EQ(keys.size(), 3u) << "one key each";
+  for (const char* wanted : {"zorblux-sim check", "zorblux-sim solve", "zorblux --level-file"})
+    EXPECT_EQ(commands.count(wanted), 1u) << wanted;
+  const std::string extensions = project["extensionsPath"].get<std::string>();
+  EXPECT_TRUE(extensions.empty() || fs::is_directory(levels / extensions)) << extensions;
   ASSERT_EQ(project["propertyTypes"].size(), 1u);
   const json& milestone = project["propertyTypes"][0];
   EXPECT_EQ(milestone["name"], "milestone");

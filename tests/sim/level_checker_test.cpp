@@ -94,4 +94,13 @@ TEST_F(LevelCheckerTest, EveryShippedLevelPasses) {
   EXPECT_EQ(r.status, 0) << r.out;
 }
 
+// The bonus pack that ships with the game passes as the game's own levels do, against its own
+// solutions, and holds its twelve levels.
+TEST_F(LevelCheckerTest, TheBonusPackPasses) {
+  const SimResult r = RunSim("pack check " + std::string(ZORBLUX_SOURCE_ASSETS) + "/Packs/bonus --jobs 2", false);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("pack 'bonus': Bonus Levels by Zorblux, version 1.0, 12 levels\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("checked 12 levels: 0 failed"), std::string::npos) << r.out;
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/world.h"
 #include "platform/store/app_paths.h"
 #include "platform/base/log.h"
 #include "platform/services/online_services.h"
@@ -76,6 +77,7 @@ TEST(AttemptSoakTest, TenThousandAttemptsKeepMemoryAndThreadsFlat) {
   const int attempts = env != nullptr && *env != '\0' ? std::max(2000, std::atoi(env)) : 10000;
   constexpr int kWindow = 1000;
 
+  World command;  // owns the save, as zorblux-sim's command world does
   const std::string dataDir = ::testing::TempDir() + "/soak";
   fs::create_directories(dataDir);
   AppPaths::SetDataDir(dataDir);

@@ -58,6 +58,7 @@ class DataManagerTest : public ::testing::Test {
   }
 
   TempDir data_;
+  World storeWorld_;  // owns the store; each run's world starts with it
   TempDir assets_;
   std::string savedAssets_;
   std::unique_ptr<World> world_;

@@ -72,6 +72,7 @@ int64_t Read(const Entry& e) {
 
 TEST(PrefsCrashTest, KilledWritersNeverLeaveAnEntryWithoutItsValue) {
   storage_test::TempDir dir;
+  World owner;  // owns the store
   const std::string savedAssets = AppPaths::AssetDir();
   AppPaths::SetAssetDir(ZORBLUX_SOURCE_ASSETS);
   PlayerPrefsX::Reset();

@@ -19,6 +19,7 @@
 
 #include "platform/base/log.h"
 #include "platform/store/app_paths.h"
+#include "platform/core/world.h"
 #include "platform/store/prefs_store.h"
 #include "storage/player_prefs_x.h"
 
@@ -142,6 +143,9 @@ class PrefsTest : public ::testing::Test {
 
   TempDir dir_;
   std::string savedAssets_;
+  // Owns the store of a test without a world of its own; a fixture's own world, made later, starts
+  // with the same store.
+  World prefsWorld_;
 };
 
 /// Kills writers at random moments. Each of `rounds` rounds forks a child that opens the store in

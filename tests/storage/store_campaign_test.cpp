@@ -445,6 +445,22 @@ TEST_F(StoreCampaign, StoresUnusableAsTheyAreAreMovedAsideAndTheNextStartUsesThe
   }
 }
 
+// One I/O error while the store is made is tried again, not taken for a session in memory.
+TEST_F(StoreCampaign, ATransientErrorAtOpenIsTriedAgain) {
+  for (const int at : {1, 2, 3}) {
+    storage_test::TempDir dir;
+    const std::string out = InChild([&] {
+      fault_vfs::Arm(fault_vfs::Fault::IoError, at, false);
+      std::unique_ptr<PrefsStore> store = PrefsStore::Open(dir.Path());
+      const bool failed = fault_vfs::Current().failed > 0;
+      fault_vfs::Disarm();
+      return std::string(failed ? "failed " : "clean ") + (store->InMemory() ? "memory" : "disk") + " " +
+             std::to_string(store->GetInt("max-level"));
+    });
+    EXPECT_EQ(out, "failed disk 0") << "EIO at operation " << at;
+  }
+}
+
 TEST_F(StoreCampaign, DISABLED_Table) {
   std::vector<Row> rows;
   TwoInstanceRows(rows, 5);

@@ -28,7 +28,7 @@ std::int32_t TenPerLevelAndStar(std::int32_t level, std::int32_t stars, std::int
 }
 
 WinSave::Answer Win(std::int32_t level, float seconds, std::int32_t stars, DataManager* data) {
-  return WinSave::Save({level, level / 12 + 1, stars, seconds}, TenPerLevelAndStar, data);
+  return WinSave::Save({level, level / 12 + 1, stars, seconds, {}}, TenPerLevelAndStar, data);
 }
 
 // The player record's owner, loaded from the store in use.
@@ -96,6 +96,34 @@ TEST_F(WinSaveTest, OnlyAStrictlyFasterRunIsANewRecordAndOnlyMoreStarsPay) {
   }
 }
 
+// A pack's win (or a level file's) goes under its own keys: the game's own keys stay as they were.
+TEST_F(WinSaveTest, AWinUnderOtherKeysLeavesTheGamesOwnKeysAlone) {
+  Player player;
+  Win(3, 9.0f, 2, player.data);
+  const std::string before = StoreDump();
+  for (const char* keys : {"pack:bonus:", "level-file:"}) {
+    SCOPED_TRACE(keys);
+    const WinSave::Answer a = WinSave::Save({12, 2, 3, 4.5f, keys}, nullptr, player.data);
+    EXPECT_TRUE(a.saved);
+    EXPECT_EQ(a.bonus, 0);
+    EXPECT_EQ(WinSave::ReadRecord(12, keys), (Vec3{3.0f, 4.5f, 0.0f}));
+    EXPECT_EQ(PlayerPrefsX::GetInt(std::string(keys) + "max-level"), 12);
+    EXPECT_FALSE(PlayerPrefsX::HasKey(std::string(keys) + "max-chapter"));
+  }
+  EXPECT_EQ(WinSave::ReadRecord(12), WinSave::kNoRecord);
+  EXPECT_EQ(PlayerPrefsX::GetInt("max-level"), 3);
+  const std::string after = StoreDump();
+  // Every line of the game's own keys is unchanged; only the other keys (and the index) were added.
+  for (std::size_t start = 0; start < before.size();) {
+    const std::size_t end = before.find('\n', start);
+    const std::string line = before.substr(start, end - start);
+    if (line.rfind("Keys List", 0) != 0) {
+      EXPECT_NE(after.find(line + "\n"), std::string::npos) << line;
+    }
+    start = end + 1;
+  }
+}
+
 TEST_F(WinSaveTest, ChapterOpensAtTheLastLevelOfOneAndIsNeverLowered) {
   const std::pair<std::int32_t, std::int32_t> wins[] = {{11, 1}, {12, 2}, {3, 2}, {72, 7}};
   for (const auto& [level, chapter] : wins) {
@@ -147,6 +175,7 @@ TEST_F(WinSaveTest, AFailedWriteKeepsNoneOfTheWin) {
 // bonuses (and no other) in the money, the chapter of M opened.
 TEST(WinSaveCrashTest, AKilledWinIsWholeOrAbsent) {
   storage_test::TempDir dir;
+  World owner;  // owns the store
   const std::string savedAssets = AppPaths::AssetDir();
   AppPaths::SetAssetDir(ZORBLUX_SOURCE_ASSETS);
   PlayerPrefsX::Reset();

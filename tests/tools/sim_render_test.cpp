@@ -144,6 +144,26 @@ TEST(SimRender, ReleaseLaunchesTheBallBeforeThePicture) {
   EXPECT_GT(changed, 50);  // the ball has moved and trails behind it
 }
 
+// A moving level's stored shot is released at its moment: --wait-frames holds the press back that many
+// frames after the launch becomes possible, and the moving parts are elsewhere in the picture.
+TEST(SimRender, WaitFramesHoldThePressBack) {
+  const std::string now = Scratch("wait0.png"), later = Scratch("wait40.png");
+  const SimResult a = RunSim("render --level 20 --size 90x160 --release 0,4 --frames 5 --out " + now);
+  const SimResult b = RunSim("render --level 20 --size 90x160 --release 0,4 --wait-frames 40 --frames 5 --out " + later);
+  ASSERT_EQ(a.status, 0) << a.out;
+  ASSERT_EQ(b.status, 0) << b.out;
+  auto frames = [](const std::string& out) { return std::stoi(out.substr(out.find("level 20, ") + 10)); };
+  EXPECT_EQ(frames(b.out), frames(a.out) + 40) << a.out << b.out;
+  const Png p(now), q(later);
+  ASSERT_NE(p.surface, nullptr);
+  ASSERT_NE(q.surface, nullptr);
+  int changed = 0;
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 90; ++x) changed += Difference(p.At(x, y), q.At(x, y)) > 60 ? 1 : 0;
+  EXPECT_GT(changed, 10);
+  EXPECT_EQ(RunSim("render --level 20 --wait-frames 3 --out " + Scratch("x.png")).status, 2) << "only with --release";
+}
+
 TEST(SimRender, DrawsEveryScreenReachedThroughTheStartUpChain) {
   for (const char* scene : {"Splash", "Menu", "Level", "Shop", "Rank"}) {
     const std::string out = Scratch(std::string(scene) + ".png");

@@ -58,4 +58,40 @@ TEST(SolutionsUpdateTest, ConcurrentUpdatesAllLand) {
   fs::remove_all(dir);
 }
 
+// A designer working in a pack (or any folder of levels) stores beside those levels, never in the
+// game's own file.
+TEST(SolutionsUpdateTest, LevelsAndPackWriteBesideTheLevelsGiven) {
+  if (std::system("python3 -c pass > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  const fs::path dir = fs::path(::testing::TempDir()) / "solutions_update_beside";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "pack");
+  const fs::path shipped = fs::path(ZORBLUX_SOURCE_ASSETS) / "Levels" / "solutions.json";
+  const auto before = fs::last_write_time(shipped);
+  const std::string script = (fs::path(ZORBLUX_SOURCE_ASSETS).parent_path() / "tools" / "solutions_update.py").string();
+  const nlohmann::json report = {
+      {"level", 4},
+      {"bestWin", {{"release", {0.5, 1.5}}, {"wait", 0}, {"seed", 0}, {"time", 1.5}, {"stars", 2}, {"seedShare", 1.0}, {"pixelShare", 0.5}}},
+      {"widestWin", {{"degrees", 1.5}, {"pixels", 8.0}}},
+      {"widest3Star", {{"degrees", 0.0}, {"pixels", 0.0}}},
+      {"widest2Star", {{"degrees", 1.5}, {"pixels", 8.0}}}};
+  std::ofstream(dir / "report.json") << report.dump();
+  for (const char* option : {"--levels", "--pack"}) {
+    SCOPED_TRACE(option);
+    fs::remove(dir / "pack" / "solutions.json");
+    const std::string command = "python3 " + script + " " + option + " " + (dir / "pack").string() + " --level 4 --from " +
+                                (dir / "report.json").string() + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(dir / "pack" / "solutions.json");
+    const nlohmann::json stored = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_EQ(stored["4"]["release"], nlohmann::json::parse("[0.5, 1.5]"));
+  }
+  EXPECT_EQ(fs::last_write_time(shipped), before);
+  // A folder that is not there is refused, nothing written anywhere.
+  EXPECT_NE(std::system(("python3 " + script + " --levels " + (dir / "nowhere").string() + " --level 4 --from " +
+                         (dir / "report.json").string() + " > /dev/null 2>&1").c_str()),
+            0);
+  fs::remove_all(dir);
+}
+
 }  // namespace

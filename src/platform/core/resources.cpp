@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include <physfs.h>
 
 #include "platform/core/component.h"
 #include "platform/store/app_paths.h"
@@ -42,19 +44,129 @@ std::string Resources::FilePath(std::string_view path) {
   return file;
 }
 
+namespace {
+std::string PhysfsError() {
+  const char* text = PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
+  return text != nullptr ? text : "unknown error";
+}
+
+// The search path, started on first use with the asset directory at its root; a changed asset
+// directory (tests, tools) replaces the root.
+bool SearchPath() {
+  static std::string root;
+  if (!PHYSFS_isInit() && !PHYSFS_init(nullptr)) {
+    Log::Error("Resources: the search path cannot start: " + PhysfsError());
+    return false;
+  }
+  const std::string& assets = AppPaths::AssetDir();
+  if (root != assets) {
+    if (!root.empty()) PHYSFS_unmount(root.c_str());
+    if (!PHYSFS_mount(assets.c_str(), nullptr, 1)) {
+      Log::Error("Resources: the asset directory " + assets + " cannot be read: " + PhysfsError());
+      root.clear();
+      return false;
+    }
+    root = assets;
+  }
+  return true;
+}
+
+// The resource's name in the search path: ".json" added to a path without an extension.
+std::string SearchName(std::string_view path) {
+  std::string name(path);
+  if (std::filesystem::path(name).extension().empty()) name += ".json";
+  return name;
+}
+}  // namespace
+
+std::optional<std::string> Resources::LoadTextBounded(std::string_view path, std::size_t maxBytes, std::string& problem) {
+  if (!IsSafePath(path)) {
+    problem = "refused resource path";
+    return std::nullopt;
+  }
+  if (!SearchPath()) {
+    problem = "no search path";
+    return std::nullopt;
+  }
+  const std::string name = SearchName(path);
+  PHYSFS_Stat stat;
+  if (!PHYSFS_stat(name.c_str(), &stat)) {
+    problem = "not found";
+    return std::nullopt;
+  }
+  if (stat.filetype != PHYSFS_FILETYPE_REGULAR) {
+    problem = "not a regular file";
+    return std::nullopt;
+  }
+  if (stat.filesize > static_cast<PHYSFS_sint64>(maxBytes)) {
+    problem = std::to_string(stat.filesize) + " bytes, more than " + std::to_string(maxBytes);
+    return std::nullopt;
+  }
+  PHYSFS_File* file = PHYSFS_openRead(name.c_str());
+  if (file == nullptr) {
+    problem = "cannot be opened: " + PhysfsError();
+    return std::nullopt;
+  }
+  // One byte past the measured size (never past the limit), to notice a file that grew since.
+  std::string text(static_cast<std::size_t>(stat.filesize) + 1, '\0');
+  const PHYSFS_sint64 got = PHYSFS_readBytes(file, text.data(), text.size());
+  PHYSFS_close(file);
+  if (got < 0) {
+    problem = "cannot be read: " + PhysfsError();
+    return std::nullopt;
+  }
+  if (static_cast<std::size_t>(got) > static_cast<std::size_t>(stat.filesize)) {
+    problem = "the file grew while it was read";
+    return std::nullopt;
+  }
+  text.resize(static_cast<std::size_t>(got));
+  return text;
+}
+
 std::optional<std::string> Resources::LoadText(std::string_view path) {
-  const std::string file = FilePath(path);
-  if (file.empty()) {
+  if (!IsSafePath(path)) {
     Log::Error("Refused resource path \"" + std::string(path) + "\"");
     return std::nullopt;
   }
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  constexpr std::size_t kAnyResource = std::size_t{64} << 20;  // far beyond any asset; bounds a broken mount
+  std::string problem;
+  std::optional<std::string> text = LoadTextBounded(path, kAnyResource, problem);
+  if (!text && problem != "not found") Log::Error("Resource " + std::string(path) + ": " + problem);
+  return text;
+}
+
+bool Resources::Exists(std::string_view path) {
+  if (!IsSafePath(path) || !SearchPath()) return false;
+  PHYSFS_Stat stat;
+  return PHYSFS_stat(SearchName(path).c_str(), &stat) != 0 && stat.filetype == PHYSFS_FILETYPE_REGULAR;
+}
+
+std::vector<std::string> Resources::List(std::string_view dir) {
+  std::vector<std::string> names;
+  if (!IsSafePath(dir) || !SearchPath()) return names;
+  char** list = PHYSFS_enumerateFiles(std::string(dir).c_str());
+  if (list == nullptr) return names;
+  for (char** entry = list; *entry != nullptr; ++entry) names.emplace_back(*entry);
+  PHYSFS_freeList(list);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool Resources::Mount(const std::string& realPath, const std::string& mountPoint, std::string& error) {
+  if (!SearchPath()) {
+    error = "no search path";
+    return false;
+  }
+  if (PHYSFS_getMountPoint(realPath.c_str()) != nullptr) PHYSFS_unmount(realPath.c_str());
+  if (!PHYSFS_mount(realPath.c_str(), mountPoint.c_str(), 1)) {
+    error = PhysfsError();
+    return false;
+  }
+  return true;
+}
+
+void Resources::Unmount(const std::string& realPath) {
+  if (PHYSFS_isInit() && PHYSFS_getMountPoint(realPath.c_str()) != nullptr) PHYSFS_unmount(realPath.c_str());
 }
 
 std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) {

@@ -84,6 +84,9 @@ class World {
   /// The current world; the most recently constructed one that still lives.
   static World& Current();
   static bool HasCurrent();
+  /// The world that was current when this one was made (nullptr for the first): a world made inside
+  /// another, as a tool's session inside its command, may share what the outer one owns.
+  World* Enclosing() const { return previous_; }
 
   // Objects.
   GameObject* CreateGameObject(std::string name = "GameObject", GameObject* parent = nullptr);

@@ -361,6 +361,12 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
   return std::unique_ptr<PrefsStore>(new PrefsStore(nullptr, ""));
 }
 
+PrefsStore& PrefsStore::Unusable() {
+  // Holds no database, so nothing: every call fails without crashing.
+  static PrefsStore none(nullptr, "");
+  return none;
+}
+
 PrefsStore::PrefsStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
 PrefsStore::~PrefsStore() {

@@ -43,6 +43,8 @@ class PrefsStore {
   static std::unique_ptr<PrefsStore> Open(const std::string& dir);
   /// An empty store that lives only as long as the object.
   static std::unique_ptr<PrefsStore> OpenInMemory();
+  /// A store that fails every call and keeps nothing, for a caller that has no store to reach.
+  static PrefsStore& Unusable();
 
   ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;

@@ -1,0 +1,26 @@
+#include "round/level_source.h"
+
+#include <algorithm>
+
+#include "round/constants.h"
+
+std::string PackKeyPrefix(std::string_view packId) { return "pack:" + std::string(packId) + ":"; }
+
+std::string LevelSource::LevelPath(std::int32_t n) const {
+  if (!file.empty()) return {};
+  if (!pack.empty()) return root + "/level" + std::to_string(n);
+  return std::string(Constants::PATH_LEVELS) + std::to_string(n);
+}
+
+std::string LevelSource::KeyPrefix() const {
+  if (!file.empty()) return std::string(kLevelFileKeys);
+  if (!pack.empty()) return PackKeyPrefix(pack);
+  return {};
+}
+
+std::int32_t LevelSource::NextLevel(std::int32_t n) const {
+  if (!file.empty()) return 0;
+  if (pack.empty()) return n + 1;
+  const auto next = std::upper_bound(levels.begin(), levels.end(), n);
+  return next == levels.end() ? 0 : *next;
+}
