@@ -87,25 +87,24 @@ void MakeLevelTimes(World& world, GameObject* canvas) {
     const float y = -300.0f - static_cast<float>(place - 1) * 62.0f;
     GameObject* row = Node(world, "Time " + std::to_string(place), panel.box, kTop, {0, y}, {kRowWidth, 56});
     Picture(row, "panel", place % 2 == 0 ? kRowTintAlt : kRowTint, false);
-    LevelTimesUi::Row item{row,
-                           LeftLabel(Node(world, "Name", row, kLeft, {300, 0}, {540, 56}), "", 32, TextAnchor::MiddleLeft),
-                           LeftLabel(Node(world, "Time", row, kRight, {-320, 0}, {200, 56}), "", 32,
-                                     TextAnchor::MiddleRight)};
+    Text* name = LeftLabel(Node(world, "Name", row, kLeft, {300, 0}, {540, 56}), "", 32, TextAnchor::MiddleLeft);
+    Text* time = LeftLabel(Node(world, "Time", row, kRight, {-320, 0}, {200, 56}), "", 32, TextAnchor::MiddleRight);
     GameObject* watch =
         MakeButton(world, "BtnWatch", row, kRight, {-110, 0}, {190, 52}, {.sprite = "button-wide", .caption = "WATCH"});
     OnClick(watch, times, [](LevelTimesUi& ui, std::size_t i) { ui.Watch(i); }, static_cast<std::size_t>(place - 1));
-    times->rows.push_back(item);
+    times->rows.push_back({row, name, time});
   }
-  GameObject* close =
-      MakeButton(world, "BtnStars", panel.box, kBottom, {0, 80}, {320, 110}, {.sprite = "button-wide", .caption = "STARS"});
+  GameObject* close = MakeButton(world, "BtnStars", panel.box, kBottom, {0, 80}, {320, 110},
+                                 {.sprite = "button-wide", .caption = "STARS"});
   close->GetComponent<Button>()->onClick.AddListener(panel.root, [root = Ref<GameObject>(panel.root)] {
     if (GameObject* shown = root.Get()) shown->SetActive(false);
   });
   panel.root->SetActive(false);
 
-  GameObject* open = MakeButton(world, "BtnTimes", canvas, kTopRight, {-150, -110}, {240, 100},
+  GameObject* open = MakeButton(world, "BtnTimes", canvas, kTopRight, {-130, -110}, {220, 100},
                                 {.sprite = "button-wide", .caption = "TIMES"});
-  open->GetComponent<Button>()->onClick.AddListener(panel.root, [root = Ref<GameObject>(panel.root), ui = Ref<LevelTimesUi>(times)] {
+  Ref<GameObject> root = panel.root;
+  open->GetComponent<Button>()->onClick.AddListener(panel.root, [root, ui = Ref<LevelTimesUi>(times)] {
     if (GameObject* shown = root.Get()) shown->SetActive(true);
     if (LevelTimesUi* board = ui.Get()) board->Show();
   });

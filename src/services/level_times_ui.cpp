@@ -22,12 +22,11 @@ std::string TimeText(double seconds) {
 }
 }  // namespace
 
-void LevelTimesUi::Awake() {
-  const std::int32_t last = GameValue::Current().LevelOrder;
-  level_ = last >= 1 && last <= Constants::MAX_LEVEL ? last : 1;
-}
-
 void LevelTimesUi::Show() {
+  if (level_ == 0) {
+    const std::int32_t last = GameValue::Current().LevelOrder;
+    level_ = last >= 1 && last <= Constants::MAX_LEVEL ? last : 1;
+  }
   times_.clear();
   const std::uint64_t load = ++load_;
   if (Text* label = levelLabel.Get()) label->text = "LEVEL " + std::to_string(level_);
@@ -49,7 +48,7 @@ void LevelTimesUi::Show() {
 }
 
 void LevelTimesUi::Step(int delta) {
-  level_ = std::clamp(level_ + delta, 1, static_cast<int>(Constants::MAX_LEVEL));
+  level_ = std::clamp(std::max(level_, 1) + delta, 1, static_cast<int>(Constants::MAX_LEVEL));
   Show();
 }
 

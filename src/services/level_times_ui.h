@@ -31,9 +31,8 @@ class LevelTimesUi : public Component {
   Ref<Text> levelLabel;
   Ref<Text> status;  // one line instead of the board; empty while it shows entries
 
-  /// The level shown first: the last one played, else 1.
-  void Awake() override;
-  /// Loads the shown level's board (or says the board needs the games service).
+  /// Loads the shown level's board (or says the board needs the games service). The first shows the
+  /// last level played, else level 1.
   void Show();
   /// Shows the level `delta` away, within 1 to the last level.
   void Step(int delta);
@@ -46,7 +45,7 @@ class LevelTimesUi : public Component {
  private:
   void Fill();
 
-  std::int32_t level_ = 1;
+  std::int32_t level_ = 0;  // 0: not shown yet
   std::vector<LevelTime> times_;
   std::uint64_t load_ = 0;  // answers of a load a newer one replaced are dropped
 };

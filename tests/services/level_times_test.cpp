@@ -70,7 +70,8 @@ class LevelTimesTest : public services_test::ServicesTest {
 TEST_F(LevelTimesTest, ListsTheServersVerifiedTimeAndWatchingARowDropsItsReplay) {
   server_test::ScratchDir dir;
   server_test::ServerProcess server;
-  ASSERT_TRUE(server.Start({"--database", dir / "board.sqlite3", "--assets", ZORBLUX_SOURCE_ASSETS}, dir / "server.log"))
+  ASSERT_TRUE(
+      server.Start({"--database", dir / "board.sqlite3", "--assets", ZORBLUX_SOURCE_ASSETS}, dir / "server.log"))
       << server.Log();
   // Bob posts a real win of level 2.
   httplib::Client client = server.Client();
@@ -89,22 +90,28 @@ TEST_F(LevelTimesTest, ListsTheServersVerifiedTimeAndWatchingARowDropsItsReplay)
       "http://127.0.0.1:" + std::to_string(server.Port()), "Ann", std::move(keeper),
       LocalGamesService::OpenInMemory(services_test::kLocalPlayer)));
   games_ = nullptr;
-  GameValue::Current().LevelOrder = 1;  // the last level played opens first
+  GameValue::Current().LevelOrder = 2;  // the last level played opens first
   LevelTimesUi* times = OpenTimes();
   ASSERT_NE(times, nullptr);
-  EXPECT_EQ(times->Level(), 1);
+  const auto showsBob = [&] {
+    ASSERT_TRUE(RunUntil([&] { return times->Times().size() == 1; })) << times->status->text;
+    EXPECT_EQ(times->levelLabel->text, "LEVEL 2");
+    EXPECT_EQ(times->status->text, "");
+    EXPECT_TRUE(times->rows[0].root->ActiveSelf());
+    EXPECT_FALSE(times->rows[1].root->ActiveSelf());
+    EXPECT_EQ(times->rows[0].name->text, "1. Bob");
+    EXPECT_DOUBLE_EQ(times->Times()[0].time, ack["time"].get<double>()) << "the server's reproduced time";
+    EXPECT_NE(times->rows[0].time->text.find(" s"), std::string::npos);
+  };
+  showsBob();
+
+  // The arrows pick the level: nobody has won level 3.
+  world_.Find("BtnNext")->GetComponent<Button>()->onClick.Invoke();
+  EXPECT_EQ(times->levelLabel->text, "LEVEL 3");
   ASSERT_TRUE(RunUntil([&] { return times->status->text == LevelTimesUi::kEmptyLine; })) << times->status->text;
   EXPECT_FALSE(times->rows[0].root->ActiveSelf());
-
-  world_.Find("BtnNext")->GetComponent<Button>()->onClick.Invoke();
-  EXPECT_EQ(times->levelLabel->text, "LEVEL 2");
-  ASSERT_TRUE(RunUntil([&] { return times->Times().size() == 1; })) << times->status->text;
-  EXPECT_EQ(times->status->text, "");
-  EXPECT_TRUE(times->rows[0].root->ActiveSelf());
-  EXPECT_FALSE(times->rows[1].root->ActiveSelf());
-  EXPECT_EQ(times->rows[0].name->text, "1. Bob");
-  EXPECT_DOUBLE_EQ(times->Times()[0].time, ack["time"].get<double>()) << "the server's reproduced time";
-  EXPECT_NE(times->rows[0].time->text.find(" s"), std::string::npos);
+  world_.Find("BtnPrevious")->GetComponent<Button>()->onClick.Invoke();
+  showsBob();
 
   world_.TakeDroppedFiles();
   GameObject* watch = times->rows[0].root->FindChild("BtnWatch");
