@@ -22,6 +22,7 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_FILE = os.path.join(ROOT, "assets", "Levels", "solutions.json")
+PHYSICS_STEP = 0.02  # seconds: game time moves by whole physics steps
 
 
 def entry_from_report(report):
@@ -33,6 +34,7 @@ def entry_from_report(report):
         "wait": shot["wait"],
         "seed": shot["seed"],
         "time": shot["time"],
+        "steps": round(shot["time"] / PHYSICS_STEP),
         "stars": shot["stars"],
         "bestTime": report.get("bestTime", shot["time"]),
         "window": {

@@ -1,6 +1,8 @@
 #include "playfield/ball_controller.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
@@ -46,7 +48,9 @@ void BallController::Start() {
   gameObject()->SetStepInterpolation(true);
   if (GameObject* visual = bounder.Get()) visual->SetStepInterpolation(true);
   rigid_ = GetComponent<Rigidbody2D>();
+  collider_ = GetComponent<CircleCollider2D>();
   velocity = {0, 0};
+  sinceTouch_ = kNoTouch;
   prePosition_ = BodyPosition();
   isActivated = false;
   SetSkin();
@@ -103,12 +107,133 @@ void BallController::UpdateMovement(float delta) {
 
   if (GameObject* visual = bounder.Get()) visual->Rotate(-(speed * speedRotate * Time::DeltaTime()));
 
+  RoundState* controller = Controller();
+  if (controller != nullptr && controller->CurrentState() == GameState::Running && collider_ && MeetsSolid(current, p)) {
+    SweptStep(current, speed * delta);
+    return;
+  }
+
+  sinceTouch_ += Vec2::Distance(current, prePosition_);
   BounceWithWall();
 
   if (Rigidbody2D* body = rigid_.Get())
     body->MovePosition(prePosition_);
   else
     gameObject()->SetPosition({prePosition_, gameObject()->Position().z});
+}
+
+namespace {
+/// The world radius of the ball's collider, as Box2D touches with it.
+float ColliderRadius(const Collider2D& collider) {
+  const float r = static_cast<const CircleCollider2D&>(collider).radius;
+  const Vec3 scale = collider.gameObject()->LossyScale();
+  return r * std::max(std::fabs(scale.x), std::fabs(scale.y));
+}
+
+}  // namespace
+
+bool BallController::MeetsSolid(Vec2 from, Vec2 to) {
+  const Collider2D& self = *collider_.Get();
+  world().System<PhysicsWorld>().CircleCast(from, ColliderRadius(self), to - from, &self, hits_);
+  return !hits_.empty();
+}
+
+void BallController::SweptStep(Vec2 from, float distance) {
+  Collider2D& self = *collider_.Get();
+  PhysicsWorld& physics = world().System<PhysicsWorld>();
+  RoundState* controller = Controller();
+  const float castRadius = ColliderRadius(self);
+  const float r = radius;
+  const Vec2 b = border;
+  Vec2 pos = from;
+  float left = distance;
+  for (int touch = 0; left > 0.0f; ++touch) {
+    if (touch == kMaxSweptTouches) break;  // wedged: it stays at its last touch this step
+    const Vec2 move = velocity * left;
+    physics.CircleCast(pos, castRadius, move, &self, hits_);
+    const std::vector<CircleHit>& hits = hits_;
+    // Where the ball's edge reaches a border, as a share of the move (0 when already on or past it).
+    auto borderAt = [](float at, float d, float limit) {
+      if (d > 0.0f) return std::max(0.0f, (limit - at) / d);
+      if (d < 0.0f) return std::max(0.0f, (-limit - at) / d);
+      return 2.0f;
+    };
+    const float tx = borderAt(pos.x, move.x, b.x - r), ty = borderAt(pos.y, move.y, b.y - r);
+    const float t = std::min({hits.empty() ? 2.0f : hits.front().fraction, tx, ty});
+    if (t > 1.0f) {
+      pos = pos + move;
+      sinceTouch_ += left;
+      break;
+    }
+    // Touches within a tenth of a millimetre of the first are one touch.
+    const float tie = 1e-4f / left;
+    pos = pos + move * t;
+    const float travelled = left * t;
+    left -= travelled;
+    Vec2 normal{0.0f, 0.0f};
+    const bool wallX = tx <= t + tie, wallY = ty <= t + tie;
+    if (wallX) normal.x += move.x > 0.0f ? -1.0f : 1.0f;
+    if (wallY) normal.y += move.y > 0.0f ? -1.0f : 1.0f;
+    touching_.clear();
+    for (const CircleHit& h : hits) {
+      if (h.fraction > t + tie) break;
+      // A brick's edge met beside its neighbour's face (a seam) turns the ball as that face alone.
+      bool same = false;
+      for (const CircleHit& other : touching_) same = same || Vec2::Dot(other.normal, h.normal) > kSameNormal;
+      if (!same) normal = normal + h.normal;
+      touching_.push_back(h);
+    }
+    const std::vector<CircleHit>& touched = touching_;
+    if (normal.SqrLength() < 1e-12f) normal = -velocity;  // normals that cancel: straight back out
+    normal = normal.Normalized();
+    sinceTouch_ += travelled;
+    const bool counted = Turn(normal);
+    if (!touched.empty()) pos = pos + normal * kSweptClearance;  // off the surface, so Box2D sees no touch
+    pos.x = std::clamp(pos.x, -b.x + r, b.x - r);
+    pos.y = std::clamp(pos.y, -b.y + r, b.y - r);
+
+    if (controller != nullptr) {
+      if (wallX) Flash(move.x > 0.0f ? controller->rightWall : controller->leftWall);
+      if (wallY) Flash(move.y > 0.0f ? controller->topWall : controller->botWall);
+    }
+    Vec2 at = pos;
+    if (!touched.empty()) {
+      at = touched.front().point;
+    } else {
+      if (wallX) at.x += (r + Constants::BOUNCE_POSITION_FACTOR) * (move.x > 0.0f ? 1.0f : -1.0f);
+      if (wallY) at.y += (r + Constants::BOUNCE_POSITION_FACTOR) * (move.y > 0.0f ? 1.0f : -1.0f);
+    }
+    for (const CircleHit& h : touched) physics.ReportCollision(*h.collider, self, h.point, -h.normal);
+    if (counted) lastTouch_ = pos;
+    if (counted && controller != nullptr) controller->Bounce({at.x, at.y, 0.0f});
+  }
+  prePosition_ = pos;
+  if (Rigidbody2D* body = rigid_.Get())
+    body->MovePosition(pos);
+  else
+    gameObject()->SetPosition({pos, gameObject()->Position().z});
+}
+
+bool BallController::Turn(Vec2 normal) {
+  auto reflect = [](Vec2 v, Vec2 n) {
+    const float twice = 2.0f * Vec2::Dot(v, n);
+    return twice < 0.0f ? v - n * twice : v;
+  };
+  if (sinceTouch_ < kPressTravel) {
+    // One touch with the ones just before: the direction it came in with, turned about all their normals.
+    pressNormal_ = pressNormal_ + normal;
+    const Vec2 n = pressNormal_.SqrLength() > 1e-12f ? pressNormal_.Normalized() : -pressVelocity_;
+    Vec2 v = reflect(pressVelocity_, n);
+    if (Vec2::Dot(v, normal) < 0.0f || Vec2::Dot(v, n) <= 0.0f) v = n;  // still pressing in: straight out
+    velocity = v;
+    sinceTouch_ = 0.0f;
+    return false;
+  }
+  pressVelocity_ = velocity;
+  pressNormal_ = normal;
+  velocity = reflect(velocity, normal);
+  sinceTouch_ = 0.0f;
+  return true;
 }
 
 void BallController::BounceWithWall() {
@@ -119,13 +244,28 @@ void BallController::BounceWithWall() {
 
   const bool right = mathf::Approximately(prePosition_.x + r, b.x);
   const bool left = mathf::Approximately(prePosition_.x - r, -b.x);
+  const bool top = mathf::Approximately(prePosition_.y + r, b.y);
+  const bool bottom = mathf::Approximately(prePosition_.y - r, -b.y);
+  if (!(right || left || top || bottom)) return;
+  const Vec2 normal{right ? -1.0f : left ? 1.0f : 0.0f, top ? -1.0f : bottom ? 1.0f : 0.0f};
+  if (sinceTouch_ < kPressTravel) {
+    // Pressed into a pocket between a solid and this border: the same touch, no bounce of its own.
+    Turn(normal.Normalized());
+    if (controller != nullptr) {
+      if (right || left) Flash(right ? controller->rightWall : controller->leftWall);
+      if (top || bottom) Flash(top ? controller->topWall : controller->botWall);
+    }
+    return;
+  }
+  pressVelocity_ = velocity;
+  pressNormal_ = normal.Normalized();
+  sinceTouch_ = 0.0f;
+  lastTouch_ = prePosition_;
   if (right || left) {
     velocity.x = -velocity.x;
     hx = (r + Constants::BOUNCE_POSITION_FACTOR) * (velocity.x < 0.0f ? 1.0f : -1.0f);
     if (controller != nullptr) Flash(right ? controller->rightWall : controller->leftWall);
   }
-  const bool top = mathf::Approximately(prePosition_.y + r, b.y);
-  const bool bottom = mathf::Approximately(prePosition_.y - r, -b.y);
   if (top || bottom) {
     velocity.y = -velocity.y;
     hy = (r + Constants::BOUNCE_POSITION_FACTOR) * (velocity.y < 0.0f ? 1.0f : -1.0f);
@@ -141,8 +281,12 @@ void BallController::OnCollisionEnter2D(const Collision2D& collision) {
   if (collision.contacts.empty()) return;
   const ContactPoint2D& contact = collision.contacts.front();
   const Vec2 n = contact.normal;
-  // Already moving away from the surface on both axes.
-  if (velocity.x * n.x > 0.0f && velocity.y * n.y > 0.0f) return;
+  // Already moving away from (or along) the surface: a touch met on the way out is no bounce.
+  if (Vec2::Dot(velocity, n) >= 0.0f) return;
+  pressVelocity_ = velocity;
+  pressNormal_ = n;
+  sinceTouch_ = 0.0f;
+  lastTouch_ = BodyPosition();
   const float twice = 2.0f * Vec2::Dot(velocity, n);
   velocity = {velocity.x - twice * n.x, velocity.y - twice * n.y};
   controller->Bounce({contact.point.x, contact.point.y, 0.0f});
@@ -178,6 +322,7 @@ void BallController::EnterPortal(Vec3 pos) {
   prePosition_ = to;
   gameObject()->SnapDrawPose();  // a jump, not a slide
   velocity = -velocity;
+  sinceTouch_ = kNoTouch;
   if (reEnable_) StopRoutine(reEnable_);
   reEnable_ = StartRoutine(ReEnableTrail());
 }
@@ -190,6 +335,7 @@ void BallController::PlaceAt(Vec2 position) {
   else
     gameObject()->SetPosition({position, gameObject()->Position().z});
   prePosition_ = position;
+  sinceTouch_ = kNoTouch;
   gameObject()->SnapDrawPose();
 }
 
@@ -200,6 +346,7 @@ Routine BallController::ReEnableTrail() {
 
 void BallController::Activate() {
   isActivated = true;
+  sinceTouch_ = kNoTouch;
   slowMotionFlag = false;
 }
 

@@ -2,6 +2,16 @@
 // The ball. It moves by its own arithmetic: each physics step it works out where it must be from its
 // direction, speed and the step length, keeps inside the arena's borders (a bounce at each one), and
 // asks its body to move there. Box2D only tells it about contacts, which reflect its direction.
+//
+// A step whose path meets a solid is swept: the path is cast against the solids and the borders, and
+// each touch, in the order met, reflects the direction about the contact's normal once and is charged
+// one bounce (touches at the same moment are one touch, about their summed normal). The ball turns at
+// the surface and ends the step outside every solid, so two solids side by side or a thin one cannot
+// let it through. A solid that moves into the ball is still met through Box2D's report.
+//
+// A touch that comes less than kPressTravel after the last one (the ball pressed into a pocket between
+// a solid and a border, or into a corner) is the same touch: the direction the ball came in with is
+// turned once about all their normals, and only the first is charged.
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,11 +20,10 @@
 #include "platform/base/math.h"
 #include "platform/base/object_ref.h"
 #include "platform/base/routine.h"
+#include "platform/physics/physics2d.h"
 
-class Rigidbody2D;
 class SpriteRenderer;
 class TrailRenderer;
-struct Collision2D;
 struct SkinData;
 
 class BallController : public Component {
@@ -23,6 +32,10 @@ class BallController : public Component {
   static constexpr float kSlowTimeScale = 0.05f;     // the physics step keeps its length meanwhile
   static constexpr float kSlowSeconds = 0.1f;         // game time, two real seconds at the slow scale
   static constexpr float kSpecialSkinScale = 0.45f;
+  static constexpr int kMaxSweptTouches = 8;     // a step that meets more stops at the last one
+  static constexpr float kSweptClearance = 0.002f;  // world units left between a swept ball and a solid
+  static constexpr float kSameNormal = 0.996f;      // cosine: touches at once closer than 5 degrees are one
+  static constexpr float kPressTravel = 0.25f;      // world units, the ball's radius
 
   // Template fields keep their names there: "m_Radius", "m_Border", "Trail".
   float radius = 0.25f;          // world units, against the borders
@@ -59,6 +72,8 @@ class BallController : public Component {
 
   /// The position most recently asked of the body, world units.
   Vec2 PrePosition() const { return prePosition_; }
+  /// Where the ball's centre was at its latest counted touch (of a solid or a border).
+  Vec2 LastTouch() const { return lastTouch_; }
   Rigidbody2D* Rigid() const { return rigid_.Get(); }
   /// The body's position now (the object's when there is no body).
   Vec2 BodyPosition() const;
@@ -69,6 +84,13 @@ class BallController : public Component {
 
  private:
   void BounceWithWall();
+  /// Turns the direction off a touch with unit `normal`; false when it joins the touch just before
+  /// (no bounce of its own).
+  bool Turn(Vec2 normal);
+  /// Whether the ball's path from `from` to `to` touches a solid (one it is leaving does not count).
+  bool MeetsSolid(Vec2 from, Vec2 to);
+  /// The whole step of `distance` from `from`, swept: moves the body and sets the direction.
+  void SweptStep(Vec2 from, float distance);
   void CheckSlowMotion(Vec2 bodyPosition);
   Routine ReEnableTrail();
   /// The skin the player has equipped, from the player data; none for the plain ball.
@@ -77,6 +99,13 @@ class BallController : public Component {
   static std::string SpecialSkinSprite(const std::string& name);
 
   Ref<Rigidbody2D> rigid_;
+  Ref<Collider2D> collider_;
+  static constexpr float kNoTouch = 1e9f;
+  float sinceTouch_ = kNoTouch;  // world units travelled since the last touch
+  Vec2 pressVelocity_;           // the direction before the first touch of the latest run of touches
+  Vec2 pressNormal_;             // their normals summed
+  Vec2 lastTouch_;
+  std::vector<CircleHit> hits_, touching_;  // kept: the queries of each step allocate nothing
   std::optional<Vec2> lookSize_;  // the look's size as the template set it, world units at scale 1
   Vec2 prePosition_;
   RoutineId reEnable_;

@@ -9,6 +9,7 @@
 
 #include "levels/model_level.h"
 #include "sim/level_solver.h"
+#include "sim/headless_play.h"
 #include "sim/level_survey.h"
 #include "sim/pointer_reach.h"
 #include "sim/shot_space.h"
@@ -21,6 +22,13 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int kTimingFrames = 15;  // frames tried to each side of the stored wait
 constexpr double kRunCap = 3.0;    // runs are followed to this many gate widths on each side
 constexpr double kClearlyMore = 1.25;  // the 2-star run over the 3-star one
+constexpr double kRingStep = 1.0;      // degrees between the directions of the 2-star ring
+constexpr float kSeamSpacing = 0.02f;  // world units between the points sampled along a seam
+constexpr float kSeamReach = 0.03f;    // a bounce whose ball comes this close past its radius is at a seam
+constexpr int kSeamNeighbours = 5;     // shots each side of the stored one (gate tenths) looked at for seams
+constexpr double kScanDegrees = 2.0;   // the fastest-win ring of a moving level (static: 1 degree)
+constexpr std::int32_t kScanMaxWait = 120;  // release frames it covers,
+constexpr std::int32_t kScanWaitStep = 8;   // every eighth
 
 std::string Fixed(double v, int digits = 2) {
   char buffer[48];
@@ -173,6 +181,50 @@ void Lint(const LevelData& model, const LevelSurvey& survey, std::vector<std::st
   }
 }
 
+// Two solids that touch or overlap, and the points where they do.
+struct Seam {
+  std::size_t a = 0, b = 0;  // indexes into the survey's objects
+  std::vector<Vec2> points;
+};
+
+bool Solid(const SurveyObject& o) { return o.kind == "obstacle" || o.kind == "brick"; }
+
+// Solids that stay where they start and touch another such solid (closer than kTouch), with the points
+// of each outline that lie within kTouch of the other, a few hundredths of a unit apart.
+std::vector<Seam> FindSeams(const LevelSurvey& survey) {
+  std::vector<Seam> seams;
+  const std::vector<SurveyObject>& start = survey.samples.front();
+  std::vector<bool> still(start.size(), true);
+  for (const std::vector<SurveyObject>& sample : survey.samples)
+    for (std::size_t i = 0; i < sample.size() && i < start.size(); ++i)
+      still[i] = still[i] && sample[i].position.x == start[i].position.x && sample[i].position.y == start[i].position.y;
+  auto sampled = [](const std::vector<Vec2>& outline, const std::vector<Vec2>& other, std::vector<Vec2>& out) {
+    for (std::size_t e = 0; e < outline.size(); ++e) {
+      const Vec2 a = outline[e], b = outline[(e + 1) % outline.size()];
+      const float length = Vec2::Distance(a, b);
+      const int n = std::max(1, static_cast<int>(std::ceil(length / kSeamSpacing)));
+      for (int k = 0; k <= n; ++k) {
+        const Vec2 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(n));
+        if (Distance(other, p) <= kTouch) out.push_back(p);
+      }
+    }
+  };
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    if (!Solid(start[i]) || !still[i]) continue;
+    for (std::size_t j = i + 1; j < start.size(); ++j) {
+      if (!Solid(start[j]) || !still[j]) continue;
+      Seam seam{i, j, {}};
+      for (const std::vector<Vec2>& oa : start[i].outlines)
+        for (const std::vector<Vec2>& ob : start[j].outlines) {
+          sampled(oa, ob, seam.points);
+          sampled(ob, oa, seam.points);
+        }
+      if (!seam.points.empty()) seams.push_back(std::move(seam));
+    }
+  }
+  return seams;
+}
+
 struct Probe {
   ShotSpace space;
   bool fastest;
@@ -267,7 +319,9 @@ LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& s
   if (star3 < gates.star3Degrees)
     problems.push_back("the 3-star run around the stored shot is " + Fixed(star3) + " deg, below " + Fixed(gates.star3Degrees) +
                        (meets(first, 3) ? "" : " (the stored shot earns " + std::to_string(first.stars) + " stars)"));
-  if (measure3 > 0.0 && measure2 < kClearlyMore * measure3)
+  // A winning run narrower than the ring's own step is one line that the ring cannot split into
+  // faster and slower directions: the 3-star run gate alone speaks for it.
+  if (win >= kRingStep && measure3 > 0.0 && measure2 < kClearlyMore * measure3)
     problems.push_back("2 stars are not reachable by clearly more directions than 3 (about " + Fixed(measure2, 1) +
                        " against " + Fixed(measure3, 1) + " deg of the ring)");
 
@@ -296,13 +350,70 @@ LevelCheck CheckLevel(std::int32_t level, const std::optional<StoredSolution>& s
       problems.push_back("the stored shot wins in a timing window of " + Fixed(*timing, 0) + " ms, below 150");
   }
 
+  // Bounces at a seam: where two solids touch, the ball meets an edge beside a face, which players
+  // read as a wall that is not flat. Looked at for the stored shot and its neighbours.
+  if (const std::vector<Seam> seams = FindSeams(survey); !seams.empty()) {
+    std::set<std::size_t> told;
+    for (int i = 0; i <= 2 * kSeamNeighbours; ++i) {
+      const int k = i % 2 == 0 ? i / 2 : -(i + 1) / 2;  // the stored shot first, then outward
+      HeadlessPlay::Options play;
+      play.level = level;
+      play.release = k == 0 ? stored.release : ShotSpace::ToWorld(probe.PixelFor(direction + k * step));
+      play.waitFrames = stored.waitFrames;
+      play.seed = stored.seed;
+      play.maxSeconds = options.maxSeconds;
+      play.model = options.model;  // played out, for its events
+      const HeadlessPlay::Result r = HeadlessPlay::Run(play);
+      if (!r.ok) continue;
+      for (const PlayEvent& e : r.attempt.events) {
+        if (e.type != PlayEventType::Bounce) continue;
+        for (std::size_t n = 0; n < seams.size(); ++n) {
+          if (told.count(n) != 0) continue;
+          for (const Vec2 p : seams[n].points) {
+            if (Vec2::Distance(p, e.position) > survey.ballRadius + kSeamReach) continue;
+            told.insert(n);
+            const std::vector<const ObjectData*> placed = Placed(*model);
+            problems.push_back(Describe(survey.samples.front()[seams[n].a], placed) + " and " +
+                               Describe(survey.samples.front()[seams[n].b], placed) + " touch, and " +
+                               (k == 0 ? std::string("the stored shot") : "a shot " + Fixed(k * step) + " deg beside it") +
+                               " bounces at their seam at file " + FilePoint(p) + ": part them or make them one piece");
+            break;
+          }
+        }
+      }
+    }
+  }
+
+  // The fastest win anywhere, not only near the stored shot: a ring at the fastest drag at every
+  // eighth release frame of the first two seconds (and the stored one), beside the best time the
+  // solver's own search stored.
+  std::string bestShot = "the stored shot's neighbourhood";
+  {
+    const Probe fastest{probe.space, true, 0.0};
+    std::vector<std::int32_t> waits{stored.waitFrames};
+    if (!model->waypoints.empty())
+      for (std::int32_t w = 0; w <= kScanMaxWait; w += kScanWaitStep)
+        if (w != stored.waitFrames) waits.push_back(w);
+    const double stepDegrees = model->waypoints.empty() ? 1.0 : kScanDegrees;
+    for (const std::int32_t wait : waits)
+      for (double d = 0.0; d < 360.0; d += stepDegrees) {
+        const Shot shot{ShotSpace::ToWorld(fastest.PixelFor(d)), wait, 0};
+        const ShotResult r = runner.Run(shot);
+        if (r.Won() && r.time < best) {
+          best = r.time;
+          bestShot = "a win at " + PlayArguments(shot);
+        }
+      }
+  }
+  if (solution->bestTime && *solution->bestTime <= best) bestShot = "the solver's search";
+
   // The 3-star milestone against the best time.
   const double t3 = model->milestones[0], margin = LevelGates::StarMargin(best);
   if (t3 > 0.0 && t3 <= best)
     problems.push_back("the 3-star milestone " + Fixed(t3) + " s is not above the best time " + Fixed(best) + " s");
   else if (t3 > best + margin)
     problems.push_back("the 3-star milestone " + Fixed(t3) + " s lies more than " + Fixed(margin) +
-                       " s above the best time " + Fixed(best) + " s");
+                       " s above the best time " + Fixed(best) + " s (" + bestShot + ")");
 
   check.figures = "win " + Fixed(win) + " deg, 3-star " + Fixed(star3) + (capped3 ? "+" : "") + " deg, 2-star " +
                   Fixed(star2) + " deg; of the ring 3-star " + Fixed(measure3, 1) + " deg, 2-star " + Fixed(measure2, 1) +

@@ -5,8 +5,11 @@
 // touching an object, objects reaching outside the arena, more than two portals. Then play gates from
 // the level's stored solution and its neighbourhood (no full search): the stored shot wins and lies on
 // the canvas; the winning and 3-star runs of directions around it; over a 1 degree ring of the same
-// drag and wait, clearly more directions earning 2 stars than 3; its seeds; its timing window on
-// moving levels; and the 3-star milestone against the best time seen.
+// drag and wait, clearly more directions earning 2 stars than 3 (when the winning run is at least a
+// degree); two solids that touch where the shot or a neighbour bounces; its seeds; its timing window on
+// moving levels; and the 3-star milestone against the fastest win: the best time the solver's search
+// stored, or a faster win that a ring over the whole canvas at release frames through the first two
+// seconds finds.
 //
 // The 3-star milestone must lie above the best time and at most LevelGates::StarMargin above it
 // (0.2 s plus 20% of the best time): close enough that three stars ask for the fastest line, far

@@ -25,6 +25,12 @@ constexpr double kFine = 0.01;    // degrees: the finest direction step
 constexpr double kMedium = 0.1;   // degrees
 constexpr int kCoarseCandidates = 8;
 constexpr int kMediumCandidates = 6;
+constexpr double kStaticCoarse = 0.25;  // degrees: the first ring of a level without moving parts
+constexpr int kMinWaitFrames = 120;     // release frames tried on moving levels: two seconds' wait, or
+constexpr int kMaxWaitFrames = 240;     // the paths' longest round trip up to four seconds,
+constexpr int kWaitStep = 2;            // every other frame
+constexpr int kMovingCandidates = 24;   // coarse candidates refined on moving levels
+constexpr int kMeasuredRuns = 12;       // distinct runs measured for the widest
 constexpr double kMaxRunSide = 20.0;  // degrees measured to each side of a run's seed
 constexpr int kMaxTimingFrames = 30;  // frames tried to each side of a shot's wait
 constexpr double kFrameMs = 1000.0 / 60.0;
@@ -162,10 +168,30 @@ std::vector<Search::Ask> Around(const std::vector<Sample>& seeds, double half, d
   return asks;
 }
 
-// Coarse candidates refined to 0.1 and then 0.01 degree.
-void Refine(Search& search, const std::vector<Sample>& coarse) {
-  const std::vector<Sample> medium = search.Eval(Around(Best(coarse, kCoarseCandidates, 1.5), 1.0, kMedium));
-  search.Eval(Around(Best(medium, kMediumCandidates, 0.15), 0.1, kFine));
+// The release frames worth trying: every path back where it started (a line goes and comes back, a
+// circle goes round), within the bounds.
+int WaitFrames(const LevelData& model) {
+  double longest = 0.0;
+  for (const WaypointData& w : model.waypoints)
+    longest = std::max(longest, std::abs(static_cast<double>(w.duration)) * (w.Type == "circle" ? 1.0 : 2.0));
+  return std::clamp(static_cast<int>(std::ceil(longest * 60.0)), kMinWaitFrames, kMaxWaitFrames);
+}
+
+// Coarse candidates refined to 0.1 and then 0.01 degree; on moving levels at the frames between too.
+void Refine(Search& search, const std::vector<Sample>& coarse, bool moving = false) {
+  std::vector<Sample> picked = Best(coarse, moving ? kMovingCandidates : kCoarseCandidates, 1.5);
+  if (moving) {
+    const std::size_t n = picked.size();
+    for (std::size_t i = 0; i < n; ++i)
+      for (int d = 1 - kWaitStep; d < kWaitStep; ++d)
+        if (d != 0 && picked[i].wait + d >= 0) {
+          Sample s = picked[i];
+          s.wait += d;
+          picked.push_back(s);
+        }
+  }
+  const std::vector<Sample> medium = search.Eval(Around(picked, 1.0, kMedium));
+  search.Eval(Around(Best(medium, moving ? 2 * kMediumCandidates : kMediumCandidates, 0.15), 0.1, kFine));
 }
 
 std::vector<Sample> Ring(Search& search, double step, Drag drag, const std::vector<std::int32_t>& waits) {
@@ -185,7 +211,7 @@ void RefineWaits(Search& search) {
   const std::vector<Sample> best = Best(search.Seen(), 4, 0.5);
   std::vector<Search::Ask> asks;
   for (const Sample& s : best)
-    for (int d = -16; d <= 16; d += 2)
+    for (int d = -4; d <= 4; ++d)
       if (s.wait + d >= 0) asks.push_back({s.direction, s.drag, s.wait + d});
   search.Eval(asks);
 }
@@ -250,7 +276,8 @@ Measured Expand(Search& search, const Sample& seed, Goal goal) {
 
 // The widest run of `goal` over the best few distinct seeds seen so far. `first` (the middle of a
 // stricter goal's widest run, which meets this goal too) is measured before them.
-std::optional<Measured> Widest(Search& search, Goal goal, const std::optional<Measured>& first = std::nullopt) {
+std::optional<Measured> Widest(Search& search, Goal goal, const std::optional<Measured>& first = std::nullopt,
+                               std::vector<Measured>* measured = nullptr) {
   std::vector<Sample> meeting;
   for (const Sample& s : search.Seen())
     if (Meets(s.result, goal)) meeting.push_back(s);
@@ -268,10 +295,15 @@ std::optional<Measured> Widest(Search& search, Goal goal, const std::optional<Me
                           ShotSpace::AngleDiff(s.direction, m.run.from) >= -1e-9 &&
                           ShotSpace::AngleDiff(m.run.to, s.direction) >= -1e-9);
     if (inside) continue;
-    if (++tried > 4) break;
+    if (++tried > kMeasuredRuns) break;
     const Measured m = Expand(search, s, goal);
     done.push_back(m);
     if (!widest || m.run.width > widest->run.width) widest = m;
+  }
+  if (measured != nullptr) {
+    *measured = done;
+    std::stable_sort(measured->begin(), measured->end(),
+                     [](const Measured& a, const Measured& b) { return a.run.width > b.run.width; });
   }
   return widest;
 }
@@ -376,25 +408,30 @@ SolveReport SolveLevel(const SolveOptions& options) {
 
   Search search(options, ball, maxSpeed);
   report.pixelsPerDegree = search.Space().PixelsPerDegree();
-  const std::vector<std::int32_t> waits = report.moving ? std::vector<std::int32_t>{0, 45, 90} : std::vector<std::int32_t>{0};
+  // Every other release frame of the first two seconds on moving levels: a win may last a few frames.
+  std::vector<std::int32_t> waits{0};
+  if (report.moving)
+    for (std::int32_t w = kWaitStep; w <= WaitFrames(*model); w += kWaitStep) waits.push_back(w);
+  const bool moving = report.moving;
 
   const Drag fastest{0.0};
-  std::vector<Sample> coarse = Ring(search, 1.0, fastest, waits);
-  Refine(search, coarse);
+  std::vector<Sample> coarse = Ring(search, moving ? 1.0 : kStaticCoarse, fastest, waits);
+  Refine(search, coarse, moving);
   if (!AnyWin(search.Seen())) {
     Refine(search, Ring(search, kMedium, fastest, {waits[0]}));
   }
   if (!AnyWin(search.Seen())) {
     for (double share : {0.75, 0.5, 0.3}) {
       const Drag slower{search.Space().FullDragPixels() * share};
-      Refine(search, Ring(search, 1.0, slower, waits));
+      Refine(search, Ring(search, 1.0, slower, waits), moving);
       if (AnyWin(search.Seen())) break;
     }
   }
   if (report.moving && AnyWin(search.Seen())) RefineWaits(search);
 
   // Stricter goals first: their widest runs lie inside runs of the looser ones.
-  const std::optional<Measured> star3 = Widest(search, Goal::Star3);
+  std::vector<Measured> star3Runs;
+  const std::optional<Measured> star3 = Widest(search, Goal::Star3, std::nullopt, &star3Runs);
   const std::optional<Measured> star2 = Widest(search, Goal::Star2, star3);
   const std::optional<Measured> win = Widest(search, Goal::Win, star2);
   if (win) {
@@ -404,6 +441,17 @@ SolveReport SolveLevel(const SolveOptions& options) {
   if (star3) {
     report.widest3Star = star3->run;
     report.best3Star = Describe(search, star3->centre, options.seeds, report.moving, Goal::Star3);
+    // On a moving level the shot to keep must also leave a player time to release: the widest run
+    // whose middle wins over enough release frames, if a narrower one that still passes does.
+    const LevelGates g = LevelGates::ForLevel(options.level);
+    if (report.best3Star->timingMs && *report.best3Star->timingMs < g.timingMs)
+      for (std::size_t i = 1; i < star3Runs.size() && star3Runs[i].run.width >= g.star3Degrees; ++i) {
+        const SolvedShot other = Describe(search, star3Runs[i].centre, options.seeds, report.moving, Goal::Star3);
+        if (other.timingMs && *other.timingMs >= g.timingMs) {
+          report.best3Star = other;
+          break;
+        }
+      }
   }
   if (star2) report.widest2Star = star2->run;
   // A 3-star run also wins with 2 stars; measured from other seeds at 0.1 degree steps, a looser

@@ -28,7 +28,7 @@ struct PlayEvent {
   PlayEventType type = PlayEventType::Bounce;
   std::int64_t step = 0;  // fixed physics steps since the attempt's launch (a revive's launch does not
                           // restart the count); 1 is the first step of the flight
-  Vec2 position;          // world units: the ball's centre for a bounce, else the object's centre
+  Vec2 position;          // world units: the ball's centre at the touch for a bounce, else the object's centre
 
   bool operator==(const PlayEvent&) const = default;
 };

@@ -86,7 +86,8 @@ void PlayRecorder::Check(PlayProbeKind kind, const GameObject& object) {
   const GameController* controller = Controller();
   const bool flying = controller != nullptr && controller->CurrentState() == GameState::Running;
   if (flying)
-    for (std::int32_t n = bounceRemain_ - values_->BounceRemain; n > 0; --n) Emit(PlayEventType::Bounce, ballAt);
+    for (std::int32_t n = bounceRemain_ - values_->BounceRemain; n > 0; --n)
+      Emit(PlayEventType::Bounce, ball != nullptr ? ball->LastTouch() : ballAt);
   for (std::int32_t n = crystalRemain_ - values_->CrystalRemain; n > 0; --n)
     Emit(PlayEventType::Crystal, kind == PlayProbeKind::Crystal ? objectAt : ballAt);
   for (const BrickSeen& seen : bricks_)

@@ -20,9 +20,9 @@ namespace {
 
 using Outcome = HeadlessPlay::Outcome;
 
-// Level 6's recorded shot (the level as it first shipped, kept as a fixture): it won only with seeds
-// whose slow motion shortened the physics step.
-constexpr Vec2 kLevel6Shot{2.584f, -0.985f};
+// A winning shot at level 6 as it first shipped (kept as a fixture). Its last crystal brings the slow
+// motion's draw, which once shortened the physics step and so changed the shot with the seed.
+constexpr Vec2 kLevel6Shot{2.572f, 0.545f};
 
 /// A fresh in-memory store and services, so every run starts as a new player.
 void FreshServices() {

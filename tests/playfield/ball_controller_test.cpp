@@ -180,7 +180,9 @@ TEST(BallController, ContactRules) {
       {{0.6f, 0.8f}, {0.6f, 0.8f}, false},    // moving away on both axes: ignored
       {{0.6f, 0.8f}, {0.6f, -0.8f}, true},    // y opposes: reflected although x agrees
       {{0.6f, 0.8f}, {-1, 0}, true},
-      {{1, 0}, {1, 0}, true},                 // on one axis only: not "away on both"
+      {{1, 0}, {1, 0}, false},                // along a face's normal, away: no turn back into it
+      {{0.6f, 0.8f}, {0, 1}, false},          // leaving a face at a slant
+      {{0.8f, -0.6f}, {0, 1}, true},
   };
   for (const Case& c : cases) {
     BallScene s;

@@ -45,7 +45,7 @@ TEST(WinningReplayTest, TheRoundOfAWinMakesAReplayThatPlaysBackToTheSameWin) {
   const std::vector<Case> cases = {{1, 0, kLevels, std::nullopt, std::nullopt},
                                    {1, 9, kLevels, std::nullopt, std::nullopt},
                                    {17, 0, kLevels, std::nullopt, std::nullopt},
-                                   {2, 0, fixtures, Shot{{2.0f, -2.0f}, 0, 0}, Vec2{0.0f, 3.0f}}};
+                                   {2, 0, fixtures, Shot{{2.0f, -2.0f}, 0, 0}, Vec2{0.25f, 2.0f}}};
   for (const Case& c : cases) {
     StoredSolution solution;
     if (c.shot) {

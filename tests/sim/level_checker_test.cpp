@@ -1,5 +1,5 @@
 // zorblux-sim check: each lint on a small broken level, the play gates on a level with one narrow
-// window, and every shipped level passing.
+// window, a lax milestone against a faster win elsewhere, and every shipped level passing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,6 +87,41 @@ TEST_F(LevelCheckerTest, PlayGatesComeFromTheStoredShot) {
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("FAILED level 5\n"), std::string::npos) << r.out;
   }
+}
+
+TEST_F(LevelCheckerTest, ALaxMilestoneIsRefusedAgainstAFasterWinFarFromTheStoredShot) {
+  // The stored shot is a slow drag straight up at the crystal; a full drag there takes a quarter of
+  // its time. The stored best time is the slow shot's own, as a search near it would leave it.
+  const nlohmann::json entry = {{"release", {0.0, -2.0}}, {"wait", 0}, {"seed", 0}, {"time", 1.7}, {"stars", 3}, {"bestTime", 1.7}};
+  const SimResult r = Check("solve/far-fast-win.json", Solutions({{"5", entry}}));
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("level 5: the 3-star milestone 2.00 s lies more than 0.29 s above the best time 0.46 s (a win at "
+                       "--release "),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << "that problem alone:\n" << r.out;
+}
+
+TEST_F(LevelCheckerTest, ASeamTheStoredShotBouncesAtIsNamed) {
+  // Two bars edge to edge; the stored shot meets the bottom face where they meet. Parted by a
+  // twentieth of a unit, the same shot raises nothing about a seam.
+  const nlohmann::json entry = {{"release", {0.35, 0.0}}, {"wait", 0}, {"seed", 0}, {"time", 0.54}, {"stars", 3}};
+  const SimResult r = Check("lint/seam.json", Solutions({{"5", entry}}));
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("level 5: obstacle \"obstacle-rect\" (layer 'obstacle-rect', object 2) at (144, 200) and obstacle "
+                       "\"obstacle-rect\" (layer 'obstacle-rect', object 3) at (208, 200) touch, and the stored shot "
+                       "bounces at their seam at file (208, "),
+            std::string::npos)
+      << r.out;
+  std::ifstream in(kFixtures + "lint/seam.json");
+  nlohmann::json level = nlohmann::json::parse(in);
+  for (nlohmann::json& layer : level["layers"])
+    if (layer["name"] == "obstacle-rect") layer["objects"][1]["x"] = 211;
+  const fs::path parted = dir_ / "parted.json";
+  std::ofstream(parted) << level.dump();
+  const SimResult apart = RunSim("check --file " + parted.string() + " --number 5 --solutions " +
+                                     Solutions({{"5", entry}}), false);
+  EXPECT_EQ(apart.out.find("seam"), std::string::npos) << apart.out;
 }
 
 TEST_F(LevelCheckerTest, EveryShippedLevelPasses) {

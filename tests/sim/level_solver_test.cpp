@@ -53,6 +53,34 @@ TEST(LevelSolverTest, FindsTheNarrowWindowAndMeasuresIt) {
   }
 }
 
+// Five moving levels as they once shipped, whose wins last a few release frames: a search that tried
+// three release frames found none on the first and far narrower runs than a denser search on the rest.
+TEST(LevelSolverTest, FindsTheWinsOfMovingLevelsThatLastAFewFrames) {
+  const struct {
+    const char* file;
+    double widerThan;  // degrees: the widest winning run is at least this wide
+  } cases[] = {{"level64.json", 0.3}, {"level29.json", 2.0}, {"level42.json", 1.0}, {"level32.json", 1.5},
+               {"level66.json", 0.3}};
+  std::int32_t number = 910;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    SolveOptions options;
+    options.model = ModelLevel::ReadLevelFile(std::string(ZORBLUX_TEST_FIXTURES) + "/levels/solve/" + c.file, ++number);
+    ASSERT_NE(options.model, nullptr);
+    options.level = number;
+    options.seeds = 2;
+    options.jobs = 3;
+    const SolveReport report = SolveLevel(options);
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_TRUE(report.bestWin.has_value());
+    EXPECT_TRUE(report.bestWin->result.Won());
+    EXPECT_GT(report.widestWin.width, c.widerThan);
+    // The printed shot wins when played again.
+    AttemptRunner runner(number, 30.0f, options.model);
+    EXPECT_TRUE(runner.Run(report.bestWin->shot).Won());
+  }
+}
+
 TEST(LevelSolverTest, TheCommandPrintsTheSameReportOnAnyNumberOfWorkers) {
   nlohmann::json reports[2];
   int i = 0;

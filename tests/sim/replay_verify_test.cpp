@@ -47,7 +47,7 @@ struct Attempt {
 const Attempt kAttempts[] = {
     {"win", 1, {0.0f, -2.0f}, 0, std::nullopt, 3, ReplayFile::Outcome::Win, 1},
     {"moving, late press", 3, {-1.0f, 2.0f}, 37, std::nullopt, 0, ReplayFile::Outcome::Lose, 1},
-    {"revived win", 2, {2.0f, -2.0f}, 0, Vec2{0.0f, 3.0f}, 0, ReplayFile::Outcome::Win, 2},
+    {"revived win", 2, {2.0f, -2.0f}, 0, Vec2{0.25f, 2.0f}, 0, ReplayFile::Outcome::Win, 2},
     {"revived loss", 2, {2.0f, -2.0f}, 0, Vec2{1.5f, -1.0f}, 0, ReplayFile::Outcome::Lose, 2},
 };
 

@@ -70,7 +70,7 @@ class ReplayWatchTest : public ::testing::Test {
     EXPECT_TRUE(options.model);
     options.level = 2;
     options.release = {2.0f, -2.0f};
-    options.revive = Vec2{0.0f, 3.0f};
+    options.revive = Vec2{0.25f, 2.0f};
     const HeadlessPlay::Result run = HeadlessPlay::Run(options);
     std::string error;
     const auto replay = ReplayVerify::FromPlay(run, 0, Crypto::Sha256Hex(Bytes(kLevel2)), error);
@@ -118,8 +118,8 @@ TEST_F(ReplayWatchTest, ARevivedWinPlaysUnderTheBannerAndEndsOnClaimAndPlay) {
   EXPECT_GT(seen.bannerFrames, static_cast<int>(end.verdict.replay->claim.time * 60.0f));
   EXPECT_TRUE(seen.Shows("REPLAY"));
   EXPECT_TRUE(seen.Shows("REPLAY OF LEVEL 2"));
-  EXPECT_TRUE(seen.Shows("Claimed: won, 2 stars, 04.62 s")) << ::testing::PrintToString(seen.texts);
-  EXPECT_TRUE(seen.Shows("Played: won, 2 stars, 04.62 s"));
+  EXPECT_TRUE(seen.Shows("Claimed: won, 2 stars, 05.06 s")) << ::testing::PrintToString(seen.texts);
+  EXPECT_TRUE(seen.Shows("Played: won, 2 stars, 05.06 s"));
   EXPECT_TRUE(seen.Shows("It did what it claims."));
 }
 

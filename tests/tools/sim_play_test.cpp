@@ -27,8 +27,8 @@ using nlohmann::json;
 #define PLAY_LEVEL(n) "--file " ZORBLUX_TEST_FIXTURES "/play-levels/level" #n ".json"
 constexpr const char* kLevel1File = ZORBLUX_TEST_FIXTURES "/play-levels/level1.json";
 constexpr const char* kWinLevel1 = PLAY_LEVEL(1) " --release 0,-2 --seed 3";
-constexpr const char* kLoseLevel2 = PLAY_LEVEL(2) " --release 2,-2 --seed 0";  // the ninth bounce loses
-constexpr const char* kHoleLevel2 = PLAY_LEVEL(2) " --release 1.4,0 --seed 1";
+constexpr const char* kLoseLevel2 = PLAY_LEVEL(2) " --release 1.2,-2.2 --seed 0";  // the ninth bounce loses
+constexpr const char* kHoleLevel2 = PLAY_LEVEL(2) " --release 1.1,0 --seed 1";
 constexpr const char* kFlyLevel3 = PLAY_LEVEL(3) " --release 0.3,-2.5 --seed 0 --max-seconds 10";
 constexpr const char* kLongFlyLevel3 = PLAY_LEVEL(3) " --release 0.3,-2.5 --seed 0 --max-seconds 30";
 
@@ -332,7 +332,7 @@ TEST_F(SimPlayTest, ShotsFromAFilePrintWhatSeparateRunsPrint) {
     std::string line, args;
   } shots[] = {
       {"{\"file\": \"" + fixtures + "level1.json\", \"release\": [0, -2], \"seed\": 3}", kWinLevel1},
-      {"{\"file\": \"" + fixtures + "level2.json\", \"release\": \"2,-2\", \"seed\": 0, \"revive\": [0, -3.0],"
+      {"{\"file\": \"" + fixtures + "level2.json\", \"release\": \"1.2,-2.2\", \"seed\": 0, \"revive\": [0, -3.0],"
        " \"watch\": \"full\"}",
        std::string(kLoseLevel2) + " --revive 0,-3 --watch full"},
       {"  {\"file\": \"" + fixtures + "level3.json\", \"release\": [0.3, -2.5], \"max-seconds\": 30, \"replay\": true,"

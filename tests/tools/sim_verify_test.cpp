@@ -40,7 +40,7 @@ class SimVerifyTest : public ::testing::Test {
 
 TEST_F(SimVerifyTest, ARevivedWinVerifiesAndEditsAreCaught) {
   const std::string kept = Path("revived.zorblux-replay");
-  const SimResult play = RunSim("play --file " + kLevel2 + " --release 2,-2 --revive 0,3 --data-dir " + Path("data") +
+  const SimResult play = RunSim("play --file " + kLevel2 + " --release 2,-2 --revive 0.25,2 --data-dir " + Path("data") +
                                     " --save-replay " + kept,
                                 false);
   ASSERT_EQ(play.status, 0) << play.out;

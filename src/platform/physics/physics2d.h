@@ -100,6 +100,15 @@ class PolygonCollider2D : public Collider2D {
   Shape ShapeKind() const override { return Shape::Polygon; }
 };
 
+/// A solid collider met by a circle (PhysicsWorld::CircleCast and OverlapCircle).
+struct CircleHit {
+  Collider2D* collider = nullptr;
+  float fraction = 0.0f;  // of the cast's translation where the circle first touches it, 0 to 1
+  Vec2 point;             // on the collider's surface
+  Vec2 normal;            // unit, from the collider toward the circle's centre
+  bool startsTouching = false;  // touching already at the start of the cast
+};
+
 /// The world's physics system (World::System<PhysicsWorld>()); created on first use.
 class PhysicsWorld : public WorldSystem, public PointerHitTester {
  public:
@@ -116,6 +125,20 @@ class PhysicsWorld : public WorldSystem, public PointerHitTester {
   uint64_t StepCount() const;
   /// Brings every body and fixture up to date with its object's transform now (done before each step).
   void SyncTransforms();
+
+  /// Every solid collider that a circle of `radius` moving in a straight line from `from` by
+  /// `translation` comes to touch, first touch first. Touching is what the step calls touching (a
+  /// polygon's thin skin included). Left out: triggers, quiet colliders, `self`'s own body and layers
+  /// that do not collide with `self`'s; a collider touched at the start counts only if the circle moves
+  /// toward it (fraction 0). Bodies and fixtures are brought up to date first. `hits` is cleared and
+  /// filled (a vector kept by the caller, so that a query each step allocates nothing).
+  void CircleCast(Vec2 from, float radius, Vec2 translation, const Collider2D* self, std::vector<CircleHit>& hits);
+  /// Every solid collider a circle of `radius` at `centre` touches now, with the same exclusions.
+  void OverlapCircle(Vec2 centre, float radius, const Collider2D* self, std::vector<CircleHit>& hits);
+  /// A touch that code found itself (by a cast): `receiver` gets a collision-enter from `other` after
+  /// the coming step, in order with the step's own reports; `normal` points from `other` toward
+  /// `receiver`. `other` is not told.
+  void ReportCollision(Collider2D& receiver, Collider2D& other, Vec2 point, Vec2 normal);
 
   // WorldSystem
   void FixedStep(float dt) override;

@@ -65,6 +65,7 @@ struct PhysicsEvent {
   Ref<Collider2D> b;
   bool begin = true;
   bool sensor = false;
+  bool onlyB = false;  // reported to b alone (PhysicsWorld::ReportCollision)
   int pointCount = 0;
   Vec2 points[b2_maxManifoldPoints];
   Vec2 normal;  // from a toward b
@@ -114,6 +115,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
   std::vector<PhysicsEvent> events;
   std::vector<PhysicsEvent> dispatching;
   Collision2D collision;  // reused for every report
+  std::vector<b2Fixture*> queried;  // reused by the circle queries
   std::bitset<32 * 32> noCollide;
   uint64_t steps = 0;
   uint64_t nextSerial = 1;

@@ -168,7 +168,221 @@ void Send(GameObject* target, Fn&& fn) {
 bool Live(const Collider2D* c) {
   return c != nullptr && c->IsActiveAndEnabled() && !c->gameObject()->IsDestroying();
 }
+
+// ---------------------------------------------------------------- circle queries
+
+/// A fixture's shape in world units: a convex polygon (with Box2D's thin skin) or a circle.
+struct WorldShape {
+  bool circle = false;
+  int count = 0;
+  b2Vec2 v[b2_maxPolygonVertices];
+  b2Vec2 n[b2_maxPolygonVertices];  // outward normal of edge v[i] -> v[i + 1]
+  b2Vec2 centre{0, 0};
+  float radius = 0.0f;  // the skin of a polygon, the radius of a circle
+};
+
+bool ShapeOf(const b2Fixture& fixture, WorldShape& out) {
+  const b2Transform& xf = fixture.GetBody()->GetTransform();
+  const b2Shape* shape = fixture.GetShape();
+  if (shape->GetType() == b2Shape::e_circle) {
+    const auto* c = static_cast<const b2CircleShape*>(shape);
+    out.circle = true;
+    out.centre = b2Mul(xf, c->m_p);
+    out.radius = c->m_radius;
+    return true;
+  }
+  if (shape->GetType() != b2Shape::e_polygon) return false;
+  const auto* p = static_cast<const b2PolygonShape*>(shape);
+  out.count = p->m_count;
+  for (int i = 0; i < p->m_count; ++i) {
+    out.v[i] = b2Mul(xf, p->m_vertices[i]);
+    out.n[i] = b2Mul(xf.q, p->m_normals[i]);
+  }
+  out.radius = p->m_radius;
+  return true;
+}
+
+/// Distance from `o` to the shape's core (0 inside) and the unit direction from the core toward `o`
+/// (inside a polygon: the normal of the face it is nearest to).
+float CoreDistance(const WorldShape& s, b2Vec2 o, b2Vec2& normal) {
+  if (s.circle) {
+    const b2Vec2 d = o - s.centre;
+    const float len = d.Length();
+    normal = len > 1e-7f ? (1.0f / len) * d : b2Vec2(0.0f, 1.0f);
+    return len;
+  }
+  float maxSeparation = -b2_maxFloat;
+  int face = 0;
+  for (int i = 0; i < s.count; ++i) {
+    const float sep = b2Dot(s.n[i], o - s.v[i]);
+    if (sep > maxSeparation) {
+      maxSeparation = sep;
+      face = i;
+    }
+  }
+  if (maxSeparation <= 0.0f) {
+    normal = s.n[face];
+    return 0.0f;
+  }
+  float best = b2_maxFloat;
+  for (int i = 0; i < s.count; ++i) {
+    const b2Vec2 a = s.v[i], b = s.v[(i + 1) % s.count];
+    const b2Vec2 ab = b - a;
+    const float len2 = b2Dot(ab, ab);
+    const float t = len2 > 0.0f ? b2Clamp(b2Dot(o - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    const b2Vec2 d = o - (a + t * ab);
+    const float dist = d.Length();
+    if (dist < best) {
+      best = dist;
+      normal = dist > 1e-7f ? (1.0f / dist) * d : s.n[i];
+    }
+  }
+  return best;
+}
+
+/// The first touch of a circle of `radius` moving from `o` by `d`: false when there is none within the
+/// move. The shape is touched at a distance of `radius` plus its own radius from its core.
+bool FirstTouch(const WorldShape& s, b2Vec2 o, b2Vec2 d, float radius, CircleHit& hit) {
+  const float reach = radius + s.radius;
+  b2Vec2 n0;
+  const float d0 = CoreDistance(s, o, n0);
+  if (d0 < reach) {
+    if (b2Dot(d, n0) >= 0.0f) return false;  // leaving it
+    hit.fraction = 0.0f;
+    hit.normal = {n0.x, n0.y};
+    const b2Vec2 p = o - d0 * n0;
+    hit.point = {p.x, p.y};
+    hit.startsTouching = true;
+    return true;
+  }
+  float best = 2.0f;
+  b2Vec2 normal(0, 0), point(0, 0);
+  auto roundCorner = [&](b2Vec2 c, float r) {
+    const b2Vec2 m = o - c;
+    const float a = b2Dot(d, d), b = 2.0f * b2Dot(d, m), k = b2Dot(m, m) - r * r;
+    if (a <= 0.0f || b >= 0.0f) return;
+    const float disc = b * b - 4.0f * a * k;
+    if (disc < 0.0f) return;
+    const float t = (-b - std::sqrt(disc)) / (2.0f * a);
+    if (t < 0.0f || t > 1.0f || t >= best) return;
+    best = t;
+    const b2Vec2 at = o + t * d;
+    const b2Vec2 dir = at - c;
+    const float len = dir.Length();
+    normal = len > 1e-7f ? (1.0f / len) * dir : -1.0f / d.Length() * d;
+    point = s.circle ? c + s.radius * normal : c;
+  };
+  if (s.circle) {
+    roundCorner(s.centre, reach);
+  } else {
+    for (int i = 0; i < s.count; ++i) {
+      const b2Vec2 a = s.v[i], b = s.v[(i + 1) % s.count];
+      const float towards = b2Dot(d, s.n[i]);
+      if (towards < 0.0f) {
+        const float t = (reach - b2Dot(s.n[i], o - a)) / towards;
+        if (t >= 0.0f && t <= 1.0f && t < best) {
+          const b2Vec2 at = o + t * d - reach * s.n[i];
+          const b2Vec2 ab = b - a;
+          const float along = b2Dot(at - a, ab);
+          if (along >= 0.0f && along <= b2Dot(ab, ab)) {
+            best = t;
+            normal = s.n[i];
+            point = at;
+          }
+        }
+      }
+      roundCorner(a, reach);
+    }
+  }
+  if (best > 1.0f) return false;
+  hit.fraction = best;
+  hit.normal = {normal.x, normal.y};
+  hit.point = {point.x, point.y};
+  hit.startsTouching = false;
+  return true;
+}
 }  // namespace
+
+void PhysicsWorld::CircleCast(Vec2 from, float radius, Vec2 translation, const Collider2D* self,
+                              std::vector<CircleHit>& hits) {
+  hits.clear();
+  if (!Finite(from) || !Finite(translation) || !(radius > 0.0f)) return;
+  impl_->Sync(false);
+  const BodyState* own = self != nullptr && self->state_ != nullptr ? self->state_->body : nullptr;
+  const int layer = self != nullptr ? self->gameObject()->Layer() : -1;
+  const b2Vec2 o(from.x, from.y), d(translation.x, translation.y);
+  struct Query : b2QueryCallback {
+    std::vector<b2Fixture*>& found;
+    explicit Query(std::vector<b2Fixture*>& f) : found(f) { found.clear(); }
+    bool ReportFixture(b2Fixture* fixture) override {
+      found.push_back(fixture);
+      return true;
+    }
+  } query(impl_->queried);
+  const float margin = radius + 0.1f;
+  b2AABB box;
+  box.lowerBound.Set(std::fmin(o.x, o.x + d.x) - margin, std::fmin(o.y, o.y + d.y) - margin);
+  box.upperBound.Set(std::fmax(o.x, o.x + d.x) + margin, std::fmax(o.y, o.y + d.y) + margin);
+  impl_->b2world.QueryAABB(&query, box);
+  for (b2Fixture* fixture : query.found) {
+    if (fixture->IsSensor()) continue;
+    ColliderState* cs = StateOf(fixture);
+    if (cs == nullptr || cs->body == own || !Live(cs->collider)) continue;
+    if (layer >= 0 && !LayersCollide(layer, cs->object->Layer())) continue;
+    WorldShape shape;
+    if (!ShapeOf(*fixture, shape)) continue;
+    CircleHit hit;
+    if (!FirstTouch(shape, o, d, radius, hit)) continue;
+    hit.collider = cs->collider;
+    hits.push_back(hit);
+  }
+  // Ties keep the order colliders were enabled in, so that the answer never depends on the tree.
+  std::sort(hits.begin(), hits.end(), [](const CircleHit& a, const CircleHit& b) {
+    if (a.fraction != b.fraction) return a.fraction < b.fraction;
+    return a.collider->state_->serial < b.collider->state_->serial;
+  });
+}
+
+void PhysicsWorld::OverlapCircle(Vec2 centre, float radius, const Collider2D* self, std::vector<CircleHit>& hits) {
+  hits.clear();
+  if (!Finite(centre) || !(radius > 0.0f)) return;
+  impl_->Sync(false);
+  const BodyState* own = self != nullptr && self->state_ != nullptr ? self->state_->body : nullptr;
+  const int layer = self != nullptr ? self->gameObject()->Layer() : -1;
+  struct Query : b2QueryCallback {
+    std::vector<b2Fixture*>& found;
+    explicit Query(std::vector<b2Fixture*>& f) : found(f) { found.clear(); }
+    bool ReportFixture(b2Fixture* fixture) override {
+      found.push_back(fixture);
+      return true;
+    }
+  } query(impl_->queried);
+  b2AABB box;
+  box.lowerBound.Set(centre.x - radius - 0.1f, centre.y - radius - 0.1f);
+  box.upperBound.Set(centre.x + radius + 0.1f, centre.y + radius + 0.1f);
+  impl_->b2world.QueryAABB(&query, box);
+  for (b2Fixture* fixture : query.found) {
+    if (fixture->IsSensor()) continue;
+    ColliderState* cs = StateOf(fixture);
+    if (cs == nullptr || cs->body == own || !Live(cs->collider)) continue;
+    if (layer >= 0 && !LayersCollide(layer, cs->object->Layer())) continue;
+    WorldShape shape;
+    if (!ShapeOf(*fixture, shape)) continue;
+    b2Vec2 n;
+    const float dist = CoreDistance(shape, b2Vec2(centre.x, centre.y), n);
+    if (dist >= radius + shape.radius) continue;
+    CircleHit hit;
+    hit.collider = cs->collider;
+    hit.normal = {n.x, n.y};
+    const b2Vec2 p = b2Vec2(centre.x, centre.y) - dist * n;
+    hit.point = {p.x, p.y};
+    hit.startsTouching = true;
+    hits.push_back(hit);
+  }
+  std::sort(hits.begin(), hits.end(),
+            [](const CircleHit& a, const CircleHit& b) { return a.collider->state_->serial < b.collider->state_->serial; });
+}
+
 
 // ---------------------------------------------------------------- Impl
 
@@ -503,7 +717,7 @@ void PhysicsWorld::Impl::Dispatch() {
   if (events.empty()) return;
   dispatching.swap(events);
   for (const PhysicsEvent& e : dispatching) {
-    for (int side = 0; side < 2; ++side) {
+    for (int side = e.onlyB ? 1 : 0; side < 2; ++side) {
       Collider2D* self = side == 0 ? e.a.Get() : e.b.Get();
       Collider2D* other = side == 0 ? e.b.Get() : e.a.Get();
       if (!Live(self) || other == nullptr) continue;
@@ -563,6 +777,16 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
 bool PhysicsWorld::LayersCollide(int a, int b) const {
   if (a < 0 || a >= 32 || b < 0 || b >= 32) return true;
   return !impl_->noCollide[static_cast<size_t>(a * 32 + b)];
+}
+
+void PhysicsWorld::ReportCollision(Collider2D& receiver, Collider2D& other, Vec2 point, Vec2 normal) {
+  PhysicsEvent& e = impl_->events.emplace_back();
+  e.a = &other;
+  e.b = &receiver;
+  e.onlyB = true;
+  e.pointCount = 1;
+  e.points[0] = point;
+  e.normal = normal;
 }
 
 uint64_t PhysicsWorld::StepCount() const { return impl_->steps; }
