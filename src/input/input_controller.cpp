@@ -1,5 +1,7 @@
 #include "input/input_controller.h"
 
+#include <algorithm>
+
 #include "input/aim_gauge.h"
 
 #include "platform/core/camera.h"
@@ -88,12 +90,18 @@ void InputController::OnPointerUp(const PointerEvent& event) {
   launch = InputState::Disable;
 
   BallController* ball = GameValue::Current().Ball.Get();
-  Vec2 point;
-  if (ball == nullptr || !PointerToWorld(event.screen, point)) {
+  const Camera* camera = Camera::Main();
+  if (ball == nullptr || camera == nullptr) {
     if (ball == nullptr) Log::Error("InputController: the ball is gone, nothing to launch");
+    else Log::Error("InputController: no main camera to place the pointer");
     launch = InputState::Enable;
     return;
   }
+  // The release is kept on the canvas of the default window, and the ball is launched at that point
+  // as the default window places it: whatever the window's size, the launch is the one a replay of it
+  // makes, to the last bit.
+  const Vec2 release = CanvasRelease(event.screen);
+  const Vec2 point = camera->ScreenToWorldPointOn(release, LaunchRecord::kCanvasWidth, LaunchRecord::kCanvasHeight);
   m_EndPos = point;
   m_Velocity = m_EndPos - m_StartPos;
   distant = m_Velocity.SqrLength();
@@ -109,10 +117,7 @@ void InputController::OnPointerUp(const PointerEvent& event) {
   controller->SaveReplay();
   Round& round = controller->round();
   LaunchRecord record;
-  // On the canvas of the default window, whatever the screen: a launch is kept as a player makes it.
-  const float toCanvas =
-      Screen::Width() > 0 ? static_cast<float>(LaunchRecord::kCanvasWidth) / static_cast<float>(Screen::Width()) : 1.0f;
-  record.release = event.screen * toCanvas;
+  record.release = release;
   record.frame = world().Clock().frameCount;
   record.armedFrame = armedFrame_;
   record.seed = round.seed;
@@ -121,6 +126,15 @@ void InputController::OnPointerUp(const PointerEvent& event) {
   record.position = ball->BodyPosition();
   round.Launch(record);
   controller->Begin();
+}
+
+Vec2 InputController::CanvasRelease(Vec2 screen) {
+  // On the canvas of the default window, whatever the screen: a launch is kept as a player makes it.
+  const float toCanvas =
+      Screen::Width() > 0 ? static_cast<float>(LaunchRecord::kCanvasWidth) / static_cast<float>(Screen::Width()) : 1.0f;
+  const Vec2 on = screen * toCanvas;
+  return {std::clamp(on.x, 0.0f, static_cast<float>(LaunchRecord::kCanvasWidth)),
+          std::clamp(on.y, 0.0f, static_cast<float>(LaunchRecord::kCanvasHeight))};
 }
 
 void InputController::ResetState() {

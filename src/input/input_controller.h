@@ -27,6 +27,8 @@ class InputController : public Component {
   float distant = 0.0f;    // squared length of the release vector, world units squared
   float speed = 0.0f;      // launch speed, world units per second
   InputState launch = InputState::Disable;
+  /// A screen point as a release on the 450 x 800 canvas of the default window, kept on it.
+  static Vec2 CanvasRelease(Vec2 screen);
   /// The world's frame count when the input last armed (a press was first taken after it).
   std::uint64_t ArmedFrame() const { return armedFrame_; }
   Ref<GameObject> _ball;   // the ball, captured when a press is accepted

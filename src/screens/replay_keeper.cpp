@@ -6,8 +6,10 @@
 #include "platform/base/log.h"
 #include "platform/store/app_paths.h"
 #include "platform/store/crypto.h"
+#include "platform/store/prefs_store.h"
 #include "round/constants.h"
 #include "round/game_session.h"
+#include "storage/player_prefs_x.h"
 #include "storage/replay_shelf.h"
 
 namespace {
@@ -17,6 +19,8 @@ constexpr std::uint64_t kArmToRelease = 3;
 }  // namespace
 
 void ReplayKeeper::Awake() {
+  // A level in play runs on exact frames, so what the player did here replays frame for frame.
+  world().SetExactFrames(true);
   subscription_ = RoundSubscription(GameSession::Of(world()).round, [this](const RoundEvent& event) { On(event); });
 }
 
@@ -27,7 +31,11 @@ void ReplayKeeper::On(const RoundEvent& event) {
   if (event.type == RoundEventType::Launched) readyFrames_.push_back(lastReady_);
   if (event.type != RoundEventType::WinRevealed || event.replaying || !event.saved) return;
   const Round& round = GameSession::Of(world()).round;
-  if (!round.values.NewRecord) return;
+  // Kept beside a record that is kept: a store in memory (a replay being watched or verified, a
+  // tool's scratch run) keeps no best run either.
+  if (!round.values.NewRecord || PlayerPrefsX::Store().InMemory()) return;
+  // One best run a level number: the game's own levels only (a pack's or a file's are saved by hand).
+  if (!round.values.Source.IsMainGame()) return;
   std::string error;
   const std::optional<ReplayFile> replay = Replay(error);
   if (!replay || !ReplayShelf::KeepBest(*replay, error)) {
@@ -37,8 +45,13 @@ void ReplayKeeper::On(const RoundEvent& event) {
   Log::Debug("Best run kept: " + ReplayShelf::BestPath(replay->level));
 }
 
+void ReplayKeeper::OnDestroy() { world().SetExactFrames(false); }
+
 std::optional<ReplayFile> ReplayKeeper::Replay(std::string& error) const {
-  return Of(GameSession::Of(world()).round, readyFrames_, error);
+  std::optional<ReplayFile> replay = Of(GameSession::Of(world()).round, readyFrames_, error);
+  // A restart entered this scene without the loading overlay (the flag stays until level select).
+  if (replay) replay->restart = GameSession::Of(world()).isRestart;
+  return replay;
 }
 
 std::optional<ReplayFile> ReplayKeeper::Of(const Round& round, const std::vector<std::uint64_t>& readyFrames,
@@ -49,8 +62,11 @@ std::optional<ReplayFile> ReplayKeeper::Of(const Round& round, const std::vector
     error = "the attempt is not decided";
     return std::nullopt;
   }
-  const std::string file = AppPaths::AssetDir() + "/" + std::string(Constants::PATH_LEVELS) +
-                           std::to_string(values.LevelOrder) + ".json";
+  // The level's own file: a level file played on its own, else the level of the game or its pack.
+  const LevelSource& source = values.Source;
+  const std::string file = !source.file.empty()
+                               ? source.file
+                               : AppPaths::AssetDir() + "/" + source.LevelPath(values.LevelOrder) + ".json";
   std::string problem;
   const std::optional<std::string> bytes = ModelLevel::ReadFileBounded(file, problem);
   if (!bytes) {
@@ -60,6 +76,7 @@ std::optional<ReplayFile> ReplayKeeper::Of(const Round& round, const std::vector
   ReplayFile replay;
   replay.game = AppPaths::Version();
   replay.level = values.LevelOrder;
+  if (!source.pack.empty()) replay.pack = source.pack;
   replay.levelSha256 = Crypto::Sha256Hex(*bytes);
   replay.seed = round.seed;
   const std::vector<LaunchRecord>& launches = round.Launches();

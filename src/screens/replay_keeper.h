@@ -1,7 +1,10 @@
 #pragma once
-// Keeps the best run of each level as a replay file: when a win beats the level's record, the round's
-// launches and result replace the level's best replay (ReplayShelf), whole. A replayed attempt keeps
-// nothing. Also makes the replay file of the round just played, for the save button.
+// Keeps the level in play replayable and its best run as a replay file. The world runs on exact frames
+// while the game scene lives, so a shot depends on its frames only, as the headless core plays it.
+// When a win beats the level's record in the player's store, the round's launches and result replace
+// the level's best replay (ReplayShelf), whole; a replayed attempt, or one on a store in memory (a
+// replay watched or verified), keeps nothing. Also makes the replay file of the
+// round just played, for the save button.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +18,9 @@ class Round;
 
 class ReplayKeeper : public Component {
  public:
+  /// Puts the world on exact frames (GameClock::exactFrames) while the game scene lives.
   void Awake() override;
+  void OnDestroy() override;
 
   /// The replay file of the attempt in play at the shipped level it plays, once decided.
   std::optional<ReplayFile> Replay(std::string& error) const;

@@ -349,7 +349,7 @@ void Session::Run() {
   game.round.seed = o_.seed;
   Values().LevelOrder = o_.level;
   Values().Source = o_.source;
-  game.isRestart = false;
+  game.isRestart = o_.restart;
   if (!world_.LoadSceneNow(kGameScene) || !EnterLevel())
     return Fail("level " + std::to_string(o_.level) + " could not be built");
   const BallController* ball = Values().Ball.Get();

@@ -48,6 +48,7 @@ class HeadlessPlay {
     // rather than world points: a kept replay's releases, pressed exactly where they were.
     bool pixelRelease = false;
     bool replay = false;         // then press the replay button and run the replayed attempt
+    bool restart = false;        // enter the level as its restart does (no loading overlay)
     std::uint64_t seed = 0;      // of the game's random source
     float maxSeconds = 120.0f;   // game time from the release after which a flying shot is a timeout
     // Stop in the frame the win or the loss is decided: no result screen, nothing stored, stars from

@@ -58,6 +58,7 @@ HeadlessPlay::Options ReplayVerify::PlayOptions(const ReplayFile& replay) {
     options.reviveWaitFrames = replay.launches[1].frame;
   }
   options.seed = replay.seed;
+  options.restart = replay.restart;
   options.maxSeconds = ReplayFile::kMaxSeconds;
   return options;
 }

@@ -117,7 +117,9 @@ std::string ReplayFile::ToText() const {
   }
   out += ",\"sha256\":";
   String(out, levelSha256);
-  out += "},\"seed\":" + std::to_string(seed) + ",\"launches\":[";
+  out += "},\"seed\":" + std::to_string(seed);
+  if (restart) out += ",\"restart\":true";
+  out += ",\"launches\":[";
   for (std::size_t i = 0; i < launches.size(); ++i) {
     if (i > 0) out += ',';
     out += "{\"release\":";
@@ -140,7 +142,15 @@ std::optional<ReplayFile> ReplayFile::Parse(std::string_view text, std::string& 
   if (!document) return Fail(error, problem), std::nullopt;
   const json& d = *document;
   ReplayFile r;
-  if (!Keys(d, {"format", "game", "level", "seed", "launches", "claim"}, "the replay", error)) return std::nullopt;
+  // "restart" may be left out (false): the level entered from level select.
+  const bool hasRestart = d.is_object() && d.contains("restart");
+  if (hasRestart ? !Keys(d, {"format", "game", "level", "seed", "restart", "launches", "claim"}, "the replay", error)
+                 : !Keys(d, {"format", "game", "level", "seed", "launches", "claim"}, "the replay", error))
+    return std::nullopt;
+  if (hasRestart) {
+    if (!d["restart"].is_boolean()) return Fail(error, "restart is not true or false"), std::nullopt;
+    r.restart = d["restart"].get<bool>();
+  }
   std::int64_t value = 0;
   if (!Integer(d["format"], 1, std::numeric_limits<std::int32_t>::max(), "format", value, error)) return std::nullopt;
   if (value != kFormatVersion)

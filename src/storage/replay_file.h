@@ -51,6 +51,7 @@ struct ReplayFile {
   std::optional<std::string> pack;  // the level pack's id; none for the shipped levels
   std::string levelSha256;        // of the level file's bytes, 64 lowercase hex digits
   std::uint64_t seed = 0;         // of the game's random source for the attempt
+  bool restart = false;           // the level was entered by a restart (no loading overlay)
   std::vector<Launch> launches;   // the shot first, then each revive's
   Claim claim;
 

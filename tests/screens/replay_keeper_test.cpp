@@ -11,7 +11,24 @@
 #include <sstream>
 #include <string>
 
+#include "input/input_controller.h"
+#include "platform/backend/backend.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/core/camera.h"
+#include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "play/game_controller.h"
+#include "playfield/ball_controller.h"
+#include "round/game_value.h"
+#include "scenes/game_scene.h"
+#include "scenes/game_setup.h"
+#include "services/ad_manager.h"
+#include "services/fire_base_manager.h"
+#include "services/ranking_manager.h"
+#include "services/service_start_up.h"
+#include "platform/store/prefs_store.h"
+#include "storage/data_manager.h"
+#include "storage/player_prefs_x.h"
 #include "platform/store/app_paths.h"
 #include "screens/btn_save_replay.h"
 #include "sim/headless_play.h"
@@ -69,6 +86,8 @@ TEST_F(ReplayKeeperTest, SavedAndBestReplaysReproduceTheAttempt) {
       options.release = c.release;
       options.waitFrames = c.waitFrames;
       options.revive = c.revive;
+      // The player's own store keeps records (and so best runs), in the run's world.
+      options.onWorld = [this](World&) { EXPECT_TRUE(PlayerPrefsX::OpenStore(dir_.string())); };
       // Pressed as a player would once the result screen is up.
       options.linger = [&saved](World& world) {
         if (BtnSaveReplay* button = world.FindObjectOfType<BtnSaveReplay>()) saved = button->Save();
@@ -114,6 +133,91 @@ TEST_F(ReplayKeeperTest, KeptNamesNeverOverwriteAndTheBestIsOneFileALevel) {
   const auto best = ReplayFile::Read(ReplayShelf::BestPath(7), error);
   ASSERT_TRUE(best) << error;
   EXPECT_EQ(best->claim.time, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// A window's frames: a screen of another size than the default window's, and frames that last what
+// the wall clock says (here a jittery 52 to 90 per second), with the player's press, drag and release.
+class JitteryWindow : public Backend {
+ public:
+  JitteryWindow() : inner_(720, 1280) {}
+  double NextFrame(int fps) override {
+    inner_.NextFrame(fps);
+    static constexpr double kFrames[] = {1.0 / 60, 1.0 / 75, 1.0 / 90, 1.0 / 65, 1.0 / 52, 1.0 / 80};
+    return kFrames[n_++ % 6];
+  }
+  void PumpEvents(World& world) override { inner_.PumpEvents(world); }
+  void Present(World& world) override { inner_.Present(world); }
+  bool OpenURL(const std::string& url) override { return inner_.OpenURL(url); }
+  void Queue(InputEventType type, Vec2 screen) {
+    InputEvent e;
+    e.type = type;
+    e.screen = screen;
+    inner_.Queue(e);
+  }
+
+ private:
+  HeadlessBackend inner_;
+  int n_ = 0;
+};
+
+TEST_F(ReplayKeeperTest, AShotMadeInAWindowOnItsOwnClockReplaysExactly) {
+  // Level 18's paths move; the player waits, presses beside the ball, drags over several frames and
+  // releases, in a 720x1280 window whose frames are never 1/60 s.
+  std::string saved;
+  {
+    const MemoryServices services;
+    World world;
+    RegisterGameComponents();
+    RegisterGameScenes(world);
+    GameObject* objects = world.CreateGameObject("Services");
+    world.DontDestroyOnLoad(objects);
+    objects->AddComponent<DataManager>();
+    objects->AddComponent<FireBaseManager>();
+    objects->AddComponent<AdManager>();
+    objects->AddComponent<RankingManager>();
+    StartUpServices();
+    GameValue::Current().LevelOrder = 18;
+    JitteryWindow window;
+    ASSERT_TRUE(world.LoadSceneNow(kGameScene));
+    auto armed = [&] {
+      const InputController* input = world.FindObjectOfType<InputController>();
+      return GameController::HasInstance() && GameController::Instance()->CurrentState() == GameState::Begin &&
+             input != nullptr && input->launch == InputState::Enable;
+    };
+    for (int i = 0; i < 600 && !armed(); ++i) RunFrames(world, window, 1);
+    ASSERT_TRUE(armed());
+    // Its shot straight up is made 48 frames after the arming, where a frame more or less of the
+    // paths' motion changes how it ends (47, 48 and 49 end three ways).
+    RunFrames(world, window, 44);
+    const Camera* camera = Camera::Main();
+    const Vec2 ball = camera->WorldToScreenPoint(GameValue::Current().Ball->gameObject()->Position().xy());
+    window.Queue(InputEventType::PointerDown, ball + Vec2{13, 7});  // a press beside the ball
+    RunFrames(world, window, 1);
+    for (int i = 1; i <= 5; ++i) {
+      window.Queue(InputEventType::PointerMove, ball + Vec2{-3.0f * i, -61.3f * i});
+      RunFrames(world, window, 1);
+    }
+    window.Queue(InputEventType::PointerUp, camera->WorldToScreenPoint({-0.0254999995f, 2.72849989f}));
+    RunFrames(world, window, 1);
+    for (int i = 0; i < 3000; ++i) {
+      const GameState phase = GameController::Instance()->CurrentState();
+      if (phase == GameState::Win || phase == GameState::Lose) break;
+      RunFrames(world, window, 1);
+    }
+    RunFrames(world, window, 400);  // the result screen and its buttons
+    BtnSaveReplay* button = world.FindObjectOfType<BtnSaveReplay>();
+    ASSERT_NE(button, nullptr);
+    saved = button->Save();
+  }
+  ASSERT_FALSE(saved.empty());
+  const ReplayVerify::Verdict v = ReplayVerify::Verify(Bytes(saved), {});
+  EXPECT_TRUE(v.match()) << v.detail << "\n" << Bytes(saved);
+  ASSERT_TRUE(v.replay);
+  EXPECT_EQ(v.replay->launches.front().frame, 48);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/core/world.h"
 #include "platform/render/render_surface.h"
 #include "platform/render/renderer.h"
+#include "platform/store/app_paths.h"
 #include "platform/store/crypto.h"
 #include "platform/store/prefs_store.h"
 #include "platform/ui/text.h"
@@ -163,8 +164,11 @@ TEST_F(ReplayWatchTest, WatchingLeavesThePlayersStoreAsItWas) {
   for (const auto& f : fs::directory_iterator(data)) before.emplace_back(f.path().string(), Bytes(f.path().string()));
 
   PlayerPrefsX::UseStore(PrefsStore::Open(data));  // the player's store is open while watching
+  const std::string dataDir = AppPaths::DataDir();
+  AppPaths::SetDataDir(data);  // and the data directory is the player's: no best run may land there
   Seen seen;
   EXPECT_TRUE(ReplayWatch::Watch(path, {"", kLevel2}, Viewer(seen)).verdict.match());
+  AppPaths::SetDataDir(dataDir);
   PlayerPrefsX::UseStore(nullptr);
   PlayerPrefsX::Reset();
 

@@ -477,6 +477,8 @@ void SdlBackend::Present(World& world) {
 }
 
 double SdlBackend::RestSeconds(World& world) const {
+  // On exact frames each frame is 1/60 s of game time: a frame that waited longer would slow the game.
+  if (world.Clock().exactFrames) return 0;
   // Tweens run on game time: while it moves, a live tween (perhaps still in its delay) is work.
   if (world.Clock().timeScale > 0.0f) {
     const TweenSystem* tweens = world.FindSystem<TweenSystem>();

@@ -38,8 +38,10 @@ float Camera::HalfWidth() const {
   return h > 0 ? orthographicSize * static_cast<float>(Screen::Width()) / h : orthographicSize;
 }
 
-Vec2 Camera::ScreenToWorldPoint(Vec2 screen) const {
-  const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+Vec2 Camera::ScreenToWorldPoint(Vec2 screen) const { return ScreenToWorldPointOn(screen, Screen::Width(), Screen::Height()); }
+
+Vec2 Camera::ScreenToWorldPointOn(Vec2 screen, int width, int height) const {
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
   const Vec3 centre = gameObject()->Position();
   if (w <= 0 || h <= 0) return centre.xy();
   const float unitsPerPixel = 2.0f * orthographicSize / h;

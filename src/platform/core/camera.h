@@ -16,6 +16,8 @@ class Camera : public Component {
   float HalfWidth() const;
   /// Screen pixels (y down, over Screen::Width/Height) to world units.
   Vec2 ScreenToWorldPoint(Vec2 screen) const;
+  /// The same on a screen of `width` x `height` pixels instead of the real one.
+  Vec2 ScreenToWorldPointOn(Vec2 screen, int width, int height) const;
   Vec2 WorldToScreenPoint(Vec2 world) const;
 
   void ReadFields(FieldReader& reader) override;

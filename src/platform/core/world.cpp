@@ -319,7 +319,9 @@ void World::DoLoadScene(const std::string& name) {
 void World::RunFrame(double elapsedSeconds) {
   GameClock& c = clock_;
   c.frameCount += 1;
-  const double unscaled = std::clamp(elapsedSeconds, 0.0, static_cast<double>(c.maximumDeltaTime));
+  const double unscaled = c.exactFrames && c.targetFrameRate > 0
+                              ? 1.0 / c.targetFrameRate
+                              : std::clamp(elapsedSeconds, 0.0, static_cast<double>(c.maximumDeltaTime));
   c.unscaledDeltaTime = static_cast<float>(unscaled);
   c.unscaledTime += unscaled;
   const double scaled = unscaled * c.timeScale;

@@ -58,6 +58,10 @@ struct GameClock {
   float maximumDeltaTime = 1.0f / 3; // cap on one frame's duration, seconds
   int targetFrameRate = 60;
   int maxFixedStepsPerFrame = 64;    // protects against a spiral when a frame is very long
+  // Each frame lasts exactly 1 / targetFrameRate of game time, whatever the wall clock measured: what
+  // happens then depends only on the frames, so a headless run of the same frames does the same.
+  // Set through World::SetExactFrames.
+  bool exactFrames = false;
 
   // Read-only for the game:
   float deltaTime = 0.0f;          // scaled frame duration; the fixed step length inside a fixed step
@@ -147,6 +151,13 @@ class World {
   const std::string& ActiveScene() const { return activeScene_; }
 
   // Frame.
+  /// Exact frames on or off (GameClock::exactFrames). Turning them on also drops the part of a
+  /// physics step the clock had gathered, so the steps fall into the frames from here on as they
+  /// do in a world that has just begun.
+  void SetExactFrames(bool on) {
+    if (on && !clock_.exactFrames) clock_.accumulator = 0.0;
+    clock_.exactFrames = on;
+  }
   void RunFrame(double elapsedSeconds);
   void QueueEvent(const InputEvent& event) { pendingEvents_.push_back(event); }
   /// Sends OnApplicationQuit to every component.
