@@ -65,6 +65,13 @@ class ScriptedGamesService : public GamesService {
     boards.push_back(board);
     Later([this, done] { done(reportOk); });
   }
+  bool HasLevelBoards() const override { return false; }
+  void LoadLevelTimes(int32_t, std::function<void(bool, std::vector<LevelTime>)> done) override {
+    Later([done] { done(false, {}); });
+  }
+  void LoadReplay(const std::string&, std::function<void(bool, std::string)> done) override {
+    Later([done] { done(false, ""); });
+  }
   void Pump() override {
     std::deque<std::function<void()>> due;
     due.swap(queue_);
