@@ -4,6 +4,7 @@
 
 #include "platform/core/component_registry.h"
 #include "platform/base/log.h"
+#include "menus/toast.h"
 #include "platform/core/world.h"
 
 void BtnMenuCredit::Awake() { ShowLinkButtons(); }
@@ -33,7 +34,7 @@ void BtnMenuCredit::Open(const std::string& url, const char* what) {
     Log::Error(std::string("BtnMenuCredit: no ") + what + " link in the settings; nothing to open");
     return;
   }
-  Application::OpenURL(url);
+  Toast::OpenOrTell(World::Current(), url, url);
 }
 
 void BtnMenuCredit::ReadFields(FieldReader& reader) {

@@ -6,6 +6,7 @@
 
 #include "platform/core/component_registry.h"
 #include "platform/base/log.h"
+#include "menus/toast.h"
 #include "platform/core/world.h"
 
 std::string BtnSaveFolder::FileUrl(std::string_view path) {
@@ -33,7 +34,8 @@ bool BtnSaveFolder::OnClick() {
   // A file:// link needs the whole path; --data-dir may have given a relative one.
   std::error_code error;
   const std::filesystem::path whole = std::filesystem::absolute(folder, error);
-  return Application::OpenURL(FileUrl(error ? folder : whole.lexically_normal().string()));
+  const std::string path = error ? folder : whole.lexically_normal().string();
+  return Toast::OpenOrTell(world(), FileUrl(path), path);
 }
 
 void BtnSaveFolder::ReadFields(FieldReader& reader) { reader.Read("folder", folder); }

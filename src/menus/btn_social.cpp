@@ -1,4 +1,6 @@
 #include "menus/btn_social.h"
+#include "menus/toast.h"
+#include "platform/core/language.h"
 
 #include <cmath>
 #include <cstdio>
@@ -64,13 +66,13 @@ void BtnSocial::OnClick() {
     Log::Error("BtnSocial: no " + std::string(kComposeUrlSetting) + " in the settings; nothing to open");
     return;
   }
-  Application::OpenURL(link);
+  Toast::OpenOrTell(world(), link, link);
 }
 
 std::string BtnSocial::ShareMessage(std::int32_t star, float time, std::int32_t level, std::string_view downloadUrl) {
   if (star <= 0) {
     const std::string args[] = {std::to_string(level), std::string(downloadUrl)};
-    std::string message = FillTemplate(Constants::STRING_LOSE_SHARING, args);
+    std::string message = FillTemplate(Tr(Constants::STRING_LOSE_SHARING), args);
     // The link is the template's last hole: without one, no dangling space.
     while (!message.empty() && message.back() == ' ') message.pop_back();
     return message;
@@ -79,7 +81,8 @@ std::string BtnSocial::ShareMessage(std::int32_t star, float time, std::int32_t 
   const float shown = time + TimeText::kShownTimeBias;
   const std::string args[] = {std::to_string(star), FormatTwoDecimals(shown), std::to_string(level),
                               std::string(downloadUrl)};
-  return FillTemplate(downloadUrl.empty() ? kSharingWithoutLink : Constants::STRING_SHARING, args);
+  // The player's language when it has its own wording of the message; else the English one.
+  return FillTemplate(Tr(downloadUrl.empty() ? kSharingWithoutLink : Constants::STRING_SHARING), args);
 }
 
 std::string BtnSocial::ShareLink(std::int32_t star, float time, std::int32_t level, std::string_view composeUrl,

@@ -27,7 +27,7 @@ inline constexpr Vec2 kRight{1.0f, 0.5f};
 
 inline constexpr Color kGold{1.0f, 0.82f, 0.2f, 1.0f};
 inline constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.7f};
-inline constexpr Color kPanel{0.08f, 0.09f, 0.2f, 0.95f};
+inline constexpr Color kPanel{0.08f, 0.09f, 0.2f, 1.0f};  // opaque: nothing beneath reads through
 
 /// The main camera, tagged "MainCamera".
 GameObject* MakeCamera(World& world);

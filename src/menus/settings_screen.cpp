@@ -5,10 +5,12 @@
 
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
+#include "platform/core/language.h"
 #include "platform/core/world.h"
 #include "platform/store/app_paths.h"
 #include "platform/ui/text.h"
 #include "playfield/shake_object.h"
+#include "playfield/path_guides.h"
 #include "playfield/wall.h"
 #include "storage/player_prefs_x.h"
 #include "storage/store_keys.h"
@@ -88,6 +90,7 @@ void SettingsScreen::ToggleReducedMotion() {
 
 void SettingsScreen::TogglePathGuides() {
   settings_.pathGuides = !settings_.pathGuides;
+  for (PathGuides* guides : world().FindObjectsOfType<PathGuides>(true)) guides->enabledBySetting = settings_.pathGuides;
   Store();
 }
 
@@ -97,6 +100,8 @@ void SettingsScreen::StepLanguage(int steps) {
   const long at = found != languages.end() ? found - languages.begin() : 0;
   const long n = static_cast<long>(languages.size());
   settings_.language = languages[static_cast<std::size_t>(((at + steps) % n + n) % n)];
+  // Every label reads the new language from the next frame on.
+  ApplyLanguage(world(), settings_.language);
   Store();
 }
 
@@ -124,7 +129,12 @@ std::vector<std::string> SettingsScreen::Languages(const std::string& catalogueD
   return codes;
 }
 
-std::string SettingsScreen::CatalogueDir() { return AppPaths::AssetDir() + "/locale"; }
+std::string SettingsScreen::CatalogueDir() { return AppPaths::LocaleDir(); }
+
+void SettingsScreen::ApplyLanguage(World& world, const std::string& code) {
+  Language& language = world.System<Language>();
+  if (language.Code() != code) language.Use(code, CatalogueDir());
+}
 
 std::string SettingsScreen::LanguageName(const std::string& code) {
   struct Name {

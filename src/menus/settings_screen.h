@@ -47,6 +47,8 @@ class SettingsScreen : public Component {
   static std::string CatalogueDir();
   /// A language's own name ("Deutsch" for "de"); the code itself when unknown, "English" for "".
   static std::string LanguageName(const std::string& code);
+  /// Makes `code` ("" for English) the language of `world`'s texts; an unusable one leaves English.
+  static void ApplyLanguage(World& world, const std::string& code);
   /// "ON" or "OFF".
   static const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
 

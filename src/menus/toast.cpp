@@ -1,10 +1,17 @@
 #include "menus/toast.h"
+#include "platform/core/language.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "platform/ui/ui_system.h"
 #include "platform/core/world.h"
+
+bool Toast::OpenOrTell(World& world, const std::string& url, const std::string& shown) {
+  if (Application::OpenURL(url)) return true;
+  if (Toast* toast = world.FindObjectOfType<Toast>()) toast->Show(TrFormat("Cannot open it here: {0}", {shown}), kWarningSeconds);
+  return false;
+}
 
 void Toast::Show(std::string text, float seconds) {
   message_ = std::move(text);
@@ -23,7 +30,7 @@ void Toast::Update() {
     std::string path = screenshotPath();
     if (!path.empty() && path != lastScreenshot_) {
       const size_t slash = path.find_last_of('/');
-      Show("Screenshot saved: " + (slash == std::string::npos ? path : path.substr(slash + 1)));
+      Show(TrFormat("Screenshot saved: {0}", {slash == std::string::npos ? path : path.substr(slash + 1)}));
     }
     lastScreenshot_ = std::move(path);
   }

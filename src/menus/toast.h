@@ -20,6 +20,10 @@ class Toast : public Component {
   /// What the player must know about the save (kept aside, not kept); shown once, at start, when not "".
   std::function<std::string()> saveNotice;
 
+  /// Opens `url`; when nothing can open it, the scene's toast shows `shown` (the path or the address)
+  /// so the player can go there by hand. False then.
+  static bool OpenOrTell(World& world, const std::string& url, const std::string& shown);
+
   /// Shows `text` for `seconds`, in place of any message shown now.
   void Show(std::string text, float seconds = kSeconds);
   /// The message on screen, "" when none.

@@ -68,7 +68,7 @@ void GameController::Start() {
   if (!levelLoader->Ok()) return;
   const int width = Screen::Width(), height = Screen::Height();
   const float ratio = width > 0 ? static_cast<float>(height) / static_cast<float>(width) : 0.0f;
-  Log::Debug(std::to_string(width) + " - " + std::to_string(height) + " - " + FloatText(ratio) + " - " +
+  Log::Debug("Screen width - height - ratio - tall: " + std::to_string(width) + " - " + std::to_string(height) + " - " + FloatText(ratio) + " - " +
              (ratio >= 2.1f ? "True" : "False"));
   if (Camera* camera = Camera::Main()) camera->orthographicSize = CameraHalfHeight(width, height);
 
@@ -217,11 +217,24 @@ Routine GameController::WinRoutine() {
   revealed.offer = RewardReady() && !replaying && bonusMoney >= 1;
   round.Emit(revealed);
   if (!replaying && saved) GrantBonus();  // the save has paid it already
-  co_await WaitForSeconds{kWinButtonsDelay};
+  // The buttons' wait, unless a key ends it first (FinishWinNow).
+  winWaiting_ = true;
+  const double due = Time::GameTime() + static_cast<double>(kWinButtonsDelay);
+  while (winWaiting_ && Time::GameTime() < due) co_await NextFrame{};
+  if (winWaiting_) FinishWin();
+}
 
-  round.Emit(RoundEventType::WinFinished);
-  if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->TrackingLevelWin(values.LevelOrder);
+void GameController::FinishWin() {
+  winWaiting_ = false;
+  round_->Emit(RoundEventType::WinFinished);
+  if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->TrackingLevelWin(round_->values.LevelOrder);
   if (RankingManager* ranking = RankingManager::Instance()) ranking->PostScore();
+}
+
+bool GameController::FinishWinNow() {
+  if (!winWaiting_) return false;
+  FinishWin();
+  return true;
 }
 
 void GameController::CalBonusMoney() {

@@ -80,6 +80,11 @@ class GameController : public MonoSingleton<GameController>, public RoundState {
 
   static constexpr float kWinRevealDelay = 1.75f;  // s, from the last crystal to the win screen
   static constexpr float kWinButtonsDelay = 2.0f;  // s, from the win screen to its buttons
+  /// Whether the win screen is up and its buttons are still to come.
+  bool WinWaiting() const { return winWaiting_; }
+  /// A key the player pressed on the win screen: its buttons' moment comes now (with what it sends:
+  /// the level-win event and the score), so the key can act on them at once. False when not waiting.
+  bool FinishWinNow();
   static constexpr float kLoseRevealDelay = 0.75f;  // s, from the crash to the lose screen
 
   /// Camera half-height for a screen of `width` by `height` pixels.
@@ -92,6 +97,8 @@ class GameController : public MonoSingleton<GameController>, public RoundState {
   void ReadFields(FieldReader& reader) override;
 
  private:
+  void FinishWin();
+  bool winWaiting_ = false;
   Routine WinRoutine();
   Routine LoseRoutine();
   /// One grant of the bonus: the first of a win arms the second; the second retires the offer.

@@ -6,6 +6,7 @@
 #include "levels/model_level.h"
 #include "platform/core/component_registry.h"
 #include "platform/ui/text.h"
+#include "round/time_text.h"
 
 void StarTimeLabel::Start() {
   const auto& level = ModelLevel::CurrentLevel();
@@ -14,12 +15,7 @@ void StarTimeLabel::Start() {
   label->text = Shown(level->milestones[stars >= 3 ? 0 : 1]);
 }
 
-std::string StarTimeLabel::Shown(float seconds) {
-  if (!std::isfinite(seconds) || seconds < 0.0f) seconds = 0.0f;
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f s", static_cast<double>(seconds));
-  return buffer;
-}
+std::string StarTimeLabel::Shown(float seconds) { return TimeText::From(seconds).Text(); }
 
 void StarTimeLabel::ReadFields(FieldReader& reader) {
   reader.Read("stars", stars);

@@ -303,7 +303,7 @@ void BallController::CheckSlowMotion(Vec2 bodyPosition) {
 
   const int draw = Random::Range(0, 100);
   if (draw < 100 - static_cast<int>(GameValue::SLOW_MOTION_CHANCE)) return;
-  Log::Debug(std::to_string(draw) + " - " + (replaying ? "True" : "False") + " - " + FloatText(speed));
+  Log::Debug("Slow motion draw - replaying - speed: " + std::to_string(draw) + " - " + (replaying ? "True" : "False") + " - " + FloatText(speed));
   // Only the clock slows down. A shorter physics step would move the ball through other positions
   // and could change the shot's outcome; the steps are drawn in between, so the slow flight is smooth.
   Time::SetTimeScale(kSlowTimeScale);

@@ -1,4 +1,5 @@
 #include "scenes/game_scene.h"
+#include "platform/core/language.h"
 
 #include "platform/store/prefs_store.h"
 
@@ -25,6 +26,7 @@
 #include "menus/hover_label.h"
 #include "menus/key_focus_row.h"
 #include "menus/pause_keys.h"
+#include "screens/ending_words.h"
 #include "screens/level_loading.h"
 #include "input/hint_line.h"
 #include "screens/btn_hint.h"
@@ -58,6 +60,7 @@
 #include "play/game_controller.h"
 #include "play/star_time_label.h"
 #include "playfield/effect_controller.h"
+#include "playfield/path_guides.h"
 #include "playfield/ground_scroll.h"
 #include "playfield/wall.h"
 #include "screens/btn_show_reward.h"
@@ -95,8 +98,10 @@ constexpr float kWallThickness = 0.25f;     // world units, outside the border
 constexpr float kInputAreaSize = 40.0f;     // world units: wider and taller than any camera shows
 constexpr float kMaxLaunchSpeed = 15.0f;    // world units per second
 constexpr Vec2 kReferenceResolution{1080, 1920};
-constexpr float kBackdropTile = 3.6f;       // world units: 3 by 4 squares, past the widest and tallest views
+constexpr float kBackdropTile = 3.6f;       // world units: 7 by 6 squares, past the widest and tallest views
 constexpr float kBackdropSpeed = 0.02f;     // tile widths per second: a slow drift
+// Columns each side of the middle one: 25 units in all, a 21:9 window's width at the canvas's height.
+constexpr int kBackdropColumns = 3;
 
 // A button node: picture, Button, and a caption child. The caller adds the button's component, which
 // binds itself to the Button.
@@ -157,7 +162,7 @@ Walls MakeWalls(World& world, Vec2 border) {
 // One of the level's star times: `stars` small stars, then the time that earns them.
 void StarTime(World& world, GameObject* parent, const char* name, Vec2 position, int stars, float starSize,
               int fontSize) {
-  const float labelWidth = 3.2f * static_cast<float>(fontSize);
+  const float labelWidth = 3.6f * static_cast<float>(fontSize);
   const float width = static_cast<float>(stars) * starSize + labelWidth;
   GameObject* node = Node(world, name, parent, kCentre, position, {width, std::max(starSize, 1.4f * fontSize)});
   for (int i = 0; i < stars; ++i)
@@ -174,6 +179,7 @@ struct Hud {
   Text* crystalLabel;
   BtnPause* pause;
 };
+constexpr int kHudFontSize = 46;  // canvas units: 17 px at 720 px of height, 19 px at 800
 Hud MakeHud(World& world, GameObject* canvas) {
   GameObject* hud = FullNode(world, "HUD", canvas);
   GameObject* bounce = Node(world, "BounceLabel", hud, kTop, {0, -150}, {320, 180});
@@ -185,8 +191,9 @@ Hud MakeHud(World& world, GameObject* canvas) {
   pop->to = Vec3::One();
   pop->duration = 0.25f;
   pop->ease = Ease::OutBack;
+  // HUD words stay readable in a low window: kHudFontSize is 14 px or more from 720 px up.
   GameObject* caption = Node(world, "Caption", hud, kTop, {0, -270}, {320, 60});
-  Label(caption, "BOUNCES", 36);
+  Label(caption, "BOUNCES", kHudFontSize);
 
   // The crystals still needed, in the bounces' style, in the corner across from the pause button.
   GameObject* crystals = Node(world, "Crystals", hud, kTopLeft, {150, -150}, {240, 140});
@@ -199,12 +206,12 @@ Hud MakeHud(World& world, GameObject* canvas) {
   taken->to = Vec3::One();
   taken->duration = 0.25f;
   taken->ease = Ease::OutBack;
-  Label(Node(world, "CrystalsCaption", hud, kTopLeft, {150, -270}, {240, 60}), "CRYSTALS", 36);
+  Label(Node(world, "CrystalsCaption", hud, kTopLeft, {150, -270}, {240, 60}), "CRYSTALS", kHudFontSize);
 
   // The level's star times, read before the shot: a line along the top, clear of the playfield.
-  GameObject* times = Node(world, "StarTimes", hud, kTop, {0, -32}, {470, 48});
-  StarTime(world, times, "Three", {-115, 0}, 3, 34, 34);
-  StarTime(world, times, "Two", {130, 0}, 2, 34, 34);
+  GameObject* times = Node(world, "StarTimes", hud, kTop, {0, -42}, {560, 64});
+  StarTime(world, times, "Three", {-140, 0}, 3, 40, kHudFontSize);
+  StarTime(world, times, "Two", {145, 0}, 2, 40, kHudFontSize);
 
   GameObject* pause = MakeButton(world, "BtnPause", hud, kTopRight, {-110, -110}, {140, 140}, {.icon = "icon-pause"});
   return {label, crystalLabel, pause->AddComponent<BtnPause>()};
@@ -312,7 +319,8 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
   level->AddComponent<LabelLevel>();
 
   GameObject* time = Node(world, "Time", box, kTop, {0, -610}, {760, 110});
-  GameObject* seconds = Node(world, "Seconds", time, kCentre, {-70, 0}, {140, 110});
+  // The whole part ends at the point, however long it grows ("1:01" past a minute).
+  GameObject* seconds = Node(world, "Seconds", time, kCentre, {-140, 0}, {250, 110});
   GameObject* dot = Node(world, "Dot", time, kCentre, {0, 0}, {30, 110});
   GameObject* hundredths = Node(world, "Hundredths", time, kCentre, {70, 0}, {140, 110});
   GameObject* unit = Node(world, "Unit", time, kCentre, {170, 0}, {60, 110});
@@ -321,10 +329,11 @@ WinPanel MakeWinPanel(World& world, GameObject* canvas) {
   StarTime(world, starTimes, "Three", {0, 27}, 3, 32, 32);
   StarTime(world, starTimes, "Two", {-16, -27}, 2, 32, 32);
   auto* clock = time->AddComponent<LabelTime>();
-  clock->labelSec = Label(seconds, "00", 80);
+  clock->labelSec = Label(seconds, "0", 80);
+  clock->labelSec->alignment = TextAnchor::MiddleRight;
   Label(dot, ".", 80);
   clock->labelMillisec = Label(hundredths, "00", 80);
-  Label(unit, "s", 60);
+  clock->labelUnit = Label(unit, "s", 60);
 
   GameObject* money = Node(world, "Money", box, kTop, {0, -740}, {760, 100});
   Picture(Node(world, "Icon", money, kCentre, {-160, 0}, {80, 80}), "coin");
@@ -374,8 +383,7 @@ GameObject* MakeEndingPanel(World& world, GameObject* canvas) {
                                  .title = "CONGRATULATIONS!", .titleSize = 70, .titleTop = -150, .titleBox = {860, 130}});
   GameObject* panel = shape.root;
   GameObject* box = shape.box;
-  const std::string finished = "You have finished all " + std::to_string(Constants::MAX_LEVEL) + " levels";
-  Label(Node(world, "Finished", box, kTop, {0, -290}, {800, 80}), finished, 48);
+  Label(Node(world, "Finished", box, kTop, {0, -290}, {800, 80}), "", 48)->gameObject()->AddComponent<EndingWords>();
   GameObject* stars = Node(world, "Stars", box, kTop, {0, -470}, {600, 160});
   Picture(Node(world, "Icon", stars, kCentre, {-170, 0}, {150, 150}), "star-full", Color::White(), false);
   Label(Node(world, "Total", stars, kCentre, {70, 0}, {360, 140}), "0", 90, kGold)
@@ -431,6 +439,7 @@ LosePanel MakeLosePanel(World& world, GameObject* canvas) {
 
   auto* lose = panel->AddComponent<UILose>();
   lose->title = title;
+  lose->reason = Label(Node(world, "Reason", box, kTop, {0, -270}, {760, 70}), "", 48, kGold);
   lose->groupButton = buttons;
   lose->buttonAds = revive->GetComponent<Button>();
   lose->timeWait = 5.0f;
@@ -442,9 +451,21 @@ LosePanel MakeLosePanel(World& world, GameObject* canvas) {
 
 // R restarts (from a result or pause panel, or during the shot itself); N, or Enter with nothing focused,
 // goes on from the win panel.
-void MakeShortcutKeys(World& world, GameObject* canvas, const WinPanel& win, const LosePanel& lose) {
+void MakeShortcutKeys(World& world, GameObject* canvas, const WinPanel& win, const LosePanel& lose,
+                      GameController* controller) {
   auto button = [](GameObject* node) { return node != nullptr ? node->GetComponent<Button>() : nullptr; };
   auto* keys = world.CreateGameObject("ShortcutKeys")->AddComponent<ShortcutKeys>();
+  // On the win screen before its buttons: R, N and Esc bring the buttons' moment forward and act.
+  const Ref<GameController> rounds = controller;
+  for (const auto& [key, name] : {std::pair{Key::R, "BtnRestart"}, std::pair{Key::N, "BtnNext"},
+                                  std::pair{Key::Escape, "BtnLevels"}}) {
+    const Ref<Button> target = button(Descendant(win.buttons, name));
+    keys->bindings.push_back({key, nullptr, [rounds] { return rounds.Get() != nullptr && rounds->WinWaiting(); },
+                              [rounds, target] {
+                                if (GameController* c = rounds.Get()) c->FinishWinNow();
+                                if (Button* b = target.Get(); b != nullptr && b->interactable) b->onClick.Invoke();
+                              }});
+  }
   keys->bindings.push_back({Key::R, button(Descendant(win.buttons, "BtnRestart")), {}, {}});
   keys->bindings.push_back({Key::R, button(Descendant(lose.panel, "BtnRestart")), {}, {}});
   keys->bindings.push_back({Key::R, button(Descendant(Descendant(canvas, "PausePanel"), "BtnRestart")), {}, {}});
@@ -493,8 +514,8 @@ void BuildGameScene(World& world) {
   // The backdrop: the seamless opaque tile, drifting sideways. Each square scrolls its own copy, all
   // in step; opaque, it costs no blending.
   GameObject* backdrop = world.CreateGameObject("Background");
-  for (int row = -2; row < 2; ++row)
-    for (int column = -1; column <= 1; ++column) {
+  for (int row = -3; row < 3; ++row)
+    for (int column = -kBackdropColumns; column <= kBackdropColumns; ++column) {
       GameObject* tile = world.CreateGameObject("Tile", backdrop);
       const float y = (static_cast<float>(row) + 0.5f) * kBackdropTile;
       tile->SetPosition({static_cast<float>(column) * kBackdropTile, y, 0});
@@ -506,6 +527,7 @@ void BuildGameScene(World& world) {
       tile->AddComponent<Backdrop>();  // reaches under the letterbox bars too
     }
   const Walls walls = MakeWalls(world, ArenaBorder());
+  world.CreateGameObject("PathGuides")->AddComponent<PathGuides>()->enabledBySetting = GameSettings::Load().pathGuides;
 
   // The controller sits on the input area: the lose and win sequences disable its collider to end
   // the attempt's input. The area is a trigger on its own layer, so it never touches the playfield.
@@ -592,7 +614,8 @@ void BuildGameScene(World& world) {
   const WinPanel win = MakeWinPanel(world, canvas);
   GameObject* ending = MakeEndingPanel(world, canvas);
   win.next->endingObj = ending;
-  BackKey::Create(world, {ending->FindChild("SafeArea/Box/BtnMenu")});  // Esc on the ending: the menu
+  // Esc on the ending: the menu; on the win screen: level select.
+  BackKey::Create(world, {ending->FindChild("SafeArea/Box/BtnMenu"), Descendant(win.buttons, "BtnLevels")});
   const LosePanel lose = MakeLosePanel(world, canvas);
   hint->loseButton = lose.hint;
   GameObject* settings = MakePausePanel(world, canvas, hud.pause);
@@ -603,7 +626,7 @@ void BuildGameScene(World& world) {
   // Not part of the HUD: it shows only for a moment, over the bottom of the playfield.
   keyAim->prompt =
       Label(Node(world, "ControlPrompt", safeArea, kBottom, {0, 70}, {1040, 60}), "", 32, {1.0f, 1.0f, 1.0f, 0.75f});
-  MakeShortcutKeys(world, canvas, win, lose);
+  MakeShortcutKeys(world, canvas, win, lose, controller);
   const LoadingOverlay loading = MakeLoadingOverlay(world, canvas);
   RewardedBreakOverlay::Build(world, canvas);  // the revive's and the double bonus's videos
   SetClickSounds(*canvas);

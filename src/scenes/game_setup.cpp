@@ -19,6 +19,8 @@
 #include "scenes/rank_scene.h"
 #include "scenes/settings_scene.h"
 #include "menus/scene_ui.h"
+#include "menus/settings_screen.h"
+#include "storage/game_settings.h"
 #include "screens/screen_components.h"
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"
@@ -49,6 +51,8 @@ namespace {
 // The build's first scene: the persistent keeper, which also carries the services that the loading
 // screen sets up and every later scene reaches, and the hop to the splash.
 void BuildStartScene(World& world) {
+  // The stored language before the first text is drawn.
+  SettingsScreen::ApplyLanguage(world, GameSettings::Load().language);
   scene_ui::MakeCamera(world);
   GameObject* keeper = world.CreateGameObject("DontDestroy");
   keeper->AddComponent<ObjectDontDestroy>();

@@ -1,4 +1,6 @@
 #include "scenes/level_scene.h"
+#include "round/time_text.h"
+#include "platform/core/language.h"
 
 #include <string>
 
@@ -31,7 +33,7 @@ constexpr Vec2 kButtonSize{240, 240};
 constexpr Color kTimeFrame{0.05f, 0.06f, 0.15f, 0.85f};
 
 // One level's button in the look the scene gives it before it starts: open, no stars shown, the
-// time frame showing "00:00"; BtnLevel switches the parts when it starts.
+// time frame showing "--"; BtnLevel switches the parts when it starts.
 void MakeLevelButton(World& world, GameObject* grid, int level) {
   GameObject* node = MakeButton(world, std::to_string(level), grid, kTop, {0, 0}, kButtonSize);
   auto* button = node->AddComponent<BtnLevel>();
@@ -53,7 +55,7 @@ void MakeLevelButton(World& world, GameObject* grid, int level) {
 
   GameObject* time = Node(world, "time", node, kBottom, {0, 40}, {180, 52});
   Image* frame = Picture(time, "panel", kTimeFrame, false);
-  Label(FullNode(world, "Text", time), "00:00", 36);
+  Label(FullNode(world, "Text", time), TimeText::kNoTime, 36);
 
   // Its best run, when one is kept: watched from here.
   GameObject* watch = MakeButton(world, "Watch", node, kTopRight, {-10, -10}, {90, 90}, {.icon = "icon-watch-replay"});
@@ -72,7 +74,7 @@ void MakeLevelButton(World& world, GameObject* grid, int level) {
 
 GameObject* MakeChapterPage(World& world, GameObject* content, int chapter) {
   GameObject* page = FullNode(world, "Chapter " + std::to_string(chapter), content);
-  Label(Node(world, "Title", page, kTop, {0, -60}, {800, 100}), "CHAPTER " + std::to_string(chapter), 64, kGold);
+  Label(Node(world, "Title", page, kTop, {0, -60}, {800, 100}), TrFormat("CHAPTER {0}", {std::to_string(chapter)}), 64, kGold);
   GameObject* grid = FullNode(world, "Grid", page);
   auto* layout = grid->AddComponent<GridLayout>();
   layout->columns = SelectLevel::kColumns;

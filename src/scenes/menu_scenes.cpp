@@ -1,4 +1,5 @@
 #include "scenes/menu_scenes.h"
+#include "platform/core/language.h"
 
 #include <string>
 #include <utility>
@@ -112,7 +113,7 @@ GameObject* MakeCreditsPanel(World& world, GameObject* canvas) {
           &BtnMenuCredit::ExitCredit);
 
   // Where the progress is kept, and a way there.
-  Label(Node(world, "SaveFolder", box, kBottom, {-80, 110}, {660, 60}), "Save folder: " + AppPaths::DataDir(), 24,
+  Label(Node(world, "SaveFolder", box, kBottom, {-80, 110}, {660, 60}), TrFormat("Save folder: {0}", {AppPaths::DataDir()}), 24,
         kSoft);
   GameObject* folderButton = RoundButton(world, "BtnSaveFolder", box, kBottom, {330, 110}, 130, "", "OPEN", "");
   auto* folder = folderButton->AddComponent<BtnSaveFolder>();
@@ -182,7 +183,10 @@ void BuildSplashScene(World& world) {
   GameObject* canvas = MakeCanvas(world);
   Picture(Node(world, "Logo", canvas, kCentre, {0, 120}, {720, 720}), "logo", Color::White(), false);
   Label(Node(world, "Tagline", canvas, kCentre, {0, -340}, {900, 80}), "bounce  -  collect  -  win", 44, kSoft);
-  world.CreateGameObject("SplashScreen")->AddComponent<SplashScreen>()->timeTran = 2.0f;
+  // The whole screen takes the press that skips it.
+  GameObject* splash = FullNode(world, "SplashScreen", canvas);
+  Picture(splash, "", {0.0f, 0.0f, 0.0f, 0.0f});
+  splash->AddComponent<SplashScreen>()->timeTran = 2.0f;
   world.CreateGameObject("ImmersiveMode")->AddComponent<ImmersiveModeEnabler>();
 }
 

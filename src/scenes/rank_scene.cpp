@@ -10,6 +10,8 @@
 #include "platform/core/world.h"
 #include "menus/scene_ui.h"
 #include "scenes/scene_buttons.h"
+#include "platform/ui/button.h"
+#include "services/level_times_ui.h"
 #include "services/my_ranking.h"
 #include "services/ranking_item.h"
 #include "services/ranking_ui_manager.h"
@@ -64,6 +66,49 @@ MyRanking* MakeMyRow(World& world, GameObject* canvas) {
                               TextAnchor::MiddleRight);
   return mine;
 }
+void OnClick(GameObject* button, LevelTimesUi* times, void (*act)(LevelTimesUi&, std::size_t), std::size_t arg = 0) {
+  button->GetComponent<Button>()->onClick.AddListener(times, [ui = Ref<LevelTimesUi>(times), act, arg] {
+    if (LevelTimesUi* target = ui.Get()) act(*target, arg);
+  });
+}
+
+// The second tab: a level's best times over the stars board, opened by its button and closed by its own.
+void MakeLevelTimes(World& world, GameObject* canvas) {
+  Panel panel = MakePanel(world, "LevelTimes", canvas,
+                          {.boxSize = {1040, 1720}, .boxColor = kPanel, .title = "BEST TIMES", .titleSize = 64});
+  auto* times = panel.root->AddComponent<LevelTimesUi>();
+  GameObject* previous = MakeButton(world, "BtnPrevious", panel.box, kTop, {-300, -220}, {100, 100}, {.caption = "<"});
+  GameObject* next = MakeButton(world, "BtnNext", panel.box, kTop, {300, -220}, {100, 100}, {.caption = ">"});
+  OnClick(previous, times, [](LevelTimesUi& ui, std::size_t) { ui.Step(-1); });
+  OnClick(next, times, [](LevelTimesUi& ui, std::size_t) { ui.Step(1); });
+  times->levelLabel = Label(Node(world, "Level", panel.box, kTop, {0, -220}, {400, 90}), "LEVEL 1", 48, kGold);
+  times->status = Label(Node(world, "Status", panel.box, kBottom, {0, 180}, {960, 60}), "", 34, kGold);
+  for (int place = 1; place <= LevelTimesUi::kRowCount; ++place) {
+    const float y = -300.0f - static_cast<float>(place - 1) * 62.0f;
+    GameObject* row = Node(world, "Time " + std::to_string(place), panel.box, kTop, {0, y}, {kRowWidth, 56});
+    Picture(row, "panel", place % 2 == 0 ? kRowTintAlt : kRowTint, false);
+    Text* name = LeftLabel(Node(world, "Name", row, kLeft, {300, 0}, {540, 56}), "", 32, TextAnchor::MiddleLeft);
+    Text* time = LeftLabel(Node(world, "Time", row, kRight, {-320, 0}, {200, 56}), "", 32, TextAnchor::MiddleRight);
+    GameObject* watch =
+        MakeButton(world, "BtnWatch", row, kRight, {-110, 0}, {190, 52}, {.sprite = "button-wide", .caption = "WATCH"});
+    OnClick(watch, times, [](LevelTimesUi& ui, std::size_t i) { ui.Watch(i); }, static_cast<std::size_t>(place - 1));
+    times->rows.push_back({row, name, time});
+  }
+  GameObject* close = MakeButton(world, "BtnStars", panel.box, kBottom, {0, 80}, {320, 110},
+                                 {.sprite = "button-wide", .caption = "STARS"});
+  close->GetComponent<Button>()->onClick.AddListener(panel.root, [root = Ref<GameObject>(panel.root)] {
+    if (GameObject* shown = root.Get()) shown->SetActive(false);
+  });
+  panel.root->SetActive(false);
+
+  GameObject* open = MakeButton(world, "BtnTimes", canvas, kTopRight, {-130, -110}, {220, 100},
+                                {.sprite = "button-wide", .caption = "TIMES"});
+  Ref<GameObject> root = panel.root;
+  open->GetComponent<Button>()->onClick.AddListener(panel.root, [root, ui = Ref<LevelTimesUi>(times)] {
+    if (GameObject* shown = root.Get()) shown->SetActive(true);
+    if (LevelTimesUi* board = ui.Get()) board->Show();
+  });
+}
 }  // namespace
 
 void BuildRankScene(World& world) {
@@ -78,6 +123,7 @@ void BuildRankScene(World& world) {
     screen->listRank.emplace_back(MakeRow(world, canvas, place));
   screen->myRank = MakeMyRow(world, canvas);
   screen->status = Label(Node(world, "Status", canvas, kBottom, {0, 250}, {kRowWidth, 50}), "", 30, kGold);
+  MakeLevelTimes(world, canvas);
   BackKey::Create(world, {home});  // Esc: home, as the button does
   SetClickSounds(*canvas);
 }

@@ -37,7 +37,7 @@ HintPurchase::Answer BtnHint::Buy() {
     return HintPurchase::Answer::Failed;
   }
   const std::int32_t price = Price();
-  const HintPurchase::Answer answer = HintPurchase::Buy(level, price, data->playerData);
+  const HintPurchase::Answer answer = HintPurchase::Buy(level, price, *data);
   switch (answer) {
     case HintPurchase::Answer::Paid:
     case HintPurchase::Answer::AlreadyOwned:

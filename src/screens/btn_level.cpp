@@ -35,8 +35,7 @@ Text* TextOf(const Ref<GameObject>& node) {
 }  // namespace
 
 std::string BtnLevel::BestTimeText(float seconds) {
-  const TimeText t = TimeText::FromFinal(seconds);
-  return std::to_string(t.seconds) + ":" + TimeText::TwoDigits(t.hundredths);
+  return TimeText::Final(seconds);
 }
 
 void BtnLevel::Start() {
@@ -75,7 +74,7 @@ void BtnLevel::Start() {
     }
   } else if (order == maxLevel + 1) {
     EnableImage(bgNotplay, true);
-    if (Text* t = TextOf(timeTrans)) t->text = "00:00";
+    if (Text* t = TextOf(timeTrans)) t->text = TimeText::kNoTime;
     EnableImage(boderTime, false);
   } else if (order > maxLevel + 1) {
     EnableImage(bgLock, true);

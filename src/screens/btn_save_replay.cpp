@@ -1,4 +1,5 @@
 #include "screens/btn_save_replay.h"
+#include "platform/core/language.h"
 
 #include <ctime>
 #include <filesystem>
@@ -25,6 +26,6 @@ std::string BtnSaveReplay::Save() {
     return {};
   }
   Log::Debug("Replay saved: " + *path);
-  if (toast != nullptr) toast->Show("Replay saved: " + std::filesystem::path(*path).filename().string());
+  if (toast != nullptr) toast->Show(TrFormat("Replay saved: {0}", {std::filesystem::path(*path).filename().string()}));
   return *path;
 }

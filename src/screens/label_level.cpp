@@ -1,4 +1,5 @@
 #include "screens/label_level.h"
+#include "platform/core/language.h"
 
 #include <string>
 
@@ -6,5 +7,5 @@
 #include "round/game_value.h"
 
 void LabelLevel::Start() {
-  if (Text* label = GetComponent<Text>()) label->text = "LEVEL " + std::to_string(GameValue::Current().LevelOrder);
+  if (Text* label = GetComponent<Text>()) label->text = TrFormat("LEVEL {0}", {std::to_string(GameValue::Current().LevelOrder)});
 }

@@ -22,11 +22,13 @@ Routine LabelTime::CountUp() {
 void LabelTime::Show(float seconds) {
   const TimeText time = TimeText::From(seconds);
   tSpan = std::chrono::milliseconds(time.milliseconds);
-  if (Text* label = labelSec.Get()) label->text = TimeText::TwoDigits(time.seconds);
+  if (Text* label = labelSec.Get()) label->text = time.WholePart();
   if (Text* label = labelMillisec.Get()) label->text = TimeText::TwoDigits(time.hundredths);
+  if (Text* label = labelUnit.Get()) label->SetEnabled(time.InSeconds());
 }
 
 void LabelTime::ReadFields(FieldReader& reader) {
   reader.Read("labelSec", labelSec);
   reader.Read("labelMillisec", labelMillisec);
+  reader.Read("labelUnit", labelUnit);
 }

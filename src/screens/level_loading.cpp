@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "menus/splash_screen.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -25,6 +26,11 @@ void LevelLoading::On(const RoundEvent& event) {
 Routine LevelLoading::Fill() {
   float unseen = 0.0f;  // the bar nobody sees, filled as a slider of 0 to 1 fills
   for (;;) {
+    // The level is built: a key the player presses skips the rest of the bar.
+    if (SplashScreen::SkipKeyDown(world())) {
+      if (Slider* bar = fillImage.Get()) bar->SetValue(1.0f);
+      unseen = 1.0f;
+    }
     if (Slider* bar = fillImage.Get()) {
       if (bar->Value() < 1.0f) {
         bar->SetValue(bar->Value() + kLoadingFillPerSecond * Time::DeltaTime());

@@ -1,4 +1,5 @@
 #include "screens/rewarded_break_overlay.h"
+#include "platform/core/language.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +73,7 @@ RewardedBreakOverlay* RewardedBreakOverlay::Build(World& world, GameObject* canv
 
 std::string RewardedBreakOverlay::RewardName(TypeReward kind) {
   switch (kind) {
-    case TypeReward::Bounce: return "REVIVE: +" + std::to_string(Constants::BOUNCE_REWARD) + " BOUNCES";
+    case TypeReward::Bounce: return TrFormat("REVIVE: +{0} BOUNCES", {std::to_string(Constants::BOUNCE_REWARD)});
     case TypeReward::Money: return "DOUBLE BONUS";
     case TypeReward::GetSkin: return "A NEW SKIN";
     case TypeReward::None: break;

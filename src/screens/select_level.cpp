@@ -94,7 +94,7 @@ void SelectLevel::MoveAlongGrid() {
 }
 
 void SelectLevel::SetScrollDot() {
-  Log::Debug(std::to_string(maxChapter));
+  Log::Debug("Level select opens on chapter " + std::to_string(maxChapter));
   if (PagedScroll* scroll = m_ScrollObj.Get()) scroll->GoToPage(maxChapter - 1);
   // A keyboard player starts on the next level to play, on the page just asked for.
   for (BtnLevel* level : world().FindObjectsOfType<BtnLevel>())

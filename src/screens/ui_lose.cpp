@@ -26,6 +26,7 @@ void UILose::OnEnable() {
   // Looked up only if it exists: a stand-in controller would try to load a level.
   const GameController* controller = GameController::HasInstance() ? GameController::Instance() : nullptr;
   const bool reviveLeft = controller != nullptr && controller->round().canRevive;
+  if (Text* why = reason.Get()) why->text = controller != nullptr ? Reason(controller->round().values.BounceRemain) : "";
   if (videoReady && reviveLeft) {
     // The watch-video button keeps what the lose sequence gave it.
     ShowFinal(false);

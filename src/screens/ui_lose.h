@@ -14,12 +14,18 @@ class Text;
 class UILose : public Component {
  public:
   static constexpr const char* kTitle = "GAME OVER";
+  static constexpr const char* kOutOfBounces = "Out of bounces";
+  static constexpr const char* kIntoAHole = "Into a hole";
 
   Ref<Text> title;
   Ref<GameObject> groupButton;  // replay, back and the like
   Ref<Button> buttonAds;        // the watch-video button, with a BtnShowReward
   float timeWait = 5.0f;        // seconds of the countdown
   Ref<Image> waitingIcon;       // the countdown ring, fill 0 to 1
+  Ref<Text> reason;             // why the attempt was lost, under the title (optional)
+
+  /// Why an attempt with `bouncesLeft` ended in a loss: the budget spent, else a hole.
+  static const char* Reason(int bouncesLeft) { return bouncesLeft < 0 ? kOutOfBounces : kIntoAHole; }
 
   /// Binds OnClickReward to buttonAds' click (again when shown, if buttonAds came later).
   void Awake() override;

@@ -4,7 +4,7 @@
 #include "platform/ui/text.h"
 
 void RankingItem::InitData(const std::string& name, const std::string& score) {
-  Log::Debug(name + ":" + score);
+  Log::Debug("Leaderboard row: " + name + ":" + score);
   if (Text* t = userName.Get()) t->text = name;
   if (Text* t = userScore.Get()) t->text = score;
 }

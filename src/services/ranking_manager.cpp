@@ -74,7 +74,7 @@ void RankingManager::OnScoresLoaded(std::uint64_t load, bool ok, std::vector<Sco
     return;
   }
   Log::Debug("LOAD LEADERBOARD OK");
-  Log::Debug(std::to_string(scores.size()) + "------");
+  Log::Debug("Leaderboard scores: " + std::to_string(scores.size()));
   std::vector<std::string> ids;
   ids.reserve(scores.size());
   for (const ScoreEntry& entry : scores) {

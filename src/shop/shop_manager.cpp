@@ -1,4 +1,5 @@
 #include "shop/shop_manager.h"
+#include "platform/core/language.h"
 
 #include "platform/core/game_object.h"
 #include "platform/ui/image.h"
@@ -95,14 +96,14 @@ void ShopManager::ShowNotSaved() {
 void ShopManager::ShowPopupSucces(const SkinData& skin) {
   SetShown(successPopup, true);
   const std::string name = TrimmedName(skin);
-  Log::Debug(name + ":" + skin.Type.value_or(""));
+  Log::Debug("Shop shows skin " + name + ":" + skin.Type.value_or(""));
   if (skin.Type && *skin.Type == "special") {
     if (Image* picture = iconPopup.Get()) {
       picture->sprite = AtlasManager::Instance()->GetSprite(name);
       picture->SetEnabled(!picture->sprite.empty());
     }
   }
-  if (Text* t = nameIconPopup.Get()) t->text = skin.NameOrEmpty() + " BALL";
+  if (Text* t = nameIconPopup.Get()) t->text = TrFormat("{0} BALL", {Tr(skin.NameOrEmpty())});
   SetShown(notKeptLine, PlayerPrefsX::Store().Volatile());
   ShowMoney();
 }
@@ -124,6 +125,5 @@ void ShopManager::UnEquip(const std::optional<SkinData>& previous) {
   }
 }
 
-void ShopManager::ReArrange(SkinItem& item) { item.gameObject()->SetAsFirstSibling(); }
 
 void ShopManager::ChangeTab(int) {}

@@ -53,8 +53,6 @@ class ShopManager : public MonoSingleton<ShopManager> {
   void ShowNotSaved();
   /// Refreshes the tile that was equipped before (the "Default" tile for the plain ball).
   void UnEquip(const std::optional<SkinData>& previous);
-  /// Makes the tile the first child of its parent, so the group shows it first.
-  void ReArrange(SkinItem& item);
   /// Does nothing: the scene's own tab controls switch the visible group.
   void ChangeTab(int tab);
 

@@ -49,7 +49,6 @@ void SkinItem::SetState() {
   if (IsDefault()) {
     if (!player.currentSkin || player.currentSkin->NameOrEmpty().empty()) {
       ShowEquipped();
-      ShopManager::Instance()->ReArrange(*this);
     } else {
       Show(equipButton, true);
     }
@@ -58,7 +57,6 @@ void SkinItem::SetState() {
   if (player.HasSkin(skinData)) {
     if (player.IsCurrentSkin(skinData)) {
       ShowEquipped();
-      ShopManager::Instance()->ReArrange(*this);
     } else {
       Show(equipButton, true);
     }
@@ -83,6 +81,7 @@ void SkinItem::SetData(const SkinData& skin) {
     picture->sprite = AtlasManager::Instance()->GetSprite(ShopManager::TrimmedName(skin));
     picture->SetEnabled(!picture->sprite.empty());  // an empty sprite would draw a plain square
   }
+  if (Text* name = txtName.Get()) name->text = ShopManager::TrimmedName(skin);
 }
 
 void SkinItem::UnlockSkin() { ShopManager::Instance()->UnlockSkin(skinData, this); }
@@ -112,8 +111,7 @@ void SkinItem::Equip() {
 void SkinItem::ShowNowEquipped(const std::optional<SkinData>& previous) {
   ShopManager* shop = ShopManager::Instance();
   shop->UnEquip(previous);
-  SetState();
-  shop->ReArrange(*this);
+  SetState();  // the tile keeps its place: the grid never reshuffles
 }
 
 void SkinItem::ReadFields(FieldReader& reader) {
@@ -123,6 +121,7 @@ void SkinItem::ReadFields(FieldReader& reader) {
   reader.Read("equipButton", equipButton);
   reader.Read("equipedObj", equipedObj);
   reader.Read("txtPrice", txtPrice);
+  reader.Read("txtName", txtName);
   reader.Read("equipedColor", equipedColor);
   reader.Read("equipedText", equipedText);
   reader.Read("equipedborder", equipedborder);

@@ -22,6 +22,7 @@ class SkinItem : public Component {
   Ref<Button> equipButton;       // equip button
   Ref<GameObject> equipedObj;    // mark shown while the skin is equipped
   Ref<Text> txtPrice;            // price on the buy button
+  Ref<Text> txtName;             // the skin's name, shown whether bought or not
   Color equipedColor{94.0f / 255.0f, 1.0f, 32.0f / 255.0f, 1.0f};
   Ref<Text> equipedText;         // these three take equipedColor while equipped, white otherwise
   Ref<Image> equipedborder;
@@ -48,7 +49,7 @@ class SkinItem : public Component {
   /// Shows this tile's skin as the equipped one, `previous` no longer (the store has it already).
   void ShowNowEquipped(const std::optional<SkinData>& previous);
 
-  /// "icon", "rewardAds", "buyButton", "equipButton", "equipedObj", "txtPrice", "equipedColor",
+  /// "icon", "rewardAds", "buyButton", "equipButton", "equipedObj", "txtPrice", "txtName", "equipedColor",
   /// "equipedText", "equipedborder", "equipedOutborder" (paths from the tile's root).
   void ReadFields(FieldReader& reader) override;
 

@@ -25,7 +25,7 @@ using Input = ReplayWatch::Input;
 std::string Result(std::optional<ReplayFile::Outcome> outcome, float time, std::int32_t stars) {
   if (!outcome) return "still flying";
   const TimeText t = TimeText::From(time);
-  const std::string seconds = TimeText::TwoDigits(t.seconds) + "." + TimeText::TwoDigits(t.hundredths) + " s";
+  const std::string seconds = t.Text();
   if (*outcome == ReplayFile::Outcome::Lose) return "lost at " + seconds;
   return "won, " + std::to_string(stars) + (stars == 1 ? " star, " : " stars, ") + seconds;
 }

@@ -2,23 +2,25 @@
 
 #include "platform/base/log.h"
 #include "platform/store/prefs_store.h"
-#include "storage/player_data.h"
+#include "storage/data_manager.h"
 #include "storage/player_prefs_x.h"
 #include "storage/store_keys.h"
 
-HintPurchase::Answer HintPurchase::Buy(std::int32_t level, std::int32_t price, PlayerData& player) {
+HintPurchase::Answer HintPurchase::Buy(std::int32_t level, std::int32_t price, DataManager& data) {
   if (Owned(level)) return Answer::AlreadyOwned;
-  if (price < 0 || player.Money < price) return Answer::TooPoor;
-  const std::int32_t before = player.Money;
-  player.Money = before - price;
+  if (price < 0) return Answer::TooPoor;
+  DataManager::Purchase paid = DataManager::Purchase::NotSaved;
   bool saved = false;
   {
     PrefsStore::Transaction transaction(PlayerPrefsX::Store());
-    saved = PlayerPrefsX::SetString(store_keys::kPlayerData, player.ToJson()) &&
-            PlayerPrefsX::SetBool(store_keys::Hint(level), true) && transaction.Commit();
+    paid = data.Spend(price);
+    saved = paid == DataManager::Purchase::Done && PlayerPrefsX::SetBool(store_keys::Hint(level), true) &&
+            transaction.Commit();
   }
+  if (paid == DataManager::Purchase::TooPoor) return Answer::TooPoor;
   if (!saved) {
-    player.Money = before;
+    // The payment inside was rolled back with the hint: memory takes what the store holds.
+    data.ReloadPlayerData();
     Log::Error("The hint of level " + std::to_string(level) + " was not bought: the store refused the write");
     return Answer::Failed;
   }

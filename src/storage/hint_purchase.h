@@ -4,7 +4,7 @@
 // without the hint nor give the hint without the money. A hint bought once stays bought.
 #include <cstdint>
 
-struct PlayerData;
+class DataManager;
 
 class HintPurchase {
  public:
@@ -17,9 +17,9 @@ class HintPurchase {
     Failed,       // the store refused the write: nothing changed (one log line)
   };
 
-  /// Buys level `level`'s hint for `price` from `player` (the record in memory, written back in the
-  /// same transaction; its money is put back when the store fails).
-  static Answer Buy(std::int32_t level, std::int32_t price, PlayerData& player);
+  /// Buys level `level`'s hint for `price` from the player record `data` owns: the record's one writer
+  /// pays it, inside the transaction that marks the hint bought; memory follows what the store kept.
+  static Answer Buy(std::int32_t level, std::int32_t price, DataManager& data);
   /// The level's hint is bought.
   static bool Owned(std::int32_t level);
 };

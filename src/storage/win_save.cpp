@@ -53,8 +53,7 @@ WinSave::Answer WinSave::Save(const Win& win, const Bonus& bonus, DataManager* d
     answer.bonus = 0;
     return answer;
   }
-  Log::Debug(std::to_string(win.level));
-  Log::Debug(std::to_string(win.chapter));
+  Log::Debug("Win saved: level " + std::to_string(win.level) + ", chapter " + std::to_string(win.chapter));
   answer.saved = true;
   return answer;
 }

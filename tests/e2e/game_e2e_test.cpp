@@ -42,8 +42,8 @@ constexpr int kLevel = 1;
 
 // Lines the game writes to its log at the steps the test waits for.
 bool IsSignIn(const std::string& line) { return line.find("signs in") != std::string::npos; }
-bool IsChapterShown(const std::string& line) { return line == "1"; }  // level select: "max-chapter" of a fresh store
-const std::regex kScreenLine(R"(^(\d+) - (\d+) - \S+ - (True|False)$)");  // the level controller's first line
+bool IsChapterShown(const std::string& line) { return line == "Level select opens on chapter 1"; }  // a fresh store
+const std::regex kScreenLine(R"(^Screen width - height - ratio - tall: (\d+) - (\d+) - \S+ - (True|False)$)");  // the level controller's first line
 bool IsLevelStart(const std::string& line) { return std::regex_match(line, kScreenLine); }
 bool IsLaunch(const std::string& line) { return line == "----- SaveReplay -------"; }
 bool IsScorePosted(const std::string& line) { return line.rfind("Update Score ", 0) == 0; }  // 2 s into the win panel

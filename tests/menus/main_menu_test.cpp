@@ -7,6 +7,7 @@
 #include "menu_screen_support.h"
 #include "menus/btn_main_menu.h"
 #include "menus/btn_menu_credit.h"
+#include "menus/toast.h"
 #include "platform/store/app_paths.h"
 #include "platform/ui/image.h"
 #include "platform/base/log.h"
@@ -201,6 +202,22 @@ TEST_F(MainMenuTest, CreditsShowTheSaveFolderAndOpenItAsAFileLink) {
   EXPECT_EQ(Node("CreditsPanel/Box/SaveFolder")->GetComponent<Text>()->text, "Save folder: /tmp/zorblux saves/#1%");
   Tap(Node("CreditsPanel/Box/BtnSaveFolder"));
   EXPECT_EQ(links.urls, std::vector<std::string>{"file:///tmp/zorblux%20saves/%231%25"});
+}
+
+TEST_F(MainMenuTest, AFolderOrLinkThatCannotOpenIsShownOnScreen) {
+  ASSERT_TRUE(world.LoadSceneNow("Menu"));
+  Toast* toast = world.FindObjectOfType<Toast>();
+  if (toast == nullptr) toast = world.CreateGameObject("Toast")->AddComponent<Toast>();
+  Application::SetUrlOpener([](const std::string&) { return false; });  // no opener on this desktop
+  Tap(Node("Buttons/BtnCredit"));
+  Tap(Node("CreditsPanel/Box/BtnSaveFolder"));
+  EXPECT_EQ(toast->Message(), "Cannot open it here: " + AppPaths::DataDir());
+  auto* credit = world.FindObjectOfType<BtnMenuCredit>();
+  ASSERT_NE(credit, nullptr);
+  credit->webUrl = "https://example.org/zorblux";
+  credit->WebClicked();
+  EXPECT_EQ(toast->Message(), "Cannot open it here: https://example.org/zorblux");
+  Application::SetUrlOpener({});
 }
 
 TEST_F(MainMenuTest, ACreditLinkMissingFromTheSettingsOpensNothing) {

@@ -43,6 +43,33 @@ TEST_F(SplashScreenTest, WaitsOnTheGameClock) {
   EXPECT_EQ(world.ActiveScene(), "Loading");
 }
 
+// With the real loading screen: a press or a key on the splash reaches the menu well before the
+// splash's own time, and the function keys do not skip it.
+using SkippedSplashTest = menu_test::MenuScreenTest;
+TEST_F(SkippedSplashTest, APressOrAKeyReachesTheMenu) {
+  struct Case {
+    const char* name;
+    InputEventType type;
+    Key key;
+    bool skips;
+  } const cases[] = {{"press", InputEventType::PointerDown, Key::Unknown, true},
+                     {"space", InputEventType::KeyDown, Key::Space, true},
+                     {"escape", InputEventType::KeyDown, Key::Escape, true},
+                     {"screenshot key", InputEventType::KeyDown, Key::F12, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(world.LoadSceneNow("Splash"));
+    RunFrames(5);
+    InputEvent e{c.type, {540, 960}, c.key};
+    backend.Queue(e);
+    RunFrames(1);
+    backend.Queue({c.type == InputEventType::PointerDown ? InputEventType::PointerUp : InputEventType::KeyUp,
+                   {540, 960}, c.key});
+    RunSeconds(0.6);  // the loading screen's steps take a few frames and 0.2 s
+    EXPECT_EQ(world.ActiveScene(), c.skips ? "Menu" : "Splash");
+  }
+}
+
 TEST(ImmersiveModeTest, FocusWithoutThePlugInDoesNothingAndPauseIsKept) {
   World world;
   auto* immersive = world.CreateGameObject("Immersive")->AddComponent<ImmersiveModeEnabler>();

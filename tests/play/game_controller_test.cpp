@@ -160,7 +160,7 @@ TEST(GameController, CameraHalfHeights) {
   GameSession::Current().isRestart = true;
   scene.Frames(1);
   EXPECT_EQ(Camera::Main()->orthographicSize, 6.3f);
-  EXPECT_EQ(log.Count("1440 - 3200 - 2.2222223 - True"), 1);
+  EXPECT_EQ(log.Count("Screen width - height - ratio - tall: 1440 - 3200 - 2.2222223 - True"), 1);
 }
 
 TEST(GameController, StartBuildsTheLevelAndFillsTheLoadingBar) {

@@ -15,6 +15,7 @@
 #include "platform/backend/headless_backend.h"
 #include "platform/base/log.h"
 #include "platform/store/prefs_store.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
 #include "play/game_controller.h"
@@ -48,9 +49,9 @@ std::string ColumnLevel() {
 
 struct HudRun {
   World world;
-  HeadlessBackend backend{450, 800};
+  HeadlessBackend backend;
 
-  HudRun() {
+  explicit HudRun(int width = 450, int height = 800) : backend(width, height) {
     PrepareGameWorld(world);
     GameValue::Current().LevelOrder = kLevel;
     GameSession::Current().isRestart = true;
@@ -123,9 +124,38 @@ TEST(GameHud, StarTimesShowUnderTheHudAndBesideTheWinTime) {
 }
 
 TEST(GameHud, StarTimeText) {
-  EXPECT_EQ(StarTimeLabel::Shown(0.437f), "0.44 s");
+  EXPECT_EQ(StarTimeLabel::Shown(0.437f), "0.43 s");  // read as every other time: hundredths cut
+  EXPECT_EQ(StarTimeLabel::Shown(75.5f), "1:15.50");
   EXPECT_EQ(StarTimeLabel::Shown(2.0f), "2.00 s");
   EXPECT_EQ(StarTimeLabel::Shown(-1.0f), "0.00 s");
 }
 
+}  // namespace
+
+namespace {
+// Every word of the HUD, in the windows players use, is drawn at 14 px or more.
+TEST(GameHud, HudTextIsNeverUnderFourteenPixels) {
+  struct Size {
+    int width, height;
+  } const sizes[] = {{450, 800}, {1280, 720}, {1600, 900}, {360, 640}};
+  for (const Size size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    HudRun run(size.width, size.height);
+    ASSERT_TRUE(ModelLevel::LoadLevelText(ColumnLevel(), kLevel));
+    ASSERT_TRUE(run.world.LoadSceneNow(kGameScene));
+    run.Frames(2);
+    GameObject* hud = run.world.Find("HUD");
+    ASSERT_NE(hud, nullptr);
+    const float scale = hud->GetComponentInParent<Canvas>()->ScaleFactor();
+    int checked = 0;
+    std::vector<Text*> texts;
+    hud->GetComponentsInChildren<Text>(texts);
+    for (const Text* text : texts) {
+      if (text->text.empty()) continue;
+      ++checked;
+      EXPECT_GE(static_cast<float>(text->fontSize) * scale, 14.0f) << text->gameObject()->Name() << " \"" << text->text << "\"";
+    }
+    EXPECT_GE(checked, 4);
+  }
+}
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,4 +88,46 @@ TEST(BackdropSeam, NoDarkLineWhereTheTilesMeetAtAnyWindowSize) {
   }
 }
 
+}  // namespace
+
+namespace {
+// Wide and tall windows: the game screen's drifting ground reaches the window's edges, as the menus'
+// backdrop does, instead of stopping beside the canvas above flat bars.
+TEST(BackdropSeam, TheGroundFillsWideAndTallWindowsToTheirEdges) {
+  Log::SetEcho(false);
+  RegisterGameComponents();
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{1280, 720}, Size{1600, 900}, Size{2560, 1080}, Size{450, 1100}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    RenderSurface surface(size.width, size.height);
+    World world;
+    HeadlessBackend backend(size.width, size.height);
+    RegisterGameScenes(world);
+    world.System<Renderer>().SetTarget(surface.Renderer());
+    GameValue::Current().LevelOrder = 1;
+    GameSession::Current().isRestart = true;
+    ASSERT_TRUE(world.LoadSceneNow(kGameScene));
+    RunFrames(world, backend, 1);
+    for (Canvas* canvas : world.FindObjectsOfType<Canvas>()) canvas->gameObject()->SetActive(false);
+    RunFrames(world, backend, 1);
+    // The outermost column and row of the picture show the ground's pattern, not one flat colour.
+    auto distinct = [&](bool column, int at) {
+      std::vector<int> seen;
+      const int length = column ? size.height : size.width;
+      for (int i = 0; i < length; i += 3) {
+        const SDL_Color c = column ? surface.PixelAt(at, i) : surface.PixelAt(i, at);
+        const int key = c.r << 16 | c.g << 8 | c.b;
+        if (std::find(seen.begin(), seen.end(), key) == seen.end()) seen.push_back(key);
+      }
+      return seen.size();
+    };
+    EXPECT_GT(distinct(true, 1), 3u) << "left edge";
+    EXPECT_GT(distinct(true, size.width - 2), 3u) << "right edge";
+    EXPECT_GT(distinct(false, 1), 3u) << "top edge";
+    EXPECT_GT(distinct(false, size.height - 2), 3u) << "bottom edge";
+    world.Quit();
+  }
+}
 }  // namespace

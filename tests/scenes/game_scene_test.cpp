@@ -22,6 +22,8 @@
 #include "screens/lose_show.h"
 #include "screens/round_hud.h"
 #include "screens/win_show.h"
+#include "screens/ui_lose.h"
+#include "screens/ending_words.h"
 #include "screens/rewarded_break_overlay.h"
 #include "platform/audio/audio.h"
 #include "platform/backend/backend.h"
@@ -558,6 +560,11 @@ TEST(GameScene, WinningTheLastLevelLeadsToTheEndingAndBackToTheMenu) {
   GameObject* total = ending->FindChild("SafeArea/Box/Stars/Total");
   ASSERT_NE(total, nullptr);
   EXPECT_EQ(total->GetComponent<Text>()->text, std::to_string(GameValue::Current().GameStar) + " / 216");
+  // Only the last level is won: the words say so rather than that all are finished.
+  GameObject* words = ending->FindChild("SafeArea/Box/Finished");
+  ASSERT_NE(words, nullptr);
+  EXPECT_EQ(words->GetComponent<Text>()->text, "1 of 72 levels won so far");
+  EXPECT_EQ(EndingWords::Words(72, 72), "You have finished all 72 levels");
   run.PressKey(Key::Escape);
   EXPECT_EQ(run.world.ActiveScene(), "Menu") << "Esc leaves the ending as its MENU button does";
 }
@@ -626,4 +633,59 @@ TEST(GameScene, FireworksBurstEachTimeTheyAreShown) {
   EXPECT_EQ(burst->PlayCount(), before + 2);
 }
 
+}  // namespace
+
+namespace {
+TEST(GameScene, RNAndEscActOnTheWinScreenAsSoonAsItIsShown) {
+  struct Case {
+    Key key;
+    const char* scene;
+    std::int32_t level;
+    bool restart;
+  } const cases[] = {{Key::R, kGameScene, 1, true}, {Key::N, kGameScene, 2, false}, {Key::Escape, kLevelScene, 1, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.key));
+    SceneRun run(1);
+    GameController* c = run.ReadyToLaunch();
+    ASSERT_NE(c, nullptr);
+    c->Begin();
+    run.Frames(30);
+    c->Win();
+    run.Frames(static_cast<int>(GameController::kWinRevealDelay * 60) + 10);
+    ASSERT_TRUE(c->GetComponent<WinShow>()->winObject->ActiveInHierarchy());
+    ASSERT_TRUE(c->WinWaiting()) << "the buttons are still to come";
+    run.PressKey(k.key);
+    run.Frames(2);
+    EXPECT_EQ(run.world.ActiveScene(), k.scene);
+    EXPECT_EQ(GameValue::Current().LevelOrder, k.level);
+    if (k.scene == std::string(kGameScene)) {
+      EXPECT_EQ(GameSession::Current().isRestart, k.restart);
+    }
+  }
+}
+}  // namespace
+
+namespace {
+TEST(GameScene, GameOverSaysWhyTheAttemptWasLost) {
+  struct Case {
+    std::int32_t bouncesLeft;
+    const char* reason;
+  } const cases[] = {{-1, UILose::kOutOfBounces}, {2, UILose::kIntoAHole}, {0, UILose::kIntoAHole}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.bouncesLeft);
+    SceneRun run(2);
+    GameController* c = run.ReadyToLaunch();
+    ASSERT_NE(c, nullptr);
+    c->Begin();
+    run.Frames(5);
+    c->round().values.BounceRemain = k.bouncesLeft;
+    c->Lose();
+    run.Frames(4 * 60);
+    GameObject* reason = run.world.Find("LosePanel");
+    ASSERT_NE(reason, nullptr);
+    reason = reason->FindChild("SafeArea/Box/Reason");
+    ASSERT_TRUE(reason != nullptr && reason->ActiveInHierarchy());
+    EXPECT_EQ(reason->GetComponent<Text>()->text, k.reason);
+  }
+}
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "round/time_text.h"
 #include "platform/ui/image.h"
 #include "round/game_session.h"
 #include "platform/ui/paged_scroll.h"
@@ -91,7 +92,7 @@ TEST_F(LevelSelectTest, FreshStoreOpensLevelOneOnlyAndShowsTheFirstPage) {
   Open();
   const BtnLevel& first = *buttons[1];
   EXPECT_EQ(LookOf(first), Look::Next);
-  EXPECT_EQ(TimeOf(first), "00:00");
+  EXPECT_EQ(TimeOf(first), TimeText::kNoTime);
   EXPECT_FALSE(first.boderTime->Enabled());
   for (int level = 2; level <= 72; ++level) EXPECT_EQ(LookOf(*buttons[level]), Look::Locked) << level;
 
@@ -118,7 +119,7 @@ TEST_F(LevelSelectTest, FinishedFirstChapterOpensLevelThirteenAndTurnsToItsPage)
     SCOPED_TRACE(level);
     EXPECT_EQ(LookOf(*buttons[level]), Look::Won);
     EXPECT_EQ(StarsShown(*buttons[level]), 1 + level % 3);
-    EXPECT_EQ(TimeOf(*buttons[level]), std::to_string(20 + level) + ":00");
+    EXPECT_EQ(TimeOf(*buttons[level]), std::to_string(20 + level) + ".00 s");
   }
   EXPECT_EQ(LookOf(*buttons[13]), Look::Next);
   for (int level = 14; level <= 72; ++level) EXPECT_EQ(LookOf(*buttons[level]), Look::Locked) << level;
@@ -142,10 +143,10 @@ TEST_F(LevelSelectTest, BestTimesAndStarsOfWonLevels) {
     int stars;
   };
   const Case cases[] = {
-      {{2, 12.345f, 0}, "12:35", 2},
-      {{3, 7.0f, 0}, "7:00", 3},
-      {{1, 65.5f, 0}, "5:50", 1},
-      {{2, 59.995f, 0}, "0:00", 2},
+      {{2, 12.345f, 0}, "12.35 s", 2},
+      {{3, 7.0f, 0}, "7.00 s", 3},
+      {{1, 65.5f, 0}, "1:05.50", 1},
+      {{2, 59.995f, 0}, "1:00.00", 2},
   };
   PlayerPrefsX::SetInt("max-level", 4);
   for (int i = 0; i < 4; ++i) PlayerPrefsX::SetVector3(store_keys::LevelRecord(i + 1), cases[i].record);

@@ -163,7 +163,7 @@ TEST(TimeTextTest, SecondsModuloSixtyAndHundredths) {
            Case{7.0f, true, 7009, 7, 0},
            Case{0.0f, true, 9, 0, 0},
            Case{59.999f, false, 59999, 59, 99},
-           Case{75.5f, true, 75509, 15, 50},     // whole minutes are dropped
+           Case{75.5f, true, 75509, 15, 50},     // the seconds of the minute; minutes apart
            Case{-3.0f, false, 0, 0, 0},
            Case{std::nanf(""), false, 0, 0, 0},
        }) {
@@ -174,6 +174,15 @@ TEST(TimeTextTest, SecondsModuloSixtyAndHundredths) {
     EXPECT_EQ(t.hundredths, c.hundredths);
   }
   EXPECT_GE(TimeText::From(inf).milliseconds, 0);
+  // The one text every screen shows: minutes kept, a unit under a minute.
+  struct Shown {
+    float seconds;
+    const char* text;
+  };
+  for (const Shown c : {Shown{0.26f, "0.26 s"}, Shown{12.345f, "12.35 s"}, Shown{59.99f, "59.99 s"},
+                        Shown{59.995f, "1:00.00"}, Shown{61.62f, "1:01.62"}, Shown{71.1f, "1:11.10"},
+                        Shown{3599.99f, "59:59.99"}, Shown{3600.0f, "60:00.00"}})
+    EXPECT_EQ(TimeText::Final(c.seconds), c.text) << c.seconds;
   EXPECT_EQ(TimeText::TwoDigits(0), "00");
   EXPECT_EQ(TimeText::TwoDigits(7), "07");
   EXPECT_EQ(TimeText::TwoDigits(35), "35");
@@ -209,6 +218,6 @@ TEST_F(LabelTimeTest, CountsUpForAboutASecondThenShowsTheFinalTime) {
 TEST_F(LabelTimeTest, ZeroTimeShowsZerosAtOnce) {
   LabelTime* label = MakeLabel(0.0f);
   world.RunFrame(1.0 / 60);
-  EXPECT_EQ(Shown(label), "00:00");
+  EXPECT_EQ(Shown(label), "0:00");
 }
 }  // namespace

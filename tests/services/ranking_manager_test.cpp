@@ -65,6 +65,13 @@ class ScriptedGamesService : public GamesService {
     boards.push_back(board);
     Later([this, done] { done(reportOk); });
   }
+  bool HasLevelBoards() const override { return false; }
+  void LoadLevelTimes(int32_t, std::function<void(bool, std::vector<LevelTime>)> done) override {
+    Later([done] { done(false, {}); });
+  }
+  void LoadReplay(const std::string&, std::function<void(bool, std::string)> done) override {
+    Later([done] { done(false, ""); });
+  }
   void Pump() override {
     std::deque<std::function<void()>> due;
     due.swap(queue_);
@@ -142,7 +149,7 @@ TEST_F(RankingManagerTest, LoadWritesItsLinesAndLeavesOutPlayersWithoutProfile) 
   RunSeconds(0.1);
   std::vector<std::string> lines;
   for (const LogLine& line : log.Lines()) lines.push_back(line.text);
-  EXPECT_EQ(lines, (std::vector<std::string>{"LOAD LEADERBOARD OK", "4------", "a: SCORE USER ID",
+  EXPECT_EQ(lines, (std::vector<std::string>{"LOAD LEADERBOARD OK", "Leaderboard scores: 4", "a: SCORE USER ID",
                                              "b: SCORE USER ID", "me: SCORE USER ID", "c: SCORE USER ID"}));
   EXPECT_EQ(manager_->listRanking,
             (std::vector<PlayerRank>{{1, "Bob", "50"}, {3, "Ann", "30"}, {4, "Cy", "20"}}));
@@ -252,7 +259,7 @@ TEST_F(RankingManagerLocalServiceTest, TotalGoesToTheTableAndTheBoardComesBackFr
   ASSERT_EQ(RankingManager::Instance(), manager) << "the controller outlives the scenes";
   manager->GetTopLeaderboard();
   RunSeconds(0.1);
-  EXPECT_EQ(log.Count(std::to_string(LocalGamesService::kTopScoreCount) + "------"), 1);
+  EXPECT_EQ(log.Count("Leaderboard scores: " + std::to_string(LocalGamesService::kTopScoreCount)), 1);
   ASSERT_EQ(manager->listRanking.size(), static_cast<size_t>(LocalGamesService::kTopScoreCount));
   EXPECT_EQ(manager->listRanking[0], PlayerRank(1, "Player 0", "100"));
   EXPECT_EQ(manager->listRanking[9], PlayerRank(10, services_test::kLocalPlayer.displayName, "83"));

@@ -109,6 +109,7 @@ TEST_F(ShopTest, FreshPlayerSeesDefaultEquippedFirstAndEverySkinOnOffer) {
   EXPECT_EQ(comet.icon->sprite, "SkinSpecial/Comet");
   EXPECT_EQ(*comet.skinData.Name, " Comet ");
   EXPECT_EQ(IndexOf(comet), 4) << "tiles follow the catalogue, after Default";
+  EXPECT_EQ(comet.txtName->text, "Comet") << "named before it is bought";
   EXPECT_EQ(shop_->txtCurrentMoney->text, "0");
   EXPECT_FALSE(Shown(shop_->successPopup) || Shown(shop_->failPopup) || Shown(shop_->fireworks));
 }
@@ -123,7 +124,9 @@ TEST_F(ShopTest, BuyingPaysEquipsAndCelebrates) {
   EXPECT_TRUE(data_->playerData.HasSkin(lava.skinData));
   EXPECT_TRUE(data_->playerData.IsCurrentSkin(lava.skinData));
   EXPECT_EQ(StateOf(lava), State::Equipped);
-  EXPECT_EQ(IndexOf(lava), 0);
+  EXPECT_EQ(IndexOf(lava), 1) << "the grid keeps the catalogue's order";
+  EXPECT_EQ(IndexOf(Tile("Default")), 0);
+  EXPECT_EQ(lava.txtName->text, "Lava") << "every tile names its skin";
   EXPECT_EQ(StateOf(Tile("Default")), State::Equip);
   EXPECT_TRUE(Shown(shop_->successPopup));
   EXPECT_TRUE(Shown(shop_->fireworks));
@@ -150,14 +153,14 @@ TEST_F(ShopTest, TooLittleMoneyShowsTheFailPopupOnly) {
   EXPECT_EQ(StateOf(Tile("Default")), State::Equipped);
 }
 
-TEST_F(ShopTest, EquippingMovesTheEquippedLookAndTheFrontPlace) {
+TEST_F(ShopTest, EquippingMovesTheEquippedLookButNoTile) {
   data_->playerData.Money = 1000;
   Open();
   Tile("Lava").buyButton->onClick.Invoke();
   Tile("Frost").buyButton->onClick.Invoke();
   EXPECT_EQ(StateOf(Tile("Lava")), State::Equip);
   EXPECT_EQ(StateOf(Tile("Frost")), State::Equipped);
-  EXPECT_EQ(IndexOf(Tile("Frost")), 0);
+  EXPECT_EQ(IndexOf(Tile("Frost")), 2);
 
   Tile("Default").equipButton->onClick.Invoke();
   EXPECT_EQ(StateOf(Tile("Default")), State::Equipped);
@@ -189,7 +192,7 @@ TEST_F(ShopTest, ReopeningShowsTheSavedStates) {
   data_->LoadPlayerData();  // what a restart would read
   Open();
   EXPECT_EQ(StateOf(Tile("Lava")), State::Equipped);
-  EXPECT_EQ(IndexOf(Tile("Lava")), 0);
+  EXPECT_EQ(IndexOf(Tile("Lava")), 1) << "in the catalogue's place";
   EXPECT_EQ(StateOf(Tile("Default")), State::Equip);
   EXPECT_EQ(StateOf(Tile("Frost")), State::Buy);
   EXPECT_EQ(StateOf(Tile("Neon")), State::Video);
@@ -216,7 +219,7 @@ TEST_F(ShopTest, AWatchedBreakGrantsAndEquipsTheSkinAskedFor) {
   EXPECT_TRUE(data_->playerData.IsCurrentSkin(Skin("Neon", 0)));
   EXPECT_EQ(data_->playerData.listSkinUnlocked.size(), 1u);
   EXPECT_EQ(StateOf(Tile("Neon")), State::Equipped);
-  EXPECT_EQ(IndexOf(Tile("Neon")), 0);
+  EXPECT_EQ(IndexOf(Tile("Neon")), 3) << "in the catalogue's place";
   EXPECT_TRUE(Shown(shop_->successPopup));
   EXPECT_EQ(shop_->nameIconPopup->text, "Neon BALL");
   EXPECT_EQ(*Stored().currentSkin->Name, "Neon");

@@ -119,8 +119,8 @@ TEST_F(ReplayWatchTest, ARevivedWinPlaysUnderTheBannerAndEndsOnClaimAndPlay) {
   EXPECT_GT(seen.bannerFrames, static_cast<int>(end.verdict.replay->claim.time * 60.0f));
   EXPECT_TRUE(seen.Shows("REPLAY"));
   EXPECT_TRUE(seen.Shows("REPLAY OF LEVEL 2"));
-  EXPECT_TRUE(seen.Shows("Claimed: won, 2 stars, 05.06 s")) << ::testing::PrintToString(seen.texts);
-  EXPECT_TRUE(seen.Shows("Played: won, 2 stars, 05.06 s"));
+  EXPECT_TRUE(seen.Shows("Claimed: won, 2 stars, 5.06 s")) << ::testing::PrintToString(seen.texts);
+  EXPECT_TRUE(seen.Shows("Played: won, 2 stars, 5.06 s"));
   EXPECT_TRUE(seen.Shows("It did what it claims."));
 }
 

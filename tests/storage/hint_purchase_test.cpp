@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/world.h"
+#include "storage/data_manager.h"
 #include "storage/player_data.h"
 #include "storage/player_prefs_x.h"
 #include "storage/storage_test_support.h"
@@ -25,8 +27,10 @@ std::int32_t StoredMoney() {
 class HintPurchaseTest : public PrefsTest {};
 
 TEST_F(HintPurchaseTest, PaysExactlyOnceALevelAndRefusesWhenShort) {
-  PlayerData player;
-  player.Money = 450;
+  World world;
+  DataManager& data = *world.CreateGameObject("DataManager")->AddComponent<DataManager>();
+  data.LoadPlayerData();
+  ASSERT_TRUE(data.AddMoney(450 - data.playerData.Money));
   struct Step {
     std::int32_t level;
     HintPurchase::Answer answer;
@@ -39,18 +43,20 @@ TEST_F(HintPurchaseTest, PaysExactlyOnceALevelAndRefusesWhenShort) {
       {6, HintPurchase::Answer::TooPoor, 50},
   };
   for (const Step& s : steps) {
-    EXPECT_EQ(HintPurchase::Buy(s.level, 200, player), s.answer) << "level " << s.level;
-    EXPECT_EQ(player.Money, s.money) << "level " << s.level;
-    if (s.answer == HintPurchase::Answer::Paid) {
-      EXPECT_EQ(StoredMoney(), s.money) << "level " << s.level;
-    }
+    EXPECT_EQ(HintPurchase::Buy(s.level, 200, data), s.answer) << "level " << s.level;
+    EXPECT_EQ(data.playerData.Money, s.money) << "level " << s.level;
+    EXPECT_EQ(StoredMoney(), s.money) << "level " << s.level;
   }
+  // The next money change starts from what the hints left, not from before them.
+  ASSERT_TRUE(data.AddMoney(10));
+  EXPECT_EQ(StoredMoney(), 60);
+  EXPECT_EQ(data.playerData.Money, 60);
   EXPECT_FALSE(HintPurchase::Owned(6));
   EXPECT_FALSE(PlayerPrefsX::HasKey(store_keys::Hint(6)));
   Restart();
   EXPECT_TRUE(HintPurchase::Owned(4));
   EXPECT_TRUE(HintPurchase::Owned(5));
-  EXPECT_EQ(StoredMoney(), 50);
+  EXPECT_EQ(StoredMoney(), 60);
 }
 
 }  // namespace

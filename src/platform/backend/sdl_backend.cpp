@@ -5,6 +5,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -296,11 +297,10 @@ std::vector<InputEvent> SdlBackend::PollEvents(bool& stale) {
     out.push_back(resized);
   }
 
-  // A press in the bars around the canvas is not the game's; a drag that leaves the canvas keeps
-  // going along its edge.
+  // A press in the bars around the canvas acts on the canvas's nearest edge, as a drag that leaves the
+  // canvas keeps going along it: the bars look like the playfield, so they take presses as it does.
   auto pointer = [&](InputEventType type, Vec2 onCanvas) {
     if (type == InputEventType::PointerDown) {
-      if (!CanvasContains(canvas_, onCanvas)) return;
       pointerDown_ = true;
     } else if (type == InputEventType::PointerUp) {
       if (!pointerDown_) return;
@@ -488,6 +488,24 @@ double SdlBackend::RestSeconds(World& world) const {
 }
 
 bool SdlBackend::OpenURL(const std::string& url) {
+#ifdef __linux__
+  // SDL starts xdg-open and reports success whether or not it exists: ask first, so the game can
+  // show the link instead of doing nothing visible.
+  bool opener = false;
+  if (const char* path = std::getenv("PATH")) {
+    std::string dirs = path;
+    for (std::size_t start = 0; !opener && start <= dirs.size();) {
+      const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+      const std::string dir = dirs.substr(start, end - start);
+      if (!dir.empty() && access((dir + "/xdg-open").c_str(), X_OK) == 0) opener = true;
+      start = end + 1;
+    }
+  }
+  if (!opener) {
+    Log::Warning("Cannot open link " + url + ": xdg-open is not installed");
+    return false;
+  }
+#endif
   // SDL hands the link to the desktop's opener directly; no shell ever sees it.
   if (SDL_OpenURL(url.c_str()) != 0) {
     Log::Error(std::string("Cannot open link: ") + SDL_GetError());

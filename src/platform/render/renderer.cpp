@@ -139,6 +139,7 @@ const std::string& Renderer::LastScreenshot() const { return state_->lastScreens
 CanvasViewport Renderer::Viewport() const { return state_->viewport; }
 const Renderer::FrameStats& Renderer::Stats() const { return state_->stats; }
 SpriteCache* Renderer::Sprites() const { return state_->sprites.get(); }
+TextCache* Renderer::Texts() const { return state_->texts.get(); }
 
 std::string Renderer::FontFile() const { return state_->texts ? state_->texts->FontFile() : std::string(); }
 

@@ -20,6 +20,7 @@
 
 struct SDL_Renderer;
 class SpriteCache;
+class TextCache;
 
 class Renderer : public WorldSystem {
  public:
@@ -60,6 +61,8 @@ class Renderer : public WorldSystem {
   SpriteCache* Sprites() const;
   /// Font file the texts are drawn with ("" when none was found or nothing is drawn yet).
   std::string FontFile() const;
+  /// The texts' textures and fonts (nullptr before the first target).
+  TextCache* Texts() const;
 
   /// With `on`, a frame whose drawing calls are those of the frame last drawn (same textures, same
   /// places, same tints) leaves the target as it is: a window need not be presented again. Off by

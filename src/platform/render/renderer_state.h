@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/language.h"
 #include "platform/tween/animation_clip.h"
 #include "platform/base/math.h"
 #include "platform/ui/rect_transform.h"
@@ -211,6 +212,11 @@ struct Renderer::State {
   void DrawNineSlice(const SpriteInfo& sprite, const SDL_FRect& out, float pixelsPerUnit, Color color);
   void FillRect(const SDL_FRect& out, Color color);
   void DrawGuiLabels();
+  /// A label's text as the player reads it: in the world's language.
+  std::string_view Shown(std::string_view text) const {
+    const Language* language = world.FindSystem<Language>();
+    return language != nullptr ? language->Translate(text) : text;
+  }
 
   // Drawing helpers (renderer.cpp).
   /// A textured quad turned by `degrees` (counter-clockwise on screen) about `centre` (output

@@ -256,7 +256,11 @@ void Renderer::State::DrawText(const Text& text, const UiFrame& frame, Color tin
   // Lines break at the rectangle's width; a rectangle without width lets the text run on.
   const int wrap = std::max(static_cast<int>(std::floor(layout.width * scale + 0.5f)), 0);
   const TextAlign column = ColumnOf(text.alignment);
-  const TextRaster* raster = texts->Get(text.text, px, wrap, column);
+  const std::string_view shown = Shown(text.text);
+  // A text too long for its box (a longer language) is drawn smaller rather than past the box.
+  int fitted = px;
+  const int boxHeight = static_cast<int>(std::floor(layout.height * scale + 0.5f));
+  const TextRaster* raster = texts->Fit(shown, px, wrap, boxHeight, column, &fitted);
   if (raster == nullptr) return;
   ++stats.texts;
   const float bw = static_cast<float>(raster->width) / scale, bh = static_cast<float>(raster->height) / scale;
@@ -278,7 +282,7 @@ void Renderer::State::DrawText(const Text& text, const UiFrame& frame, Color tin
     CopyText(draws, *raster, {out.x + drop, out.y + drop, out.w, out.h});
   } else if (text.effect == TextEffect::Outline && text.effectSize > 0.0f) {
     const int thickness = std::max(1, static_cast<int>(std::lround(text.effectSize * scale)));
-    if (const TextRaster* ring = texts->Get(text.text, px, wrap, column, thickness)) {
+    if (const TextRaster* ring = texts->Get(shown, fitted, wrap, column, thickness)) {
       Color shade = text.effectColor;
       shade.a *= color.a;
       Tint(ring->texture, shade, false);
@@ -315,7 +319,7 @@ void Renderer::State::DrawGuiLabels() {
     const SDL_FRect box{label.rect.x * outputScale, label.rect.y * outputScale, label.rect.width * outputScale,
                         label.rect.height * outputScale};
     const TextAlign column = ColumnOf(label.alignment);
-    const TextRaster* raster = texts->Get(label.text, px, std::max(static_cast<int>(box.w), 0), column);
+    const TextRaster* raster = texts->Get(Shown(label.text), px, std::max(static_cast<int>(box.w), 0), column);
     if (raster == nullptr) continue;
     ++stats.labels;
     const float w = static_cast<float>(raster->width), h = static_cast<float>(raster->height);

@@ -27,6 +27,32 @@ uint64_t Key(std::string_view text, int pixelSize, int wrapWidth, TextAlign alig
 }
 
 constexpr int kOpenSize = 32;
+
+/// The code points of UTF-8 text; a broken sequence reads as U+FFFD.
+std::vector<uint32_t> CodePoints(std::string_view text) {
+  std::vector<uint32_t> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xe ? 2 : (c >> 3) == 0x1e ? 3 : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) {
+      out.push_back(0xfffd);
+      ++i;
+      continue;
+    }
+    uint32_t cp = extra == 0 ? c : c & (0x3fu >> extra);
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3fu);
+    out.push_back(cp);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+bool Provides(TTF_Font* font, std::string_view text) {
+  if (font == nullptr) return false;
+  for (uint32_t cp : CodePoints(text))
+    if (cp >= 0x20 && TTF_GlyphIsProvided32(font, cp) == 0) return false;
+  return true;
+}
 }  // namespace
 
 const std::vector<std::string>& TextCache::FontCandidates() {
@@ -53,6 +79,22 @@ std::string TextCache::FindFontFile() {
   return {};
 }
 
+std::string TextCache::FindFallbackFontFile() {
+  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",  // fonts-dejavu-core
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                           "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
+                           "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf"})
+    if (Readable(path)) return path;
+  return {};
+}
+
+TTF_Font* TextCache::FontFor(std::string_view text) const {
+  if (fallback_ == nullptr || Provides(font_, text) || !Provides(fallback_, text)) return font_;
+  return fallback_;
+}
+
+bool TextCache::Covers(std::string_view text) const { return Provides(FontFor(text), text); }
+
 TextCache::TextCache(SDL_Renderer* target) : target_(target) {
   SDL_RendererInfo info;
   if (target_ != nullptr && SDL_GetRendererInfo(target_, &info) == 0)
@@ -68,35 +110,42 @@ TextCache::TextCache(SDL_Renderer* target) : target_(target) {
     return;
   }
   font_ = TTF_OpenFont(fontFile_.c_str(), kOpenSize);
-  if (font_ == nullptr) Log::Error("Cannot open the font " + fontFile_ + ": " + TTF_GetError() + "; texts are not drawn");
+  if (font_ == nullptr) {
+    Log::Error("Cannot open the font " + fontFile_ + ": " + TTF_GetError() + "; texts are not drawn");
+    return;
+  }
+  if (const std::string fallback = FindFallbackFontFile(); !fallback.empty() && fallback != fontFile_)
+    fallback_ = TTF_OpenFont(fallback.c_str(), kOpenSize);
 }
 
 TextCache::~TextCache() {
   for (auto& [key, entry] : entries_)
     if (entry.raster.texture != nullptr) SDL_DestroyTexture(entry.raster.texture);
   if (font_ != nullptr) TTF_CloseFont(font_);
+  if (fallback_ != nullptr) TTF_CloseFont(fallback_);
   if (ttfStarted_) TTF_Quit();
 }
 
 bool TextCache::Make(Entry& e) {
-  if (TTF_SetFontSize(font_, e.pixelSize) != 0) return false;
-  TTF_SetFontOutline(font_, e.outline);
+  TTF_Font* const font = FontFor(e.text);
+  if (TTF_SetFontSize(font, e.pixelSize) != 0) return false;
+  TTF_SetFontOutline(font, e.outline);
   const SDL_Color white{255, 255, 255, 255};
   SDL_Surface* surface = nullptr;
   int singleWidth = 0;
   const bool oneLine = e.text.find('\n') == std::string::npos &&
-                       (e.wrapWidth <= 0 || (TTF_SizeUTF8(font_, e.text.c_str(), &singleWidth, nullptr) == 0 &&
+                       (e.wrapWidth <= 0 || (TTF_SizeUTF8(font, e.text.c_str(), &singleWidth, nullptr) == 0 &&
                                              singleWidth <= e.wrapWidth));
   if (oneLine) {
-    surface = TTF_RenderUTF8_Blended(font_, e.text.c_str(), white);
+    surface = TTF_RenderUTF8_Blended(font, e.text.c_str(), white);
   } else {
-    TTF_SetFontWrappedAlign(font_, e.align == TextAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+    TTF_SetFontWrappedAlign(font, e.align == TextAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                    : e.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                  : TTF_WRAPPED_ALIGN_LEFT);
-    surface = TTF_RenderUTF8_Blended_Wrapped(font_, e.text.c_str(), white,
+    surface = TTF_RenderUTF8_Blended_Wrapped(font, e.text.c_str(), white,
                                              static_cast<Uint32>(std::max(e.wrapWidth, 0)));
   }
-  TTF_SetFontOutline(font_, 0);
+  TTF_SetFontOutline(font, 0);
   if (surface == nullptr) return false;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(target_, surface);
   const int w = surface->w, h = surface->h;
@@ -138,6 +187,24 @@ const TextRaster* TextCache::Get(std::string_view text, int pixelSize, int wrapW
   Make(e);
   Entry& stored = entries_.emplace(key, std::move(e)).first->second;
   return stored.raster.texture != nullptr ? &stored.raster : nullptr;
+}
+
+const TextRaster* TextCache::Fit(std::string_view text, int pixelSize, int wrapWidth, int boxHeight, TextAlign align,
+                                 int* usedSize) {
+  const int smallest = std::max(1, static_cast<int>(std::lround(static_cast<float>(pixelSize) * kMinFitShare)));
+  const TextRaster* raster = nullptr;
+  int px = std::min(pixelSize, kMaxPixelSize);
+  for (;;) {
+    raster = Get(text, px, wrapWidth, align);
+    if (raster == nullptr || wrapWidth <= 0 || boxHeight <= 0 || px <= smallest) break;
+    // One line of this size: the least any box holds.
+    const TextRaster* line = Get("Ag", px, 0, TextAlign::Left);
+    const int room = std::max(boxHeight, line != nullptr ? line->height : 0);
+    if (raster->width <= wrapWidth + 1 && raster->height <= room + 1) break;
+    px = std::max(smallest, px - std::max(1, px / 12));
+  }
+  if (usedSize != nullptr) *usedSize = px;
+  return raster;
 }
 
 void TextCache::EndFrame() {

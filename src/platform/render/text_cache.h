@@ -40,6 +40,10 @@ class TextCache {
   TextCache& operator=(const TextCache&) = delete;
 
   bool HasFont() const { return font_ != nullptr; }
+  /// The font for letters the main one lacks (a plain face with wide coverage); "" when none.
+  static std::string FindFallbackFontFile();
+  /// Whether the font that would draw `text` has a glyph for each of its letters.
+  bool Covers(std::string_view text) const;
   const std::string& FontFile() const { return fontFile_; }
 
   /// White `text` at `pixelSize`, broken into lines at line breaks and, when `wrapWidth` > 0, where a
@@ -47,6 +51,13 @@ class TextCache {
   /// the outline of the same text instead (that much larger on every side). nullptr for empty text,
   /// no font, or a failure (valid until the next call).
   const TextRaster* Get(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, int outline = 0);
+
+  /// As Get, but at the largest size from `pixelSize` down to kMinFitShare of it at which the text
+  /// stays inside a `wrapWidth` x `boxHeight` box (a box lower than one line takes one line);
+  /// `usedSize` tells the size chosen. At the smallest size when none fits.
+  const TextRaster* Fit(std::string_view text, int pixelSize, int wrapWidth, int boxHeight, TextAlign align,
+                        int* usedSize = nullptr);
+  static constexpr float kMinFitShare = 0.6f;
 
   /// Ends a frame: texts unused for kKeepFrames frames are released.
   void EndFrame();
@@ -67,7 +78,10 @@ class TextCache {
 
   SDL_Renderer* target_;
   bool linear_ = true;
+  /// The font `text` is drawn in: the main one, or the fallback when only that has all its letters.
+  TTF_Font* FontFor(std::string_view text) const;
   TTF_Font* font_ = nullptr;
+  TTF_Font* fallback_ = nullptr;
   std::string fontFile_;
   bool ttfStarted_ = false;
   std::unordered_map<uint64_t, Entry> entries_;

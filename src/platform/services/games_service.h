@@ -16,6 +16,15 @@ struct ScoreEntry {
   bool operator==(const ScoreEntry&) const = default;
 };
 
+/// One entry of a level's board of best times.
+struct LevelTime {
+  int32_t rank = 0;
+  std::string name;
+  double time = 0;     // seconds
+  std::string replay;  // the id the entry's replay file is loaded by
+  bool operator==(const LevelTime&) const = default;
+};
+
 struct PlayerProfile {
   std::string id;
   std::string displayName;
@@ -56,6 +65,13 @@ class GamesService {
   /// their proofs: it keeps it until posted, across restarts. A service that takes reported values
   /// ignores it.
   virtual void SubmitProof(const std::string& proof) { (void)proof; }
+  /// Whether the service keeps each level's best times with their replays (this computer's board does not).
+  virtual bool HasLevelBoards() const = 0;
+  /// The best times of `level`, best first; `done(false, {})` when they cannot be loaded.
+  virtual void LoadLevelTimes(int32_t level, std::function<void(bool, std::vector<LevelTime>)> done) = 0;
+  /// The replay file a level entry names; `done(false, "")` when it cannot be loaded.
+  virtual void LoadReplay(const std::string& id, std::function<void(bool, std::string)> done) = 0;
+
   /// False while the service cannot be reached and answers from this computer's board instead.
   virtual bool Reachable() const { return true; }
 };

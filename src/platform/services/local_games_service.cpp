@@ -264,6 +264,15 @@ void LocalGamesService::ReportScore(int64_t value, const std::string& board, std
   });
 }
 
+// This computer keeps no level boards and no replays of others.
+void LocalGamesService::LoadLevelTimes(int32_t, std::function<void(bool, std::vector<LevelTime>)> done) {
+  Answer([done = std::move(done)] { done(false, {}); });
+}
+
+void LocalGamesService::LoadReplay(const std::string&, std::function<void(bool, std::string)> done) {
+  Answer([done = std::move(done)] { done(false, ""); });
+}
+
 void LocalGamesService::Pump() {
   // Answers queued by the callbacks below wait for the next frame (an empty deque still allocates).
   if (answers_.empty()) return;

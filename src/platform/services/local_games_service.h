@@ -47,6 +47,9 @@ class LocalGamesService : public GamesService {
                     std::function<void(std::vector<PlayerProfile>)> done) override;
   void ReportScore(int64_t value, const std::string& board, std::function<void(bool)> done) override;
   void Pump() override;
+  bool HasLevelBoards() const override { return false; }
+  void LoadLevelTimes(int32_t level, std::function<void(bool, std::vector<LevelTime>)> done) override;
+  void LoadReplay(const std::string& id, std::function<void(bool, std::string)> done) override;
 
   /// Whether the player accepts the next sign-ins (tools and tests: a refused sign-in).
   void SetSignInAnswer(bool accept) { acceptSignIn_ = accept; }

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -36,6 +37,22 @@ std::optional<ScoreEntry> Entry(const json& row, std::map<std::string, std::stri
   ScoreEntry entry{row["id"].get<std::string>(), row["rank"].get<int32_t>(), row["score"].get<int64_t>()};
   if (row.contains("name") && row["name"].is_string()) names[entry.playerId] = row["name"].get<std::string>();
   return entry;
+}
+
+std::optional<LevelTime> TimeEntry(const json& row) {
+  if (!row.is_object() || !row.contains("rank") || !row["rank"].is_number_integer() || !row.contains("name") ||
+      !row["name"].is_string() || !row.contains("time") || !row["time"].is_number() || !row.contains("replay") ||
+      !row["replay"].is_string()) {
+    return std::nullopt;
+  }
+  return LevelTime{row["rank"].get<int32_t>(), row["name"].get<std::string>(), row["time"].get<double>(),
+                   row["replay"].get<std::string>()};
+}
+
+// A replay id goes into a request path: only the server's own id characters pass.
+bool PlainId(const std::string& id) {
+  return !id.empty() && id.size() <= 64 &&
+         std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
 }
 
 }  // namespace
@@ -321,5 +338,38 @@ void OnlineGamesService::Pump() {
       nextTry_ = Clock::now() + backoff_;
       backoff_ = std::min<Clock::duration>(backoff_ * 2, kMaxBackoff);
     });
+  });
+}
+
+void OnlineGamesService::LoadLevelTimes(int32_t level, std::function<void(bool, std::vector<LevelTime>)> done) {
+  Enqueue([this, level, done] {
+    std::vector<LevelTime> times;
+    const httplib::Result res = Connect(url_)->Get(
+        ("/v1/boards/level/" + std::to_string(level) + "?limit=" + std::to_string(kBoardSize)).c_str());
+    const json body = res && res->status == 200 ? Parse(res) : json();
+    const bool ok = body.is_object() && body.contains("entries") && body["entries"].is_array();
+    if (ok) {
+      for (const json& row : body["entries"]) {
+        if (std::optional<LevelTime> entry = TimeEntry(row)) times.push_back(std::move(*entry));
+      }
+    }
+    Deliver([this, ok, offline = !res || res->status >= 500, times = std::move(times), done] {
+      if (offline) reachable_ = false;
+      if (ok) reachable_ = true;
+      done(ok, ok ? times : std::vector<LevelTime>{});
+    });
+  });
+}
+
+void OnlineGamesService::LoadReplay(const std::string& id, std::function<void(bool, std::string)> done) {
+  if (!PlainId(id)) {
+    Debug("a replay id the server would not give was refused");
+    Deliver([done] { done(false, ""); });
+    return;
+  }
+  Enqueue([this, id, done] {
+    const httplib::Result res = Connect(url_)->Get(("/v1/replays/" + id).c_str());
+    const bool ok = res && res->status == 200;
+    Deliver([ok, file = ok ? res->body : std::string(), done] { done(ok, file); });
   });
 }

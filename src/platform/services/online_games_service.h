@@ -52,6 +52,9 @@ class OnlineGamesService : public GamesService {
   void ReportScore(int64_t value, const std::string& board, std::function<void(bool)> done) override;
   void Pump() override;
   void SubmitProof(const std::string& proof) override;
+  bool HasLevelBoards() const override { return true; }
+  void LoadLevelTimes(int32_t level, std::function<void(bool, std::vector<LevelTime>)> done) override;
+  void LoadReplay(const std::string& id, std::function<void(bool, std::string)> done) override;
   bool Reachable() const override { return reachable_; }
 
   /// Proofs waiting to be posted.

@@ -120,4 +120,16 @@ const std::string& AppPaths::AssetDir() {
   return g_assetDir;
 }
 
+std::string AppPaths::LocaleDir() {
+  if (std::string env = Env("ZORBLUX_LOCALE_DIR"); !env.empty()) return env;
+  std::error_code ec;
+  const std::string beside = AssetDir() + "/locale";
+  if (fs::is_directory(beside, ec)) return beside;
+#ifdef ZORBLUX_BUILD_LOCALE
+  // The source tree's assets hold no compiled catalogues: the build keeps them.
+  if (fs::is_directory(ZORBLUX_BUILD_LOCALE, ec)) return ZORBLUX_BUILD_LOCALE;
+#endif
+  return beside;
+}
+
 std::string AppPaths::Version() { return ZORBLUX_VERSION; }

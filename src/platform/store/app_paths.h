@@ -24,6 +24,10 @@ class AppPaths {
   /// True when `path` is `dir` or lies below it (both made absolute first).
   static bool IsInside(const std::string& path, const std::string& dir);
   static void SetAssetDir(const std::string& dir);
+  /// Where the language catalogues are (<dir>/<code>/LC_MESSAGES/zorblux.mo): $ZORBLUX_LOCALE_DIR,
+  /// else "locale" in the assets (an installed game), else the one the build compiled (a program
+  /// in its build folder).
+  static std::string LocaleDir();
 
   /// Directory of the running executable ("" if unknown).
   static std::string ExecutableDir();

@@ -1,6 +1,6 @@
 // The window back end on SDL's dummy video driver (no display needed): the renderer is attached to
 // the world, the canvas is the game's screen, and pointer positions in the window arrive in canvas
-// pixels, with presses in the bars kept from the game.
+// pixels, with presses in the bars taken on the canvas's nearest edge.
 #include "platform/backend/sdl_backend.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +96,11 @@ TEST_F(SdlBackendTest, PointerArrivesInCanvasPixelsAtSeveralWindowSizes) {
   Resize(world, 900, 800);
   EXPECT_EQ(Screen::Width(), 450);
   EXPECT_EQ(backend_.Canvas(), (CanvasViewport{225, 0, 450, 800}));
-  Mouse(SDL_MOUSEBUTTONDOWN, 100, 400);  // in the left bar: not the game's
+  Mouse(SDL_MOUSEBUTTONDOWN, 100, 400);  // in the left bar: on the canvas's left edge
+  Frame(world);
+  EXPECT_TRUE(world.PointerHeld());
+  EXPECT_EQ(world.PointerPosition(), (Vec2{0, 400}));
+  Mouse(SDL_MOUSEBUTTONUP, 100, 400);
   Frame(world);
   EXPECT_FALSE(world.PointerHeld());
   Mouse(SDL_MOUSEBUTTONDOWN, 225 + 300, 400);
