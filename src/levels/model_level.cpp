@@ -703,10 +703,14 @@ void CheckMapFrame(const json& map) {
     if (v == nullptr || !v->is_number_integer()) return;  // hand-written files may leave the grid out
   const std::int64_t w = width->get<std::int64_t>(), h = height->get<std::int64_t>();
   const std::int64_t tw = tileWidth->get<std::int64_t>(), th = tileHeight->get<std::int64_t>();
-  if (w * tw != Constants::SCREEN_WIDTH_BY_PIXEL || h * th != Constants::SCREEN_HEIGHT_BY_PIXEL) {
+  // A damaged file may hold any integers: a product that does not fit is no 360 x 640 frame either.
+  std::int64_t pw = 0, ph = 0;
+  const bool overflow = __builtin_mul_overflow(w, tw, &pw) || __builtin_mul_overflow(h, th, &ph);
+  if (overflow || pw != Constants::SCREEN_WIDTH_BY_PIXEL || ph != Constants::SCREEN_HEIGHT_BY_PIXEL) {
+    const std::string pixels = overflow ? "too many px" : std::to_string(pw) + " x " + std::to_string(ph) + " px";
     Fail("width", "the map is " + std::to_string(w) + " x " + std::to_string(h) + " tiles of " + std::to_string(tw) + " x " +
-                      std::to_string(th) + " px (" + std::to_string(w * tw) + " x " + std::to_string(h * th) +
-                      " px): a level is 360 x 640 px, 45 x 80 tiles of 8 px; resize the map (Map > Resize Map)");
+                      std::to_string(th) + " px (" + pixels +
+                      "): a level is 360 x 640 px, 45 x 80 tiles of 8 px; resize the map (Map > Resize Map)");
   }
 }
 
