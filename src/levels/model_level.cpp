@@ -21,6 +21,7 @@
 
 #include "levels/kind_palette.h"
 #include "platform/base/log.h"
+#include "platform/store/bounded_file.h"
 #include "platform/store/json_reader.h"
 #include "round/constants.h"
 
@@ -888,39 +889,7 @@ std::optional<WaypointData> ModelLevel::GetWaypointByIndex(std::int32_t index) {
 }
 
 std::optional<std::string> ModelLevel::ReadFileBounded(const std::string& path, std::string& problem) {
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    problem = "file cannot be opened";
-    return std::nullopt;
-  }
-  if (!std::filesystem::is_regular_file(status)) {
-    problem = "not a regular file";
-    return std::nullopt;
-  }
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kMaxFileBytes) {
-    problem = std::to_string(size) + " bytes, more than " + std::to_string(kMaxFileBytes);
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    problem = "file cannot be opened";
-    return std::nullopt;
-  }
-  // One byte past what was measured (and never past the limit), to notice a file that has grown.
-  std::string text(static_cast<std::size_t>(ec ? kMaxFileBytes : std::min<std::uintmax_t>(size, kMaxFileBytes)) + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) {
-    problem = "file cannot be read";
-    return std::nullopt;
-  }
-  if (text.size() > kMaxFileBytes || (!ec && text.size() > size)) {
-    problem = "the file grew while it was read";
-    return std::nullopt;
-  }
-  return text;
+  return ReadBoundedFile(path, kMaxFileBytes, problem);
 }
 
 bool ModelLevel::LoadLevelFile(const std::string& path, std::int32_t levelOrder, std::string_view source) {

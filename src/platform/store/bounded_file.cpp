@@ -34,8 +34,8 @@ std::optional<std::string> ReadBoundedFile(const std::string& path, std::size_t 
     problem = "file cannot be read";
     return std::nullopt;
   }
-  if (text.size() > maxBytes) {
-    problem = "more than " + std::to_string(maxBytes) + " bytes";
+  if (text.size() > maxBytes || (!ec && text.size() > size)) {
+    problem = "the file grew while it was read";
     return std::nullopt;
   }
   return text;
