@@ -13,6 +13,7 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@
 #include "services/ad_manager.h"
 #include "services/level_times_ui.h"
 #include "shop/shop_manager.h"
+#include "sim/headless_play.h"
+#include "sim/memory_services.h"
+#include "sim/replay_watch.h"
+#include "levels/model_level.h"
+#include "platform/store/crypto.h"
 #include "storage/data_manager.h"
 #include "storage/scene_names.h"
 
@@ -120,8 +126,9 @@ struct ScreenRun {
 struct Screen {
   const char* name;
   const char* scene;
-  int level;                        // for the game screen
+  int level;                              // for the game screen
   std::function<void(ScreenRun&)> reach;  // after the scene's first frames
+  const char* pack = "";                  // the pack chosen before the scene loads
 };
 
 // A text as read on one screen: where it stands, its English and what the player reads.
@@ -175,8 +182,11 @@ void Ending(ScreenRun& run) {
   run.Frames(60);
   ASSERT_NE(run.world.Find("EndingPanel"), nullptr);
 }
-// A key turns the aim: the prompt shows the keys.
-void Keys(ScreenRun& run) { PressKey(run, Key::Left); }
+// A key turns the aim and Esc puts it back: the prompt shows the keys.
+void Keys(ScreenRun& run) {
+  PressKey(run, Key::Left);
+  PressKey(run, Key::Escape);
+}
 // The shop with the catalogue's skins on its tiles, and the popup of one just unlocked.
 void ShopPopup(ScreenRun& run) {
   ShopManager* shop = ShopManager::HasInstance() ? ShopManager::Instance() : nullptr;
@@ -201,6 +211,67 @@ void Toasts(ScreenRun& run) {
   Toast::OpenOrTell(run.world, "https://zorblux.invalid", "zorblux.invalid");
   run.Frames(1);
   Application::SetUrlOpener({});
+}
+
+// Reads every text of `world` (hidden panels too: pause, results, credits are screens of their own) and
+// the labels drawn for this frame alone (toasts), checking each one's letters and box on the way.
+void ReadTexts(World& world, std::vector<Reading>& readings) {
+  TextCache* texts = world.System<Renderer>().Texts();
+  ASSERT_NE(texts, nullptr);
+  const Language& language = world.System<Language>();
+  const auto read = [&](const std::string& where, const std::string& english, const std::string& shown) {
+    readings.push_back({where, english, shown});
+    EXPECT_TRUE(texts->Covers(shown)) << "a letter of \"" << shown << "\" is in no font";
+  };
+  std::map<std::string, int> seen;
+  for (Text* text : world.FindObjectsOfType<Text>(true)) {
+    const std::string& english = text->text;
+    if (english.size() < 2 || !HasLetters(english)) continue;  // a sign ("X", "s"), not a word
+    const std::string shown(language.Translate(english));
+    const GameObject& node = *text->gameObject();
+    const std::string where = PathOf(node);
+    read(where + "#" + std::to_string(seen[where]++), english, shown);
+    const Rect box = UiFrameOf(node).CanvasRect();
+    if (box.width <= 0.0f || box.height <= 0.0f) continue;  // a label that runs on by design
+    const float scale = CanvasScale(node);
+    const int px = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale));
+    const int wrap = static_cast<int>(std::floor(box.width * scale + 0.5f));
+    const int boxHeight = static_cast<int>(std::floor(box.height * scale + 0.5f));
+    int used = px;  // as the renderer draws it: smaller when the text needs that to fit
+    const TextRaster* raster = texts->Fit(shown, px, wrap, boxHeight, Column(text->alignment), &used);
+    const TextRaster* line = texts->Get("Ag", used, 0, TextAlign::Left);
+    if (line == nullptr || raster == nullptr) {
+      ADD_FAILURE() << "cannot draw \"" << shown << "\"";
+      continue;
+    }
+    const float lineHeight = static_cast<float>(line->height);
+    // One line may stand taller than a tight box; more lines than the box holds may not.
+    const float room = std::max(box.height * scale, lineHeight);
+    EXPECT_LE(static_cast<float>(raster->width), box.width * scale + kSlack)
+        << "\"" << shown << "\" is wider than its box (" << where << ")";
+    EXPECT_LE(static_cast<float>(raster->height), room + kSlack)
+        << "\"" << shown << "\" wraps past its box (" << where << ")";
+  }
+  // As wide as the window by design: only their letters.
+  int gui = 0;
+  for (const GuiLabel& label : world.System<UiSystem>().GuiLabels())
+    if (HasLetters(label.text)) read("gui#" + std::to_string(gui++), label.text, std::string(language.Translate(label.text)));
+}
+
+// Fails on each text of `readings` (in `code`) that reads as its English in `english` (where -> what an
+// English player reads there) without the catalogue having been asked for it.
+void ExpectTranslated(const std::string& code, const std::vector<Reading>& readings,
+                      const std::map<std::string, std::string>& english) {
+  World world;
+  Language& language = world.System<Language>();
+  ASSERT_TRUE(language.Use(code, AppPaths::LocaleDir()));
+  for (const Reading& r : readings) {
+    if (!HasWord(r.shown) || Untranslated().count(r.shown) != 0) continue;
+    const auto same = english.find(r.where);
+    if (same == english.end() || same->second != r.shown) continue;  // it reads otherwise than in English
+    if (language.Has(r.english) || FromAPattern(language.Messages(), same->second, r.shown)) continue;
+    ADD_FAILURE() << "left in English: \"" << r.shown << "\" (" << r.where << ")";
+  }
 }
 
 class Languages : public ::testing::Test {
@@ -241,9 +312,7 @@ class Languages : public ::testing::Test {
       GameValue::Current().LevelOrder = screen.level;
       GameSession::Current().isRestart = true;
     }
-    if (std::string(screen.scene) == kLevelScene && std::string(screen.name) == "pack levels")
-      GameValue::Current().Source.pack = "demo";
-    if (std::string(screen.name) == "lost pack") GameValue::Current().Source.pack = "gone";
+    GameValue::Current().Source.pack = screen.pack;
     GameObject* overlay = run.world.CreateGameObject("Overlay");
     run.world.DontDestroyOnLoad(overlay);
     overlay->AddComponent<Toast>();
@@ -252,50 +321,7 @@ class Languages : public ::testing::Test {
     run.Frames(90);
     if (screen.reach) screen.reach(run);
     run.Frames(1);
-    TextCache* texts = run.world.System<Renderer>().Texts();
-    if (texts == nullptr) {
-      ADD_FAILURE() << "no text cache";
-      return readings;
-    }
-    const auto read = [&](const std::string& where, const std::string& english, const std::string& shown) {
-      readings.push_back({where, english, shown});
-      EXPECT_TRUE(texts->Covers(shown)) << "a letter of \"" << shown << "\" is in no font";
-    };
-    std::map<std::string, int> seen;
-    // Hidden panels too (pause, results, credits): they are screens of their own.
-    for (Text* text : run.world.FindObjectsOfType<Text>(true)) {
-      const std::string& english = text->text;
-      if (english.size() < 2 || !HasLetters(english)) continue;  // a sign ("X", "s"), not a word
-      const std::string shown(run.world.System<Language>().Translate(english));
-      const GameObject& node = *text->gameObject();
-      const std::string where = PathOf(node);
-      read(where + "#" + std::to_string(seen[where]++), english, shown);
-      const Rect box = UiFrameOf(node).CanvasRect();
-      if (box.width <= 0.0f || box.height <= 0.0f) continue;  // a label that runs on by design
-      const float scale = CanvasScale(node);
-      const int px = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale));
-      const int wrap = static_cast<int>(std::floor(box.width * scale + 0.5f));
-      const int boxHeight = static_cast<int>(std::floor(box.height * scale + 0.5f));
-      int used = px;  // as the renderer draws it: smaller when the text needs that to fit
-      const TextRaster* raster = texts->Fit(shown, px, wrap, boxHeight, Column(text->alignment), &used);
-      const TextRaster* line = texts->Get("Ag", used, 0, TextAlign::Left);
-      if (line == nullptr || raster == nullptr) {
-        ADD_FAILURE() << "cannot draw \"" << shown << "\"";
-        continue;
-      }
-      const float lineHeight = static_cast<float>(line->height);
-      // One line may stand taller than a tight box; more lines than the box holds may not.
-      const float room = std::max(box.height * scale, lineHeight);
-      EXPECT_LE(static_cast<float>(raster->width), box.width * scale + kSlack)
-          << "\"" << shown << "\" is wider than its box (" << where << ")";
-      EXPECT_LE(static_cast<float>(raster->height), room + kSlack)
-          << "\"" << shown << "\" wraps past its box (" << where << ")";
-    }
-    // The labels drawn for the frame alone (toasts), as wide as the window by design.
-    int gui = 0;
-    for (const GuiLabel& label : run.world.System<UiSystem>().GuiLabels())
-      if (HasLetters(label.text))
-        read("gui#" + std::to_string(gui++), label.text, std::string(run.world.System<Language>().Translate(label.text)));
+    ReadTexts(run.world, readings);
     run.world.Quit();
     OnlineServices::Reset();
     return readings;
@@ -317,8 +343,8 @@ TEST_F(Languages, EveryScreenInEveryLanguageIsTranslatedDrawableAndInsideItsBoxe
       {"menu", kMenuScene, 0, {}},
       {"levels", kLevelScene, 0, {}},
       {"packs", kPacksScene, 0, {}},
-      {"pack levels", kLevelScene, 0, {}},
-      {"lost pack", kLevelScene, 0, {}},
+      {"pack levels", kLevelScene, 0, {}, "demo"},
+      {"lost pack", kLevelScene, 0, {}, "gone"},
       {"shop", kShopScene, 0, {}},
       {"shop popup", kShopScene, 0, ShopPopup},
       {"rank", kRankScene, 0, {}},
@@ -347,16 +373,7 @@ TEST_F(Languages, EveryScreenInEveryLanguageIsTranslatedDrawableAndInsideItsBoxe
         for (const Reading& r : readings) english[r.where] = r.shown;
         continue;
       }
-      World world;
-      Language& language = world.System<Language>();
-      ASSERT_TRUE(language.Use(code, AppPaths::LocaleDir()));
-      for (const Reading& r : readings) {
-        if (!HasWord(r.shown) || Untranslated().count(r.shown) != 0) continue;
-        const auto same = english.find(r.where);
-        if (same == english.end() || same->second != r.shown) continue;  // it reads otherwise than in English
-        if (language.Has(r.english) || FromAPattern(language.Messages(), same->second, r.shown)) continue;
-        ADD_FAILURE() << "left in English: \"" << r.shown << "\" (" << r.where << ")";
-      }
+      ExpectTranslated(code, readings, english);
     }
   }
 }
@@ -383,6 +400,116 @@ TEST_F(Languages, SwitchingWhileRunningChangesTheTextsAndABadCodeLeavesEnglish) 
   }
   ASSERT_TRUE(language.Use("", AppPaths::LocaleDir()));
   EXPECT_EQ(std::string(language.Translate("PLAY")), "PLAY");
+}
+
+}  // namespace
+
+namespace {
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The replay watch runs in worlds of its own: it reads in the language the settings name, on its end
+// panel and on the line that refuses a file it cannot play.
+TEST_F(Languages, TheReplayWatchIsReadInTheLanguageOfTheSettings) {
+  const std::string level = std::string(ZORBLUX_TEST_FIXTURES) + "/play-levels/level2.json";
+  std::string played;
+  {
+    const MemoryServices services;
+    HeadlessPlay::Options options;
+    options.model = ModelLevel::ReadLevelFile(level, 2);
+    ASSERT_TRUE(options.model);
+    options.level = 2;
+    options.release = {2.0f, -2.0f};
+    options.revive = Vec2{0.25f, 2.0f};
+    const HeadlessPlay::Result run = HeadlessPlay::Run(options);
+    std::string error;
+    const auto replay = ReplayVerify::FromPlay(run, 0, Crypto::Sha256Hex(Bytes(level)), error);
+    ASSERT_TRUE(replay) << error;
+    played = (dir_ / "won.zorblux-replay").string();
+    ASSERT_TRUE(replay->Write(played, error)) << error;
+  }
+  const std::string damaged = (dir_ / "damaged.zorblux-replay").string();
+  std::ofstream(damaged) << Bytes(played).substr(0, 50);
+  for (const std::string& file : {played, damaged}) {
+    std::map<std::string, std::string> english;
+    for (const std::string& code : codes_) {
+      SCOPED_TRACE(std::string(code.empty() ? "en" : code) + " " + file);
+      RenderSurface surface(kWidth, kHeight);
+      std::vector<Reading> readings;
+      ReplayWatch::Viewer viewer;
+      viewer.language = code;
+      viewer.attach = [&surface](World& world) { world.System<Renderer>().SetTarget(surface.Renderer()); };
+      viewer.show = [&readings](World& world) {
+        GameObject* canvas = world.Find("Canvas");
+        if (canvas == nullptr || (canvas->FindChild("ReplayEnd") == nullptr && canvas->FindChild("ReplayRefused") == nullptr))
+          return ReplayWatch::Input::None;
+        if (readings.empty()) ReadTexts(world, readings);
+        return ReplayWatch::Input::Skip;
+      };
+      LogCapture log;  // the refused file's one line
+      ReplayWatch::Watch(file, {"", level}, viewer);
+      ASSERT_FALSE(readings.empty()) << "the end panel or the refusal was shown";
+      if (code.empty()) {
+        for (const Reading& r : readings) english[r.where] = r.shown;
+        continue;
+      }
+      ExpectTranslated(code, readings, english);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every translation of every shipped catalogue, on a screen or not yet: some font has all its letters.
+TEST_F(Languages, EveryTranslationHasItsLettersInAFont) {
+  RenderSurface surface(64, 64);
+  const TextCache texts(surface.Renderer());
+  ASSERT_FALSE(texts.FontFile().empty()) << "no font installed";
+  for (const std::string& code : codes_) {
+    if (code.empty()) continue;
+    Catalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.Load(Language::CatalogueFile(AppPaths::LocaleDir(), code), &error)) << code << ": " << error;
+    for (const auto& [english, translation] : catalogue.Entries())
+      if (!english.empty()) EXPECT_TRUE(texts.Covers(translation)) << code << ": \"" << translation << "\"";
+  }
+}
+
+std::string SourceFile(const std::string& name) {
+  std::ifstream in(std::string(ZORBLUX_SOURCE_ASSETS) + "/../packaging/" + name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// What a desktop shows of the game before it runs speaks each language the game speaks.
+TEST_F(Languages, TheDesktopEntryAndTheMetainfoSpeakEveryShippedLanguage) {
+  const std::string desktop = SourceFile("zorblux.desktop");
+  const std::string metainfo = SourceFile("io.github.zorblux.Zorblux.metainfo.xml");
+  ASSERT_NE(desktop.find("[Desktop Entry]"), std::string::npos);
+  ASSERT_NE(metainfo.find("<component"), std::string::npos);
+  const std::size_t paragraphs = Count(metainfo, "<p>");
+  ASSERT_GT(paragraphs, 0u);
+  for (const std::string& code : codes_) {
+    if (code.empty()) continue;
+    SCOPED_TRACE(code);
+    for (const char* key : {"GenericName", "Comment", "Keywords"})
+      EXPECT_NE(desktop.find("\n" + std::string(key) + "[" + code + "]="), std::string::npos) << key;
+    EXPECT_EQ(Count(metainfo, "<summary xml:lang=\"" + code + "\">"), 1u);
+    EXPECT_EQ(Count(metainfo, "<p xml:lang=\"" + code + "\">"), paragraphs) << "each paragraph in each language";
+  }
 }
 
 }  // namespace
