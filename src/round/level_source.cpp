@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "round/constants.h"
+#include "storage/store_keys.h"
 
 std::string PackKeyPrefix(std::string_view packId) { return "pack:" + std::string(packId) + ":"; }
 
@@ -26,7 +27,7 @@ std::int32_t LevelSource::NextLevel(std::int32_t n) const {
   return next == levels.end() ? 0 : *next;
 }
 
-std::string LevelSource::LevelKey(std::int32_t n) const { return KeyPrefix() + "level-" + std::to_string(n); }
+std::string LevelSource::LevelKey(std::int32_t n) const { return KeyPrefix() + store_keys::LevelRecord(n); }
 
 std::string LevelSource::ShareName(std::int32_t n) const {
   if (!file.empty()) return std::to_string(n) + " (" + std::filesystem::path(file).filename().string() + ")";
