@@ -149,6 +149,9 @@ class World {
   /// Loads at once (start-up and tests): destroys the non-persistent objects and builds the scene.
   bool LoadSceneNow(const std::string& name);
   const std::string& ActiveScene() const { return activeScene_; }
+  /// The scene loaded before the active one ("" before the second load): where a screen that can be
+  /// opened from several goes back to.
+  const std::string& PreviousScene() const { return previousScene_; }
 
   // Frame.
   /// Exact frames on or off (GameClock::exactFrames). Turning them on also drops the part of a
@@ -183,6 +186,8 @@ class World {
   InputDevice LastDevice() const { return lastDevice_; }
   /// The pointer's other button went down this frame (a right click).
   bool PointerCancelled() const { return pointerCancelled_; }
+  /// A press (the mouse's button or a finger) began this frame, whatever it landed on.
+  bool PointerWentDown() const { return pointerWentDown_; }
   bool PointerHeld() const { return pointerHeld_; }
   Vec2 PointerPosition() const { return pointerPosition_; }
   /// Mouse-wheel notches turned this frame (x to the right, y away from the user).
@@ -280,6 +285,7 @@ class World {
 
   std::map<std::string, SceneBuilder> scenes_;
   std::string activeScene_;
+  std::string previousScene_;
   std::optional<std::string> requestedScene_;
 
   std::vector<InputEvent> pendingEvents_;
@@ -295,6 +301,7 @@ class World {
   int padCount_ = 0;
   InputDevice lastDevice_ = InputDevice::Pointer;
   bool pointerCancelled_ = false;
+  bool pointerWentDown_ = false;
   bool pointerHeld_ = false;
   Vec2 pointerPosition_;
   Vec2 wheel_;
