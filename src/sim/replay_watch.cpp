@@ -76,11 +76,11 @@ bool ShowRefusal(const ReplayVerify::Verdict& verdict, const ReplayWatch::Viewer
 std::string ReplayWatch::RefusalLine(const ReplayVerify::Verdict& verdict) {
   const std::optional<ReplayFile>& replay = verdict.replay;
   if (replay && replay->pack && verdict.reason == ReplayVerify::Reason::HashDiffers)
-    return "It was made on another version of level " + std::to_string(replay->level) + " of the pack '" +
-           *replay->pack + "'.";
+    return TrFormat("It was made on another version of level {0} of the pack '{1}'.",
+                    {std::to_string(replay->level), *replay->pack});
   if (replay && replay->pack && verdict.reason == ReplayVerify::Reason::Unreadable)
-    return "It is of level " + std::to_string(replay->level) + " of the pack '" + *replay->pack +
-           "', which is not installed: install the pack, then watch it again.";
+    return TrFormat("It is of level {0} of the pack '{1}', which is not installed: install the pack, then watch it again.",
+                    {std::to_string(replay->level), *replay->pack});
   if (verdict.reason == ReplayVerify::Reason::HashDiffers)
     return TrFormat("It was made on another version of level {0}.", {std::to_string(verdict.replay ? verdict.replay->level : 0)});
   return "The file is damaged or is not a replay.";

@@ -54,7 +54,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 540, kHeight = 960;
+constexpr int kWidth = 450, kHeight = 800;  // the window's first size, the smallest type
 constexpr float kSlack = 2.0f;  // pixels: rounding of the layout and the raster
 
 bool HasLetters(const std::string& text) {
@@ -477,8 +477,11 @@ TEST_F(Languages, EveryTranslationHasItsLettersInAFont) {
     Catalogue catalogue;
     std::string error;
     ASSERT_TRUE(catalogue.Load(Language::CatalogueFile(AppPaths::LocaleDir(), code), &error)) << code << ": " << error;
-    for (const auto& [english, translation] : catalogue.Entries())
-      if (!english.empty()) EXPECT_TRUE(texts.Covers(translation)) << code << ": \"" << translation << "\"";
+    for (const auto& [english, translation] : catalogue.Entries()) {
+      if (!english.empty()) {
+        EXPECT_TRUE(texts.Covers(translation)) << code << ": \"" << translation << "\"";
+      }
+    }
   }
 }
 
