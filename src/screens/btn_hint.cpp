@@ -3,9 +3,11 @@
 #include <charconv>
 
 #include "input/hint_state.h"
+#include "levels/stored_shot.h"
 #include "menus/btn_reset.h"
 #include "menus/toast.h"
 #include "platform/base/log.h"
+#include "platform/core/language.h"
 #include "platform/core/world.h"
 #include "round/constants.h"
 #include "round/game_value.h"
@@ -30,22 +32,30 @@ std::int32_t BtnHint::Price() {
 }
 
 HintPurchase::Answer BtnHint::Buy() {
-  const std::int32_t level = GameValue::Current().LevelOrder;
+  const GameValue& values = GameValue::Current();
+  const std::int32_t level = values.LevelOrder;
+  // Nothing is sold that cannot be shown: a pack's level without a stored shot, a level file.
+  std::string why;
+  if (!StoredShot::Of(values.Source, level, why)) {
+    Log::Debug("No hint to sell for " + values.Source.LevelKey(level) + ": " + why);
+    Tell(world(), kNoHintText);
+    return HintPurchase::Answer::Failed;
+  }
   DataManager* data = DataManager::Instance();
   if (data == nullptr) {
     Log::Error("BtnHint: no player record to pay the hint from");
     return HintPurchase::Answer::Failed;
   }
   const std::int32_t price = Price();
-  const HintPurchase::Answer answer = HintPurchase::Buy(level, price, *data);
+  const HintPurchase::Answer answer = HintPurchase::Buy(level, price, *data, values.Source.KeyPrefix());
   switch (answer) {
     case HintPurchase::Answer::Paid:
     case HintPurchase::Answer::AlreadyOwned:
-      HintState::Of(world()).shownFor = level;
+      HintState::Of(world()).shownFor = values.Source.LevelKey(level);
       Tell(world(), "Hint: the line shows a shot that wins");
       break;
     case HintPurchase::Answer::TooPoor:
-      Tell(world(), "A hint costs " + std::to_string(price) + ": not enough money");
+      Tell(world(), TrFormat("A hint costs {0}: not enough money", {std::to_string(price)}));
       break;
     case HintPurchase::Answer::Failed:
       Tell(world(), "The hint could not be bought");
@@ -59,6 +69,7 @@ void BtnHint::OnClick() {
     Buy();
     return;
   }
-  HintState::Of(world()).shownFor = GameValue::Current().LevelOrder;
+  const GameValue& values = GameValue::Current();
+  HintState::Of(world()).shownFor = values.Source.LevelKey(values.LevelOrder);
   BtnReset::Restart();
 }
