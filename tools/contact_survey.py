@@ -2,7 +2,7 @@
 """Plays random player shots at every level and counts the contacts that went wrong.
 
   tools/contact_survey.py [--sim build/zorblux-sim] [--shots 2000] [--jobs 6] [--levels 1-72]
-                          [--full-power N]
+                          [--full-power N] [--level-dir DIR]
 
 Each level gets the same shots on every run (a random source seeded by the level's number): a release
 pixel anywhere on the 450x800 canvas and a wait of 0 to 120 frames. A shot counts as a double touch
@@ -13,7 +13,8 @@ shots (a drag at or past the longest the game takes); the wins among them and am
 readily a player's release wins. --full-power N plays N more seeded shots a level, each a full drag
 in a random direction (one the canvas has room for) after a random wait, and counts their wins: the
 share of directions and moments at full power that win, finer than the random pixels give. Prints one
-line per level and the totals; --json prints them as JSON.
+line per level and the totals; --json prints them as JSON. --level-dir plays DIR/levelN.json instead of
+the game's own levels (an older copy of them, say, to compare).
 """
 import argparse
 import json
@@ -30,12 +31,18 @@ FULL_SPEED = 15.0  # the launch speed cap: the squared drag in world units
 FULL_DRAG = math.sqrt(FULL_SPEED) / UNITS_PER_PIXEL + 1.0  # pixels, with a pixel to spare
 
 
-def shots(level, count):
+def target(level, level_dir):
+    if level_dir:
+        return {"file": os.path.join(level_dir, "level%d.json" % level), "number": level}
+    return {"level": level}
+
+
+def shots(level, count, level_dir=None):
     rng = random.Random(level)
     out = []
     for _ in range(count):
         px, py = rng.randint(0, 450), rng.randint(0, 800)
-        out.append({"level": level, "release": [(px - 225) * UNITS_PER_PIXEL, (400 - py) * UNITS_PER_PIXEL],
+        out.append({**target(level, level_dir), "release": [(px - 225) * UNITS_PER_PIXEL, (400 - py) * UNITS_PER_PIXEL],
                     "wait-frames": rng.randint(0, 120), "max-seconds": 30})
     return out
 
@@ -46,13 +53,13 @@ def play(sim, shot_list):
     return [json.loads(line) for line in run.stdout.splitlines()]
 
 
-def ball_pixel(sim, level):
-    report = play(sim, [{"level": level, "release": [0.0, 0.0], "max-seconds": 0.1}])[0]
+def ball_pixel(sim, level, level_dir=None):
+    report = play(sim, [{**target(level, level_dir), "release": [0.0, 0.0], "max-seconds": 0.1}])[0]
     x, y = report["launch"]["position"] if report.get("launch") else (0.0, 0.0)
     return 225 + x / UNITS_PER_PIXEL, 400 - y / UNITS_PER_PIXEL
 
 
-def full_power_shots(level, count, ball):
+def full_power_shots(level, count, ball, level_dir=None):
     # Drags of the full length in random directions; a direction with no room for one on the canvas is
     # drawn again.
     rng = random.Random(1000 + level)
@@ -64,13 +71,13 @@ def full_power_shots(level, count, ball):
         wait = rng.randint(0, 120)
         if not (0.0 <= px <= 450.0 and 0.0 <= py <= 800.0):
             continue
-        out.append({"level": level, "release": [(px - 225) * UNITS_PER_PIXEL, (400 - py) * UNITS_PER_PIXEL],
+        out.append({**target(level, level_dir), "release": [(px - 225) * UNITS_PER_PIXEL, (400 - py) * UNITS_PER_PIXEL],
                     "wait-frames": wait, "max-seconds": 30})
     return out
 
 
-def survey(sim, level, count, full_power=0):
-    reports = play(sim, shots(level, count))
+def survey(sim, level, count, full_power=0, level_dir=None):
+    reports = play(sim, shots(level, count, level_dir))
     double = overdrawn = wins = 0
     fastest = max(((r.get("launch") or {}).get("speed", 0.0) for r in reports), default=0.0)
     full = full_wins = 0
@@ -92,7 +99,7 @@ def survey(sim, level, count, full_power=0):
     out = {"level": level, "shots": count, "double": double, "overdrawn": overdrawn, "wins": wins, "full": full,
            "fullWins": full_wins}
     if full_power > 0:
-        swept = play(sim, full_power_shots(level, full_power, ball_pixel(sim, level)))
+        swept = play(sim, full_power_shots(level, full_power, ball_pixel(sim, level, level_dir), level_dir))
         out["fullPower"] = len(swept)
         out["fullPowerWins"] = sum(r.get("outcome") == "win" for r in swept)
     return out
@@ -106,12 +113,13 @@ def main():
     parser.add_argument("--levels", default="1-72", help="a range, e.g. 25-36")
     parser.add_argument("--full-power", type=int, default=0, metavar="N",
                         help="N more full drags a level in random directions")
+    parser.add_argument("--level-dir", metavar="DIR", help="play DIR/levelN.json instead of the game's own levels")
     parser.add_argument("--json", action="store_true")
     args = parser.parse_args()
     first, _, last = args.levels.partition("-")
     levels = range(int(first), int(last or first) + 1)
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        results = list(pool.map(lambda n: survey(args.sim, n, args.shots, args.full_power), levels))
+        results = list(pool.map(lambda n: survey(args.sim, n, args.shots, args.full_power, args.level_dir), levels))
     total = {k: sum(r[k] for r in results) for k in ("shots", "double", "overdrawn", "wins", "full", "fullWins")}
     if args.json:
         print(json.dumps({"levels": results, "total": total}))
