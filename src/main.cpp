@@ -344,6 +344,12 @@ int main(int argc, char** argv) {
                       choices.gamesService);
     quit = quit || !watch;
   }
-  SaveWindowSize(AppPaths::DataDir(), backend.Window());
+  // A window made the screen's size by hand (no window manager) is fullscreen all the same.
+  if (backend.Fullscreen()) {
+    const WindowSize windowed = LoadWindowSize(AppPaths::DataDir(), window.width, window.height);
+    SaveWindowSize(AppPaths::DataDir(), windowed.width, windowed.height, true);
+  } else {
+    SaveWindowSize(AppPaths::DataDir(), backend.Window());
+  }
   return 0;
 }
