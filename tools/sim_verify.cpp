@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "levels/pack_catalog.h"
 #include "platform/base/log.h"
 #include "platform/store/app_paths.h"
 #include "platform/store/json_text.h"
@@ -15,11 +16,12 @@
 
 namespace {
 
-constexpr const char* kSynopsis = "zorblux-sim verify FILE [--level-file F | --levels DIR]";
+constexpr const char* kSynopsis = "zorblux-sim verify FILE [--level-file F | --levels DIR | --pack PACK]";
 constexpr const char* kHelp =
-    "Usage: zorblux-sim verify FILE [--level-file F | --levels DIR]\n"
-    "  Reads the replay file FILE, checks that the level file (levelN.json of the shipped levels or of\n"
-    "  DIR, or F) has the bytes the replay was made on, plays its launches again headless and prints\n"
+    "Usage: zorblux-sim verify FILE [--level-file F | --levels DIR | --pack PACK]\n"
+    "  Reads the replay file FILE, checks that the level file (levelN.json of the shipped levels, of\n"
+    "  DIR or of the level pack PACK, a folder or a .zip, or F) has the bytes the replay was made on,\n"
+    "  plays its launches again headless and prints\n"
     "  {\"claimed\":...,\"reproduced\":...,\"match\":...,\"reason\":...,\"detail\":...}. Exit status: 0 when it\n"
     "  reproduces its claim, 1 when it does not, 2 when the file is unreadable or the level's hash differs.\n";
 
@@ -60,11 +62,19 @@ std::string Report(const ReplayVerify::Verdict& v) {
 }  // namespace
 
 int RunVerifyCommand(int argc, char** argv) {
-  std::optional<std::string> path, levelFile, levels;
+  std::optional<std::string> path, levelFile, levels, packPath;
   SimOptions parser("verify", kSynopsis, kHelp);
-  parser.Positional("FILE", path).Text("--level-file", levelFile).Text("--levels", levels);
+  parser.Positional("FILE", path).Text("--level-file", levelFile).Text("--levels", levels).Text("--pack", packPath);
   if (const auto exit = parser.Parse(argc, argv)) return *exit;
-  if (levelFile && levels) return parser.Fail("give --level-file F or --levels DIR, not both");
+  if ((levelFile ? 1 : 0) + (levels ? 1 : 0) + (packPath ? 1 : 0) > 1)
+    return parser.Fail("give one of --level-file F, --levels DIR and --pack PACK");
+  ReplayVerify::Levels where{levels.value_or(""), levelFile.value_or(""), ""};
+  if (packPath) {
+    std::string problem;
+    const std::optional<LevelPack> pack = PackCatalog::Open(*packPath, problem);
+    if (!pack) return parser.Fail("--pack " + problem);
+    where.packRoot = pack->root;
+  }
 
   Log::SetEcho(false);
   LogCapture log;
@@ -78,7 +88,7 @@ int RunVerifyCommand(int argc, char** argv) {
   if (!text) {
     verdict.detail = "replay " + *path + " refused: " + error;
   } else {
-    verdict = ReplayVerify::Verify(*text, {levels.value_or(""), levelFile.value_or("")});
+    verdict = ReplayVerify::Verify(*text, where);
   }
   std::printf("%s\n", Report(verdict).c_str());
   if (!verdict.match()) std::fprintf(stderr, "zorblux-sim verify: %s\n", verdict.detail.c_str());

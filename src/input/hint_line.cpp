@@ -37,17 +37,17 @@ void HintLine::Awake() {
 }
 
 void HintLine::Start() {
-  // The game's own solutions hold no shot of a pack's level or a level file: no hint there.
-  if (!GameValue::Current().Source.IsMainGame()) return;
-  const std::int32_t level = GameValue::Current().LevelOrder;
+  // A pack's level shows the shot its own solutions hold; a level file on its own has none.
+  const GameValue& values = GameValue::Current();
   std::string error;
-  shot_ = StoredShot::Read(StoredShot::ShippedPath(), level, error);
-  if (!shot_) Log::Debug("No hint for level " + std::to_string(level) + ": " + error);
+  shot_ = StoredShot::Of(values.Source, values.LevelOrder, error);
+  if (!shot_) Log::Debug("No hint for " + values.Source.LevelKey(values.LevelOrder) + ": " + error);
 }
 
 void HintLine::On(const RoundEvent& event) {
   HintState& hints = HintState::Of(world());
-  const std::int32_t level = GameValue::Current().LevelOrder;
+  const GameValue& values = GameValue::Current();
+  const std::string level = values.Source.LevelKey(values.LevelOrder);
   switch (event.type) {
     case RoundEventType::Ready:
       readyFrame_ = world().Clock().frameCount;
@@ -78,7 +78,7 @@ void HintLine::Update() {
   const BallController* ball = values.Ball.Get();
   const Round& round = GameSession::Of(world()).round;
   // Until the player presses: the press takes over with the real aim line.
-  const bool show = shot_ && HintState::Of(world()).shownFor == values.LevelOrder && ball != nullptr &&
+  const bool show = shot_ && HintState::Of(world()).shownFor == values.Source.LevelKey(values.LevelOrder) && ball != nullptr &&
                     aim != nullptr && round.Phase() == GameState::Begin && aim->launch == InputState::Enable &&
                     !values.Replaying();
   ghost->SetEnabled(show);

@@ -8,7 +8,9 @@
 #include "round/game_value.h"
 
 void Tutorial::Start() {
-  gameObject()->SetActive(GameValue::Current().LevelOrder == 1);
+  // The game's own first level only: a pack's level 1 is no one's first level.
+  const GameValue& values = GameValue::Current();
+  gameObject()->SetActive(values.Source.IsMainGame() && values.LevelOrder == 1);
   if (!gameObject()->ActiveSelf()) return;
   GameObject* hand = handObj.Get();
   if (hand == nullptr) {

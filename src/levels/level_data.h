@@ -19,6 +19,7 @@ struct LevelData {
   std::vector<LayerData> layers;          // every other object layer, in file order
   std::vector<WaypointData> waypoints;    // moving paths, in file order; empty without a path layer
   std::vector<std::string> warnings;      // what the file says that the game does not show, one line each
+  std::string sha256;                     // SHA-256 (hex) of the file's bytes as read; "" when read from a document
 };
 
 /// The model as one JSON object on one line, floats with 9 significant digits; keys in model order.

@@ -22,6 +22,7 @@
 #include "levels/kind_palette.h"
 #include "platform/base/log.h"
 #include "platform/store/bounded_file.h"
+#include "platform/store/crypto.h"
 #include "platform/store/json_reader.h"
 #include "round/constants.h"
 
@@ -850,7 +851,12 @@ std::shared_ptr<const LevelData> ModelLevel::ReadLevelText(std::string_view text
     error = ErrorLine(source, levelOrder, "document", problem);
     return nullptr;
   }
-  return ReadLevel(*document, levelOrder, source, error);
+  std::shared_ptr<const LevelData> level = ReadLevel(*document, levelOrder, source, error);
+  if (level == nullptr) return nullptr;
+  // The model names the very bytes it was read from: a replay of it says which level it played.
+  auto named = std::make_shared<LevelData>(*level);
+  named->sha256 = Crypto::Sha256Hex(text);
+  return named;
 }
 
 bool ModelLevel::LoadLevel(const json& document, std::int32_t levelOrder, std::string_view source) {

@@ -144,6 +144,7 @@ LevelSource PackCatalog::SourceOf(const LevelPack* pack) {
     source.pack = pack->id;
     source.root = pack->root;
     source.levels = pack->levels;
+    source.title = pack->title;
   }
   return source;
 }

@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/model_level.h"
+#include "platform/core/resources.h"
 #include "platform/store/app_paths.h"
 #include "platform/store/json_reader.h"
+#include "round/level_source.h"
 
 namespace {
 constexpr int kMaxDepth = 8;  // levels, entry, window: a few deep
@@ -21,7 +23,29 @@ std::optional<StoredShot> StoredShot::Read(const std::string& path, std::int32_t
     error = path + ": " + problem;
     return std::nullopt;
   }
-  const std::optional<nlohmann::json> doc = ParseJson(*text, problem, kMaxDepth);
+  return Parse(*text, path, level, error);
+}
+
+std::optional<StoredShot> StoredShot::Of(const LevelSource& source, std::int32_t level, std::string& error) {
+  if (!source.file.empty()) {
+    error = "a level file played on its own has no stored shot";
+    return std::nullopt;
+  }
+  if (source.pack.empty()) return Read(ShippedPath(), level, error);
+  const std::string path = source.root + "/solutions.json";
+  std::string problem;
+  const std::optional<std::string> text = Resources::LoadTextBounded(path, ModelLevel::kMaxFileBytes, problem);
+  if (!text) {
+    error = path + ": " + problem;
+    return std::nullopt;
+  }
+  return Parse(*text, path, level, error);
+}
+
+std::optional<StoredShot> StoredShot::Parse(const std::string& text, const std::string& path, std::int32_t level,
+                                            std::string& error) {
+  std::string problem;
+  const std::optional<nlohmann::json> doc = ParseJson(text, problem, kMaxDepth);
   if (!doc || !doc->is_object()) {
     error = path + ": " + (doc ? "not an object" : problem);
     return std::nullopt;

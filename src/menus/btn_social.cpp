@@ -61,7 +61,9 @@ void BtnSocial::Start() {
 
 void BtnSocial::OnClick() {
   if (function != "twitter") return;
-  const std::string link = ShareLink(GameValue::Current().GameStar, GameValue::Current().GameTime, GameValue::Current().LevelOrder);
+  const GameValue& values = GameValue::Current();
+  const std::string link = ShareLink(values.GameStar, values.GameTime, values.Source.ShareName(values.LevelOrder),
+                                     Constants::Setting(kComposeUrlSetting), Constants::DOWNLOAD_URL());
   if (link.empty()) {
     Log::Error("BtnSocial: no " + std::string(kComposeUrlSetting) + " in the settings; nothing to open");
     return;
@@ -70,8 +72,13 @@ void BtnSocial::OnClick() {
 }
 
 std::string BtnSocial::ShareMessage(std::int32_t star, float time, std::int32_t level, std::string_view downloadUrl) {
+  return ShareMessage(star, time, std::to_string(level), downloadUrl);
+}
+
+std::string BtnSocial::ShareMessage(std::int32_t star, float time, const std::string& level,
+                                    std::string_view downloadUrl) {
   if (star <= 0) {
-    const std::string args[] = {std::to_string(level), std::string(downloadUrl)};
+    const std::string args[] = {level, std::string(downloadUrl)};
     std::string message = FillTemplate(Tr(Constants::STRING_LOSE_SHARING), args);
     // The link is the template's last hole: without one, no dangling space.
     while (!message.empty() && message.back() == ' ') message.pop_back();
@@ -79,13 +86,17 @@ std::string BtnSocial::ShareMessage(std::int32_t star, float time, std::int32_t 
   }
   // Single-precision sum: the shared time is never shorter than the measured one.
   const float shown = time + TimeText::kShownTimeBias;
-  const std::string args[] = {std::to_string(star), FormatTwoDecimals(shown), std::to_string(level),
-                              std::string(downloadUrl)};
+  const std::string args[] = {std::to_string(star), FormatTwoDecimals(shown), level, std::string(downloadUrl)};
   // The player's language when it has its own wording of the message; else the English one.
   return FillTemplate(Tr(downloadUrl.empty() ? kSharingWithoutLink : Constants::STRING_SHARING), args);
 }
 
 std::string BtnSocial::ShareLink(std::int32_t star, float time, std::int32_t level, std::string_view composeUrl,
+                                 std::string_view downloadUrl) {
+  return ShareLink(star, time, std::to_string(level), composeUrl, downloadUrl);
+}
+
+std::string BtnSocial::ShareLink(std::int32_t star, float time, const std::string& level, std::string_view composeUrl,
                                  std::string_view downloadUrl) {
   if (composeUrl.empty()) return {};
   return std::string(composeUrl) + "?text=" + EscapeURL(ShareMessage(star, time, level, downloadUrl));

@@ -29,8 +29,12 @@ class BtnSocial : public Component {
   /// `time` seconds + 0.009 with two decimals, level, link). With an empty `downloadUrl` the win
   /// reads kSharingWithoutLink and the loss ends at its question.
   static std::string ShareMessage(std::int32_t star, float time, std::int32_t level, std::string_view downloadUrl);
+  /// The same with the level as a text: a pack's level is named with its pack (LevelSource::ShareName).
+  static std::string ShareMessage(std::int32_t star, float time, const std::string& level, std::string_view downloadUrl);
   /// The link to open: `composeUrl` + "?text=" + the escaped message. "" when `composeUrl` is empty.
   static std::string ShareLink(std::int32_t star, float time, std::int32_t level, std::string_view composeUrl,
+                               std::string_view downloadUrl);
+  static std::string ShareLink(std::int32_t star, float time, const std::string& level, std::string_view composeUrl,
                                std::string_view downloadUrl);
   /// ShareLink with the composition address and download link of the settings file.
   static std::string ShareLink(std::int32_t star, float time, std::int32_t level);

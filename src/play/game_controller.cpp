@@ -227,7 +227,10 @@ Routine GameController::WinRoutine() {
 void GameController::FinishWin() {
   winWaiting_ = false;
   round_->Emit(RoundEventType::WinFinished);
-  if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->TrackingLevelWin(round_->values.LevelOrder);
+  // A designer's test of a level file is no player's play: it is counted nowhere.
+  const GameValue& values = round_->values;
+  if (FireBaseManager* analytics = FireBaseManager::Instance(); analytics != nullptr && values.Source.file.empty())
+    analytics->TrackingLevelWin(values.LevelOrder, values.Source.KeyPrefix());
   if (RankingManager* ranking = RankingManager::Instance()) ranking->PostScore();
 }
 
@@ -286,7 +289,9 @@ Routine GameController::LoseRoutine() {
 }
 
 void GameController::SaveCountLose() {
-  if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->TrackingLevelLose(round_->values.LevelOrder);
+  const GameValue& values = round_->values;
+  if (FireBaseManager* analytics = FireBaseManager::Instance(); analytics != nullptr && values.Source.file.empty())
+    analytics->TrackingLevelLose(values.LevelOrder, values.Source.KeyPrefix());
 }
 
 void GameController::BonusBounce() {

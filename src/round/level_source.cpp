@@ -1,8 +1,10 @@
 #include "round/level_source.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "round/constants.h"
+#include "storage/store_keys.h"
 
 std::string PackKeyPrefix(std::string_view packId) { return "pack:" + std::string(packId) + ":"; }
 
@@ -23,4 +25,12 @@ std::int32_t LevelSource::NextLevel(std::int32_t n) const {
   if (pack.empty()) return n + 1;
   const auto next = std::upper_bound(levels.begin(), levels.end(), n);
   return next == levels.end() ? 0 : *next;
+}
+
+std::string LevelSource::LevelKey(std::int32_t n) const { return KeyPrefix() + store_keys::LevelRecord(n); }
+
+std::string LevelSource::ShareName(std::int32_t n) const {
+  if (!file.empty()) return std::to_string(n) + " (" + std::filesystem::path(file).filename().string() + ")";
+  if (!pack.empty()) return std::to_string(n) + " (" + (title.empty() ? pack : title) + ")";
+  return std::to_string(n);
 }

@@ -7,6 +7,7 @@
 #include "levels/pack_catalog.h"
 #include "menus/back_key.h"
 #include "menus/click_sounds.h"
+#include "menus/hover_label.h"
 #include "menus/scene_ui.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -19,6 +20,7 @@
 #include "round/constants.h"
 #include "round/game_value.h"
 #include "scenes/scene_buttons.h"
+#include "screens/btn_watch_best.h"
 #include "screens/pack_choice.h"
 #include "screens/pack_level_button.h"
 #include "screens/page_arrows.h"
@@ -78,7 +80,7 @@ void PackRow(World& world, GameObject* page, int slot, const std::string& title,
 std::string Count(std::size_t n, const char* one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); }
 
 // One level's button in its pack: the number, then stars and time once won, or the refused look.
-void MakePackLevelButton(World& world, GameObject* grid, const PackLevel& level, Text* reason) {
+void MakePackLevelButton(World& world, GameObject* grid, const PackLevel& level, const std::string& pack, Text* reason) {
   GameObject* node = Node(world, std::to_string(level.number), grid, kTop, {0, 0}, kButtonSize);
   Picture(node, "button-round");
   node->AddComponent<Button>();
@@ -95,6 +97,15 @@ void MakePackLevelButton(World& world, GameObject* grid, const PackLevel& level,
   Label(FullNode(world, "Text", time), "", 36);
   time->SetActive(false);
   if (!level.refusal.empty()) Label(Node(world, "Refused", node, kBottom, {0, 40}, {180, 52}), "REFUSED", 30, kReason);
+  // Its best run, when one is kept, as on the game's own level buttons.
+  GameObject* watch = MakeButton(world, "Watch", node, kTopRight, {-10, -10}, {90, 90}, {.icon = "icon-watch-replay"});
+  GameObject* name = Node(world, "Name", watch, kBottom, {0, -30}, {280, 50});
+  Label(name, "WATCH BEST", 34, kGold);
+  name->SetActive(false);
+  watch->AddComponent<HoverLabel>()->label = name;
+  auto* best = watch->AddComponent<BtnWatchBest>();
+  best->level = level.number;
+  best->pack = pack;
   button->order = level.number;
   button->refusal = level.refusal;
   button->bgRefused = refused;
@@ -195,7 +206,7 @@ void BuildPackLevels(World& world) {
       layout->spacing = {50, 40};
       layout->paddingTop = 20;
     }
-    MakePackLevelButton(world, grid, levels[i], reason);
+    MakePackLevelButton(world, grid, levels[i], pack->id, reason);
   }
   // The first refused level says why at once; pressing another shows its own reason.
   const auto refused = std::find_if(levels.begin(), levels.end(), [](const PackLevel& l) { return !l.refusal.empty(); });

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "input/hint_state.h"
+#include "levels/stored_shot.h"
 #include "menus/btn_reset.h"
 #include "menus/toast.h"
 #include "platform/base/log.h"
@@ -30,18 +31,26 @@ std::int32_t BtnHint::Price() {
 }
 
 HintPurchase::Answer BtnHint::Buy() {
-  const std::int32_t level = GameValue::Current().LevelOrder;
+  const GameValue& values = GameValue::Current();
+  const std::int32_t level = values.LevelOrder;
+  // Nothing is sold that cannot be shown: a pack's level without a stored shot, a level file.
+  std::string why;
+  if (!StoredShot::Of(values.Source, level, why)) {
+    Log::Debug("No hint to sell for " + values.Source.LevelKey(level) + ": " + why);
+    Tell(world(), kNoHintText);
+    return HintPurchase::Answer::Failed;
+  }
   DataManager* data = DataManager::Instance();
   if (data == nullptr) {
     Log::Error("BtnHint: no player record to pay the hint from");
     return HintPurchase::Answer::Failed;
   }
   const std::int32_t price = Price();
-  const HintPurchase::Answer answer = HintPurchase::Buy(level, price, *data);
+  const HintPurchase::Answer answer = HintPurchase::Buy(level, price, *data, values.Source.KeyPrefix());
   switch (answer) {
     case HintPurchase::Answer::Paid:
     case HintPurchase::Answer::AlreadyOwned:
-      HintState::Of(world()).shownFor = level;
+      HintState::Of(world()).shownFor = values.Source.LevelKey(level);
       Tell(world(), "Hint: the line shows a shot that wins");
       break;
     case HintPurchase::Answer::TooPoor:
@@ -59,6 +68,7 @@ void BtnHint::OnClick() {
     Buy();
     return;
   }
-  HintState::Of(world()).shownFor = GameValue::Current().LevelOrder;
+  const GameValue& values = GameValue::Current();
+  HintState::Of(world()).shownFor = values.Source.LevelKey(values.LevelOrder);
   BtnReset::Restart();
 }

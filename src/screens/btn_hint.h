@@ -13,6 +13,8 @@ class BtnHint : public BtnInGame {
  public:
   bool paid = false;  // the pause screen's, for money
 
+  static constexpr const char* kNoHintText = "This level has no hint";
+
   void OnClick() override;
   /// Buys the hint of the level in play (pause screen); the store's answer, told in a toast.
   HintPurchase::Answer Buy();

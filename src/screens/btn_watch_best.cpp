@@ -8,7 +8,7 @@
 #include "storage/replay_shelf.h"
 
 void BtnWatchBest::Start() {
-  if (!ReplayShelf::HasBest(level)) {
+  if (!ReplayShelf::HasBest(level, pack)) {
     gameObject()->SetActive(false);
     return;
   }
@@ -17,7 +17,8 @@ void BtnWatchBest::Start() {
 
 void BtnWatchBest::OnClick() {
   InputEvent request(InputEventType::FileDropped);
-  request.path = ReplayShelf::BestPath(level);
-  Log::Debug("Watch the best run of level " + std::to_string(level) + ": " + request.path);
+  request.path = ReplayShelf::BestPath(level, pack);
+  Log::Debug("Watch the best run of " + (pack.empty() ? std::string() : "pack '" + pack + "' ") + "level " +
+             std::to_string(level) + ": " + request.path);
   world().QueueEvent(request);
 }

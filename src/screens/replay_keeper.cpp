@@ -4,6 +4,7 @@
 
 #include "levels/model_level.h"
 #include "platform/base/log.h"
+#include "platform/core/resources.h"
 #include "platform/store/app_paths.h"
 #include "platform/store/crypto.h"
 #include "platform/store/prefs_store.h"
@@ -34,15 +35,15 @@ void ReplayKeeper::On(const RoundEvent& event) {
   // Kept beside a record that is kept: a store in memory (a replay being watched or verified, a
   // tool's scratch run) keeps no best run either.
   if (!round.values.NewRecord || PlayerPrefsX::Store().InMemory()) return;
-  // One best run a level number: the game's own levels only (a pack's or a file's are saved by hand).
-  if (!round.values.Source.IsMainGame()) return;
+  // One best run a level of the game or of a pack; a level file's test keeps none (saved by hand).
+  if (!round.values.Source.file.empty()) return;
   std::string error;
   const std::optional<ReplayFile> replay = Replay(error);
   if (!replay || !ReplayShelf::KeepBest(*replay, error)) {
     Log::Error("The best run of level " + std::to_string(round.values.LevelOrder) + " was not kept: " + error);
     return;
   }
-  Log::Debug("Best run kept: " + ReplayShelf::BestPath(replay->level));
+  Log::Debug("Best run kept: " + ReplayShelf::BestPath(replay->level, replay->pack.value_or("")));
 }
 
 void ReplayKeeper::OnDestroy() { world().SetExactFrames(false); }
@@ -62,22 +63,29 @@ std::optional<ReplayFile> ReplayKeeper::Of(const Round& round, const std::vector
     error = "the attempt is not decided";
     return std::nullopt;
   }
-  // The level's own file: a level file played on its own, else the level of the game or its pack.
+  // The level is named by the hash of the bytes it was built from, as read: through the resource
+  // search path for the game's and a pack's levels (so from inside a .zip), from the disk for a level
+  // file. A model read from a document has no bytes; its file is read again.
   const LevelSource& source = values.Source;
-  const std::string file = !source.file.empty()
-                               ? source.file
-                               : AppPaths::AssetDir() + "/" + source.LevelPath(values.LevelOrder) + ".json";
-  std::string problem;
-  const std::optional<std::string> bytes = ModelLevel::ReadFileBounded(file, problem);
-  if (!bytes) {
-    error = "the level file " + file + ": " + problem;
-    return std::nullopt;
+  const std::shared_ptr<const LevelData>& model = ModelLevel::CurrentLevel();
+  std::string sha = model != nullptr && model->levelOrder == values.LevelOrder ? model->sha256 : std::string();
+  if (sha.empty()) {
+    std::string problem;
+    const std::string name = !source.file.empty() ? source.file : source.LevelPath(values.LevelOrder);
+    const std::optional<std::string> bytes =
+        !source.file.empty() ? ModelLevel::ReadFileBounded(source.file, problem)
+                             : Resources::LoadTextBounded(name, ModelLevel::kMaxFileBytes, problem);
+    if (!bytes) {
+      error = "the level file " + name + ": " + problem;
+      return std::nullopt;
+    }
+    sha = Crypto::Sha256Hex(*bytes);
   }
   ReplayFile replay;
   replay.game = AppPaths::Version();
   replay.level = values.LevelOrder;
   if (!source.pack.empty()) replay.pack = source.pack;
-  replay.levelSha256 = Crypto::Sha256Hex(*bytes);
+  replay.levelSha256 = sha;
   replay.seed = round.seed;
   const std::vector<LaunchRecord>& launches = round.Launches();
   for (std::size_t i = 0; i < launches.size(); ++i) {
@@ -91,6 +99,7 @@ std::optional<ReplayFile> ReplayKeeper::Of(const Round& round, const std::vector
   }
   const bool win = phase == GameState::Win;
   replay.claim = {win ? ReplayFile::Outcome::Win : ReplayFile::Outcome::Lose, values.GameTime, win ? values.GameStar : 0};
+  std::string problem;
   if (!ReplayFile::Parse(replay.ToText(), problem)) {
     error = "the attempt does not make a valid replay: " + problem;
     return std::nullopt;

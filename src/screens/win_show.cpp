@@ -62,8 +62,14 @@ void WinShow::Revealed(const RoundEvent& event) {
     label->gameObject()->SetActive(true);
   } else {
     label->text = "+" + std::to_string(event.bonus);
-    // Saved, but only in memory: the panel must not claim more than that.
-    if (Text* notKept = lblNotKept.Get()) notKept->gameObject()->SetActive(PlayerPrefsX::Store().Volatile());
+    // Saved, but only in memory: the panel must not claim more than that. Saved, but not sent: a
+    // pack's or a level file's score is kept on this computer only.
+    if (Text* notKept = lblNotKept.Get()) {
+      const bool local = !GameSession::Of(world()).round.values.Source.IsMainGame();
+      const bool volatileStore = PlayerPrefsX::Store().Volatile();
+      notKept->text = volatileStore ? PrefsStore::kNotKeptLine : kStaysHereText;
+      notKept->gameObject()->SetActive(volatileStore || local);
+    }
   }
 }
 

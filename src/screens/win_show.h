@@ -26,6 +26,8 @@ class WinShow : public Component {
   Ref<Text> lblNotKept;            // "Progress will not be kept", in a session whose store is in memory
 
   static constexpr const char* kNotSavedText = "NOT SAVED";  // in place of the bonus when the store failed
+  /// Under the bonus after a pack's or a level file's win: the games service takes no such score.
+  static constexpr const char* kStaysHereText = "Pack scores stay on this computer";
 
   void Awake() override;
   void OnDestroy() override { subscription_.Reset(); }

@@ -34,10 +34,10 @@ void FireBaseManager::TrackingAdsFail(AdsType type) {
   OnlineServices::Analytics().LogEvent("Load_Ads_Fail", "Ads_Type", AdsTypeName(type));
 }
 
-void FireBaseManager::TrackingLevelWin(std::int32_t level) {
-  OnlineServices::Analytics().LogEvent("Level_Win", "Level", std::to_string(level));
+void FireBaseManager::TrackingLevelWin(std::int32_t level, const std::string& keys) {
+  OnlineServices::Analytics().LogEvent("Level_Win", "Level", keys + std::to_string(level));
 }
 
-void FireBaseManager::TrackingLevelLose(std::int32_t level) {
-  OnlineServices::Analytics().LogEvent("Level_Lose", "Level", std::to_string(level));
+void FireBaseManager::TrackingLevelLose(std::int32_t level, const std::string& keys) {
+  OnlineServices::Analytics().LogEvent("Level_Lose", "Level", keys + std::to_string(level));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Sends the game's five analytics events. Lives for the whole run.
 #include <cstdint>
+#include <string>
 
 #include "platform/core/mono_singleton.h"
 #include "services/ads_type.h"
@@ -20,8 +21,9 @@ class FireBaseManager : public MonoSingleton<FireBaseManager> {
   void TrackingAdsClick(AdsType type);
   /// "Load_Ads_Fail" with "Ads_Type": a rewarded video failed to load.
   void TrackingAdsFail(AdsType type);
-  /// "Level_Win" with "Level" in decimal.
-  void TrackingLevelWin(std::int32_t level);
-  /// "Level_Lose" with "Level" in decimal.
-  void TrackingLevelLose(std::int32_t level);
+  /// "Level_Win" with "Level" in decimal; a pack's level is `keys` before it ("pack:<id>:3"), so
+  /// it is never counted as the game's own level 3.
+  void TrackingLevelWin(std::int32_t level, const std::string& keys = {});
+  /// "Level_Lose" with "Level" as TrackingLevelWin gives it.
+  void TrackingLevelLose(std::int32_t level, const std::string& keys = {});
 };

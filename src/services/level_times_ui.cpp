@@ -24,7 +24,9 @@ std::string TimeText(double seconds) {
 
 void LevelTimesUi::Show() {
   if (level_ == 0) {
-    const std::int32_t last = GameValue::Current().LevelOrder;
+    // The level last played, when it is one of the game's own: a pack's level 3 is not on these boards.
+    const GameValue& values = GameValue::Current();
+    const std::int32_t last = values.Source.IsMainGame() ? values.LevelOrder : 0;
     level_ = last >= 1 && last <= Constants::MAX_LEVEL ? last : 1;
   }
   times_.clear();

@@ -112,6 +112,12 @@ void RankingManager::ShowBoardOnScreen() {
 }
 
 void RankingManager::PostScore() {
+  // The service knows the game's own levels only, and its board is their stars: a pack's level or a
+  // level file proves nothing there and changes no total, so nothing is sent (the win panel says so).
+  if (!GameSession::Current().round.values.Source.IsMainGame()) {
+    Log::Debug("A pack's or a level file's win stays on this computer: nothing sent to the games service");
+    return;
+  }
   const std::int32_t total = Utilities::GetTotalStars();
   GamesService& games = OnlineServices::Games();
   // The win's proof is kept whatever the sign-in: a service that verifies wins posts it when it can.

@@ -38,6 +38,7 @@ std::optional<ReplayFile> WinningReplay(const Round& round, std::int32_t level, 
 std::optional<std::string> CurrentWinningReplayText(const std::vector<std::uint64_t>& readyFrames) {
   const Round& round = GameSession::Current().round;
   if (round.values.Replaying()) return std::nullopt;  // a replay proves nothing new
+  if (!round.values.Source.IsMainGame()) return std::nullopt;  // never offered as a shipped level
   const std::int32_t level = round.values.LevelOrder;
   std::string error;
   const std::optional<std::string> file = ReplayFile::ReadBounded(

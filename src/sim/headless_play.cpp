@@ -330,8 +330,10 @@ void Session::CaptureResults(LocalAnalytics* analytics, std::size_t analyticsBas
 
 void Session::CaptureStore() {
   if (DataManager::HasInstance()) r_.money = DataManager::Instance()->playerData.Money;
-  r_.record = PlayerPrefsX::GetVector3(store_keys::LevelRecord(o_.level), kNoRecord);
-  r_.maxLevel = PlayerPrefsX::GetInt(store_keys::kMaxLevel, 0);
+  // Under the keys of where the level came from: a pack's record is never read as the game's.
+  const std::string keys = o_.source.KeyPrefix();
+  r_.record = PlayerPrefsX::GetVector3(keys + store_keys::LevelRecord(o_.level), kNoRecord);
+  r_.maxLevel = PlayerPrefsX::GetInt(keys + store_keys::kMaxLevel, 0);
   r_.maxChapter = PlayerPrefsX::GetInt(store_keys::kMaxChapter, 1);
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "levels/model_level.h"
+#include "platform/core/resources.h"
 #include "platform/store/app_paths.h"
 #include "platform/store/crypto.h"
 #include "sim/memory_services.h"
@@ -43,6 +44,7 @@ std::string ReplayVerify::ShippedLevels() { return AppPaths::AssetDir() + "/Leve
 
 std::string ReplayVerify::LevelPath(const ReplayFile& replay, const Levels& levels) {
   if (!levels.file.empty()) return levels.file;
+  if (!levels.packRoot.empty()) return levels.packRoot + "/level" + std::to_string(replay.level);
   const std::string dir = levels.directory.empty() ? ShippedLevels() : levels.directory;
   return dir + "/level" + std::to_string(replay.level) + ".json";
 }
@@ -104,9 +106,18 @@ std::optional<ReplayFile> ReplayVerify::FromPlay(const HeadlessPlay::Result& res
 
 ReplayVerify::Reason ReplayVerify::PrepareLevel(const ReplayFile& replay, const Levels& levels, std::string& detail,
                                                std::shared_ptr<const LevelData>& model) {
+  // A pack's level is only ever looked for in a pack: level 3 of a pack is not the game's level 3.
+  if (replay.pack && levels.file.empty() && levels.directory.empty() && levels.packRoot.empty()) {
+    detail = "the replay is of level " + std::to_string(replay.level) + " of the pack '" + *replay.pack +
+             "', and no pack was given to play it on";
+    return Reason::Unreadable;
+  }
   const std::string path = LevelPath(replay, levels);
   std::string problem;
-  const std::optional<std::string> bytes = ModelLevel::ReadFileBounded(path, problem);
+  const std::optional<std::string> bytes =
+      levels.file.empty() && !levels.packRoot.empty()
+          ? Resources::LoadTextBounded(path, ModelLevel::kMaxFileBytes, problem)
+          : ModelLevel::ReadFileBounded(path, problem);
   if (!bytes) {
     detail = "level file " + path + ": " + problem;
     return Reason::Unreadable;

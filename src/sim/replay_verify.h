@@ -43,6 +43,9 @@ class ReplayVerify {
   struct Levels {
     std::string directory;  // holds level<N>.json; empty: the shipped levels
     std::string file;       // one level file; when set, used instead of the directory
+    // A mounted pack's folder in the resource search path ("packs/<id>"), read through it (so from
+    // inside a .zip); when set, used instead of the directory.
+    std::string packRoot{};
   };
 
   struct Reproduced {

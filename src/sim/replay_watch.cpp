@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "levels/model_level.h"
+#include "levels/pack_catalog.h"
 #include "menus/scene_ui.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/headless_backend.h"
@@ -64,6 +65,13 @@ bool ShowRefusal(const std::string& line, const ReplayWatch::Viewer& viewer) {
 }  // namespace
 
 std::string ReplayWatch::RefusalLine(const ReplayVerify::Verdict& verdict) {
+  const std::optional<ReplayFile>& replay = verdict.replay;
+  if (replay && replay->pack && verdict.reason == ReplayVerify::Reason::HashDiffers)
+    return "It was made on another version of level " + std::to_string(replay->level) + " of the pack '" +
+           *replay->pack + "'.";
+  if (replay && replay->pack && verdict.reason == ReplayVerify::Reason::Unreadable)
+    return "It is of level " + std::to_string(replay->level) + " of the pack '" + *replay->pack +
+           "', which is not installed: install the pack, then watch it again.";
   if (verdict.reason == ReplayVerify::Reason::HashDiffers)
     return "It was made on another version of level " + std::to_string(verdict.replay ? verdict.replay->level : 0) + ".";
   return "The file is damaged or is not a replay.";
@@ -72,7 +80,7 @@ std::string ReplayWatch::RefusalLine(const ReplayVerify::Verdict& verdict) {
 std::vector<std::string> ReplayWatch::EndLines(const ReplayFile& replay, const ReplayVerify::Reproduced& played) {
   const ReplayFile::Claim& c = replay.claim;
   const bool agree = played.outcome == c.outcome && played.time == c.time && played.stars == c.stars;
-  return {"REPLAY OF LEVEL " + std::to_string(replay.level), "Claimed: " + Result(c.outcome, c.time, c.stars),
+  return {"REPLAY OF LEVEL " + std::to_string(replay.level) + (replay.pack ? " (" + *replay.pack + ")" : std::string()), "Claimed: " + Result(c.outcome, c.time, c.stars),
           "Played: " + Result(played.outcome, played.time, played.stars),
           agree ? "It did what it claims." : "It did not do what it claims.", "Press any key"};
 }
@@ -85,10 +93,21 @@ ReplayWatch::Ending ReplayWatch::Watch(const std::string& path, const ReplayVeri
   if (text) verdict.replay = ReplayFile::Parse(*text, problem);
   const MemoryServices services;
   std::shared_ptr<const LevelData> model;  // writes nothing: no record, money or progress
+  // A pack's level plays from that pack as installed here, read through the search path (a .zip too).
+  ReplayVerify::Levels where = levels;
+  LevelSource source;
+  if (verdict.replay && verdict.replay->pack && where.file.empty() && where.directory.empty() && where.packRoot.empty()) {
+    std::vector<std::string> problems;
+    for (const LevelPack& pack : PackCatalog::Find(PackCatalog::Folders(), problems))
+      if (pack.id == *verdict.replay->pack) {
+        where.packRoot = pack.root;
+        source = PackCatalog::SourceOf(&pack);
+      }
+  }
   if (!verdict.replay) {
     verdict.reason = ReplayVerify::Reason::Unreadable;
   } else {
-    verdict.reason = ReplayVerify::PrepareLevel(*verdict.replay, levels, problem, model);
+    verdict.reason = ReplayVerify::PrepareLevel(*verdict.replay, where, problem, model);
   }
   if (verdict.reason != ReplayVerify::Reason::None) {
     verdict.detail = problem;
@@ -104,6 +123,7 @@ ReplayWatch::Ending ReplayWatch::Watch(const std::string& path, const ReplayVeri
   int endFrames = 0;
   HeadlessPlay::Options options = ReplayVerify::PlayOptions(replay);
   options.model = std::move(model);
+  options.source = std::move(source);
   options.onWorld = [&](World& world) {
     if (viewer.attach) viewer.attach(world);
   };

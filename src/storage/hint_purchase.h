@@ -3,6 +3,7 @@
 // in one transaction of the protected store, so a kill or a failed write can neither take the money
 // without the hint nor give the hint without the money. A hint bought once stays bought.
 #include <cstdint>
+#include <string>
 
 class DataManager;
 
@@ -19,7 +20,8 @@ class HintPurchase {
 
   /// Buys level `level`'s hint for `price` from the player record `data` owns: the record's one writer
   /// pays it, inside the transaction that marks the hint bought; memory follows what the store kept.
-  static Answer Buy(std::int32_t level, std::int32_t price, DataManager& data);
+  /// `keys` is the prefix of the level's keys ("" for the game's own, "pack:<id>:" for a pack's).
+  static Answer Buy(std::int32_t level, std::int32_t price, DataManager& data, const std::string& keys = {});
   /// The level's hint is bought.
-  static bool Owned(std::int32_t level);
+  static bool Owned(std::int32_t level, const std::string& keys = {});
 };

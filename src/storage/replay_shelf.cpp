@@ -8,6 +8,11 @@
 namespace {
 namespace fs = std::filesystem;
 
+// "level-7", or "pack-<id>-level-7" for a pack's level.
+std::string Stem(std::int32_t level, const std::string& pack) {
+  return (pack.empty() ? std::string() : "pack-" + pack + "-") + ReplayShelf::kNamePrefix + "-" + std::to_string(level);
+}
+
 bool MakeFolder(std::string& error) {
   if (AppPaths::MakeDirs(ReplayShelf::Folder())) return true;
   error = "cannot make the folder " + ReplayShelf::Folder();
@@ -17,18 +22,17 @@ bool MakeFolder(std::string& error) {
 
 std::string ReplayShelf::Folder() { return AppPaths::DataDir() + "/" + kFolder; }
 
-std::string ReplayShelf::FileName(std::int32_t level, std::time_t when) {
+std::string ReplayShelf::FileName(std::int32_t level, std::time_t when, const std::string& pack) {
   std::tm local{};
   localtime_r(&when, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  return std::string(ReplayShelf::kNamePrefix) + "-" + std::to_string(level) + "-" + stamp +
-         std::string(ReplayFile::kExtension);
+  return Stem(level, pack) + "-" + stamp + std::string(ReplayFile::kExtension);
 }
 
 std::optional<std::string> ReplayShelf::Keep(const ReplayFile& replay, std::time_t when, std::string& error) {
   if (!MakeFolder(error)) return std::nullopt;
-  const std::string name = FileName(replay.level, when);
+  const std::string name = FileName(replay.level, when, replay.pack.value_or(""));
   const std::string stem = name.substr(0, name.size() - ReplayFile::kExtension.size());
   // Two kept in one second get names of their own.
   for (int n = 1; n < 100; ++n) {
@@ -43,15 +47,15 @@ std::optional<std::string> ReplayShelf::Keep(const ReplayFile& replay, std::time
   return std::nullopt;
 }
 
-std::string ReplayShelf::BestPath(std::int32_t level) {
-  return Folder() + "/" + kNamePrefix + "-" + std::to_string(level) + "-best" + std::string(ReplayFile::kExtension);
+std::string ReplayShelf::BestPath(std::int32_t level, const std::string& pack) {
+  return Folder() + "/" + Stem(level, pack) + "-best" + std::string(ReplayFile::kExtension);
 }
 
 bool ReplayShelf::KeepBest(const ReplayFile& replay, std::string& error) {
-  return MakeFolder(error) && replay.Write(BestPath(replay.level), error);
+  return MakeFolder(error) && replay.Write(BestPath(replay.level, replay.pack.value_or("")), error);
 }
 
-bool ReplayShelf::HasBest(std::int32_t level) {
+bool ReplayShelf::HasBest(std::int32_t level, const std::string& pack) {
   std::error_code ec;
-  return fs::is_regular_file(fs::symlink_status(BestPath(level), ec));
+  return fs::is_regular_file(fs::symlink_status(BestPath(level, pack), ec));
 }

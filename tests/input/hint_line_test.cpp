@@ -43,7 +43,7 @@ Seen Play(int level, int waitFrames, bool hintOn) {
   options.waitFrames = waitFrames;
   options.untilDecided = true;
   options.onWorld = [&](World& world) {
-    if (hintOn) HintState::Of(world).shownFor = level;
+    if (hintOn) HintState::Of(world).shownFor = LevelSource{}.LevelKey(level);
   };
   options.onFrame = [&](World& world) {
     const HintLine* hint = world.FindObjectOfType<HintLine>();

@@ -141,6 +141,24 @@ TEST(BtnSocialTest, OnlyTheTwitterButtonSharesTheCurrentResult) {
   world.Find("twitter")->GetComponent<Button>()->onClick.Invoke();
   ASSERT_EQ(links.urls.size(), 2u);
   EXPECT_NE(links.urls[1].find("I+can%27t+beat+level+12"), std::string::npos) << links.urls[1];
+
+  // A pack's level and a level file are named as such: "level 12" alone would be the game's own.
+  struct Named {
+    LevelSource source;
+    const char* shown;
+  };
+  LevelSource pack;
+  pack.pack = "crystal-caves";
+  pack.title = "Crystal Caves";
+  LevelSource file;
+  file.file = "/work/levels/level12.json";
+  for (const Named& n : {Named{pack, "I+can%27t+beat+level+12+(Crystal+Caves)+in"},
+                         Named{file, "I+can%27t+beat+level+12+(level12.json)+in"}}) {
+    GameValue::Current().Source = n.source;
+    world.Find("twitter")->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_NE(links.urls.back().find(n.shown), std::string::npos) << links.urls.back();
+  }
+  GameValue::Current().Source = LevelSource{};
   GameValue::Current().GameStar = 0;
   GameValue::Current().GameTime = 0.0f;
   GameValue::Current().LevelOrder = 0;

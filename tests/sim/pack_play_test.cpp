@@ -1,6 +1,9 @@
 // Level packs end to end: a pack as a folder and as a .zip is found, its levels read and linted, one
 // played headless as level select starts it, and the win kept under the pack's own keys; a level file
-// played on its own keeps its record under a scratch key. The game's own keys never change.
+// played on its own keeps its record under a scratch key. The game's own keys never change: not by a
+// hint bought on a pack's level, nor by its saved replay or its best run, which play again from the
+// pack (and say so when the pack is gone); the games service is sent nothing of a pack's win, and the
+// tutorial hand is the game's own level 1's only.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,17 +13,35 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
 #include <nlohmann/json.hpp>
 
+#include "input/hint_line.h"
+#include "input/tutorial.h"
 #include "levels/model_level.h"
 #include "levels/pack_catalog.h"
+#include "levels/stored_shot.h"
 #include "platform/base/log.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/services/local_analytics.h"
+#include "platform/services/local_games_service.h"
+#include "platform/services/online_services.h"
 #include "platform/store/app_paths.h"
+#include "platform/ui/text.h"
 #include "round/game_value.h"
+#include "screens/btn_hint.h"
+#include "screens/btn_save_replay.h"
+#include "screens/win_show.h"
 #include "sim/headless_play.h"
 #include "sim/memory_services.h"
+#include "sim/replay_verify.h"
+#include "sim/replay_watch.h"
 #include "platform/store/prefs_store.h"
+#include "storage/data_manager.h"
 #include "storage/player_prefs_x.h"
+#include "storage/replay_shelf.h"
 #include "storage/win_save.h"
 
 namespace {
@@ -49,7 +70,57 @@ void WritePack(const fs::path& dir, const std::string& id) {
       for (nlohmann::json& o : layer["objects"])
         if (o.value("name", "") == "crystal") o["name"] = "crystl";
   std::ofstream(dir / "level2.json") << broken.dump();
-  std::ofstream(dir / "solutions.json") << "{}";
+  // Level 1's winning shot, as solutions_update.py stores it: the hint shows it.
+  std::ofstream(dir / "solutions.json") << R"({"1": {"release": [0.0, -2.0], "wait": 0}})";
+}
+
+// The games service of the run, passing everything on to this computer's board and counting what the
+// game sent it.
+class CountingGames : public GamesService {
+ public:
+  explicit CountingGames(int& proofs, int& reports) : proofs_(proofs), reports_(reports) {}
+  void SetDebugLog(bool on) override { board_->SetDebugLog(on); }
+  void Activate() override { board_->Activate(); }
+  void SignIn(std::function<void(bool)> done) override { board_->SignIn(std::move(done)); }
+  bool IsSignedIn() const override { return board_->IsSignedIn(); }
+  std::string LocalPlayerId() const override { return board_->LocalPlayerId(); }
+  void LoadScores(const std::string& b, std::function<void(bool, std::vector<ScoreEntry>)> done) override {
+    board_->LoadScores(b, std::move(done));
+  }
+  void LoadPlayerScore(const std::string& b, std::function<void(bool, std::optional<ScoreEntry>)> done) override {
+    board_->LoadPlayerScore(b, std::move(done));
+  }
+  void LoadProfiles(const std::vector<std::string>& ids, std::function<void(std::vector<PlayerProfile>)> done) override {
+    board_->LoadProfiles(ids, std::move(done));
+  }
+  void ReportScore(int64_t value, const std::string& b, std::function<void(bool)> done) override {
+    ++reports_;
+    board_->ReportScore(value, b, std::move(done));
+  }
+  void Pump() override { board_->Pump(); }
+  void SubmitProof(const std::string&) override { ++proofs_; }
+  bool HasLevelBoards() const override { return false; }
+  void LoadLevelTimes(int32_t level, std::function<void(bool, std::vector<LevelTime>)> done) override {
+    board_->LoadLevelTimes(level, std::move(done));
+  }
+  void LoadReplay(const std::string& id, std::function<void(bool, std::string)> done) override {
+    board_->LoadReplay(id, std::move(done));
+  }
+
+ private:
+  std::unique_ptr<LocalGamesService> board_ = LocalGamesService::OpenInMemory();
+  int& proofs_;
+  int& reports_;
+};
+
+// The game's own progress: "max-level", "max-chapter", every "level-N" and "hint-N" (the player record
+// is written as the game starts; a pack's win pays nothing into it).
+std::string GamesOwnKeys() {
+  std::string out;
+  for (const std::string& key : PlayerPrefsX::GetAllKeys())
+    if (key.find(':') == std::string::npos && key != "Keys List" && key != "PlayerData")
+      out += key + "=" + PlayerPrefsX::Store().GetString(key) + "/" + std::to_string(PlayerPrefsX::Store().GetInt(key)) + "\n";
+  return out;
 }
 
 class PackPlayTest : public ::testing::Test {
@@ -102,15 +173,7 @@ class PackPlayTest : public ::testing::Test {
     return run;
   }
 
-  // The game's own progress: "max-level", "max-chapter" and every "level-N" (the player record is
-  // written as the game starts; a pack's win pays nothing into it).
-  static std::string MainKeys() {
-    std::string out;
-    for (const std::string& key : PlayerPrefsX::GetAllKeys())
-      if (key.find(':') == std::string::npos && key != "Keys List" && key != "PlayerData")
-        out += key + "=" + PlayerPrefsX::Store().GetString(key) + "/" + std::to_string(PlayerPrefsX::Store().GetInt(key)) + "\n";
-    return out;
-  }
+  static std::string MainKeys() { return GamesOwnKeys(); }
 
   fs::path root_;
   std::string savedData_;
@@ -165,6 +228,136 @@ TEST_F(PackPlayTest, AFolderAndAZipAreListedPlayedAndScoredUnderTheirOwnKeys) {
   }
 }
 
+// What a player does on one level, with a store on the disk (so best runs are kept): money to pay for
+// the hint, the hint bought from the pause screen before the shot, the shot, SAVE REPLAY on the win
+// screen.
+struct Session {
+  HeadlessPlay::Result result;
+  std::string mainBefore, mainAfter;  // the game's own keys once the money is in, and at the end
+  HintPurchase::Answer hint = HintPurchase::Answer::Failed;
+  bool hintDrawn = false;
+  bool tutorialShown = false;
+  std::string saved;  // the saved replay's path
+  std::string winNote;  // the line under the win's bonus, when shown
+  int proofs = 0, reports = 0;  // sent to the games service
+};
+
+Session PlayWithHint(const fs::path& dataDir, std::int32_t level, LevelSource source, Vec2 release) {
+  Session s;
+  const MemoryServices services;
+  OnlineServices::SetGames(std::make_unique<CountingGames>(s.proofs, s.reports));
+  OnlineServices::SetAnalytics(std::make_unique<LocalAnalytics>(""));  // in memory, kept for the result
+  HeadlessPlay::Options options;
+  options.level = level;
+  options.source = std::move(source);
+  options.release = release;
+  options.waitFrames = 20;  // the hint's line is up until the press
+  options.seed = 3;
+  options.onWorld = [&](World&) { EXPECT_TRUE(PlayerPrefsX::OpenStore(dataDir.string())); };
+  bool paid = false;
+  options.onFrame = [&](World& world) {
+    if (const Tutorial* hand = world.FindObjectOfType<Tutorial>(); hand != nullptr && hand->gameObject()->ActiveSelf())
+      s.tutorialShown = true;
+    if (const HintLine* line = world.FindObjectOfType<HintLine>(); line != nullptr && line->Drawn()) s.hintDrawn = true;
+    if (paid || !DataManager::HasInstance()) return;
+    for (BtnHint* button : world.FindObjectsOfType<BtnHint>(true)) {
+      if (!button->paid) continue;
+      paid = true;
+      EXPECT_TRUE(DataManager::Instance()->AddMoney(1000));
+      s.mainBefore = GamesOwnKeys();
+      s.hint = button->Buy();
+    }
+  };
+  options.linger = [&](World& world) {
+    if (BtnSaveReplay* button = world.FindObjectOfType<BtnSaveReplay>(true)) s.saved = button->Save();
+    if (const WinShow* win = world.FindObjectOfType<WinShow>(true))
+      if (const Text* note = win->lblNotKept.Get(); note != nullptr && note->gameObject()->ActiveInHierarchy())
+        s.winNote = note->text;
+    s.mainAfter = GamesOwnKeys();
+    return false;
+  };
+  s.result = HeadlessPlay::Run(options);
+  return s;
+}
+
+TEST_F(PackPlayTest, AHintAReplayAndABestRunOfAPackLevelLeaveTheGamesKeysAndPlayFromThePack) {
+  WritePack(root_ / "data" / "packs" / "folder-pack", "folder-pack");
+  WritePack(root_ / "work" / "zip-pack", "zip-pack");
+  const std::string zip = (root_ / "data" / "packs" / "zip-pack.zip").string();
+  const std::string command = std::string("'") + ZORBLUX_SIM_PATH + "' pack zip '" + (root_ / "work" / "zip-pack").string() +
+                              "' --out '" + zip + "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  // The zip is the only copy: nothing at its mount point or beside it on the disk to be read instead.
+  fs::remove_all(root_ / "work");
+  std::vector<std::string> problems;
+  const std::vector<LevelPack> packs = PackCatalog::Find({(root_ / "data" / "packs").string()}, problems);
+  ASSERT_EQ(packs.size(), 2u);
+
+  for (const LevelPack& pack : packs) {
+    SCOPED_TRACE(pack.id);
+    const Session s = PlayWithHint(root_ / "data", 1, PackCatalog::SourceOf(&pack), {0.0f, -2.0f});
+    ASSERT_TRUE(s.result.ok) << s.result.error;
+    ASSERT_EQ(s.result.attempt.outcome, HeadlessPlay::Outcome::Win);
+    EXPECT_EQ(s.hint, HintPurchase::Answer::Paid);
+    EXPECT_TRUE(s.hintDrawn) << "the pack's own stored shot is drawn";
+    EXPECT_EQ(s.mainAfter, s.mainBefore) << "no main hint, record or progress key";
+    EXPECT_FALSE(s.tutorialShown) << "a pack's level 1 is not the game's first level";
+    EXPECT_EQ(s.proofs, 0) << "the service verifies the game's own levels only";
+    EXPECT_EQ(s.winNote, WinShow::kStaysHereText) << "and the win panel says so";
+    EXPECT_EQ(s.reports, 0);
+    int wins = 0;
+    for (const AnalyticsEvent& e : s.result.analytics)
+      if (e.name == "Level_Win") {
+        ++wins;
+        EXPECT_EQ(e.value, "pack:" + pack.id + ":1") << "never counted as the game's level 1";
+      }
+    EXPECT_EQ(wins, 1);
+
+    // The best run and the saved replay are the pack's, and play again from it (the zip's bytes).
+    EXPECT_FALSE(ReplayShelf::HasBest(1)) << "the game's level 1 has no best run";
+    ASSERT_TRUE(ReplayShelf::HasBest(1, pack.id));
+    ASSERT_FALSE(s.saved.empty());
+    EXPECT_EQ(fs::path(s.saved).filename().string().rfind("pack-" + pack.id + "-level-1-", 0), 0u) << s.saved;
+    for (const std::string& file : {s.saved, ReplayShelf::BestPath(1, pack.id)}) {
+      const ReplayVerify::Verdict v = ReplayVerify::Verify(Read(file), {"", "", pack.root});
+      EXPECT_TRUE(v.match()) << file << ": " << v.detail;
+      ASSERT_TRUE(v.replay);
+      EXPECT_EQ(v.replay->pack, pack.id);
+      const ReplayVerify::Verdict shipped = ReplayVerify::Verify(Read(file), {});
+      EXPECT_EQ(shipped.reason, ReplayVerify::Reason::Unreadable) << "never checked against the game's level 1";
+    }
+    // The tool checks it against the pack as it was handed over (the folder, or the .zip as one file).
+    const std::string sim = std::string("'") + ZORBLUX_SIM_PATH + "' verify '" + s.saved + "'";
+    EXPECT_EQ(std::system((sim + " --pack '" + pack.location + "' > /dev/null").c_str()), 0) << pack.location;
+    EXPECT_EQ(WEXITSTATUS(std::system((sim + " > /dev/null 2>&1").c_str())), 2) << "no pack given: refused";
+    // Watched from level select, as the game does: the pack installed here is found and played.
+    const ReplayWatch::Ending watched = ReplayWatch::Watch(ReplayShelf::BestPath(1, pack.id), {}, {});
+    EXPECT_TRUE(watched.line.empty()) << watched.line;
+    EXPECT_TRUE(watched.verdict.match()) << watched.verdict.detail;
+  }
+
+  // A friend without the pack is told what is missing.
+  fs::remove_all(root_ / "data" / "packs");
+  const ReplayWatch::Ending missing = ReplayWatch::Watch(ReplayShelf::BestPath(1, "zip-pack"), {}, {});
+  EXPECT_EQ(missing.line, "It is of level 1 of the pack 'zip-pack', which is not installed: install the pack, then watch it again.");
+  EXPECT_FALSE(missing.verdict.match());
+}
+
+TEST_F(PackPlayTest, TheTutorialHandAndTheProofAreTheGamesOwnLevelOnes) {
+  // The contrast: the game's own level 1, won by its stored shot, shows the hand and sends its proof.
+  std::string error;
+  const std::optional<StoredShot> shot = StoredShot::Read(StoredShot::ShippedPath(), 1, error);
+  ASSERT_TRUE(shot) << error;
+  const Session s = PlayWithHint(root_ / "data", 1, LevelSource{}, shot->release);
+  ASSERT_TRUE(s.result.ok) << s.result.error;
+  ASSERT_EQ(s.result.attempt.outcome, HeadlessPlay::Outcome::Win);
+  EXPECT_TRUE(s.tutorialShown);
+  EXPECT_EQ(s.proofs, 1);
+  EXPECT_EQ(s.winNote, "");
+  EXPECT_TRUE(ReplayShelf::HasBest(1));
+  EXPECT_NE(s.mainAfter, s.mainBefore) << "its record and hint are the game's";
+}
+
 TEST_F(PackPlayTest, ALevelFilePlayedOnItsOwnWritesNothingToTheGamesKeys) {
   const MemoryServices services;
   LevelSource file;
@@ -177,7 +370,7 @@ TEST_F(PackPlayTest, ALevelFilePlayedOnItsOwnWritesNothingToTheGamesKeys) {
   EXPECT_EQ(run.after.mainKeys, run.before.mainKeys);
   EXPECT_EQ(won.bonus, 0);
   EXPECT_EQ(run.after.mainRecord, WinSave::kNoRecord);
-  EXPECT_EQ(won.maxLevel, 0);
+  EXPECT_EQ(won.maxLevel, 1) << "its progress, under the scratch key";
 }
 
 }  // namespace
