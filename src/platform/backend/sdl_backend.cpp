@@ -205,6 +205,7 @@ bool SdlBackend::Open(const WindowOptions& options) {
   windowedHeight_ = options.height;
   soundWanted_ = options.sound;
   if (!MakeWindow(options) || !MakeRenderer(options)) return false;
+  if (fullscreen_ && X11HasWindowManager(window_) == false) CoverScreen(true);  // opened fullscreen
   UpdateCanvas();
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;
@@ -269,7 +270,10 @@ void SdlBackend::SetFullscreen(bool on) {
 }
 
 void SdlBackend::CoverScreen(bool on) {
-  const bool sdlFullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;  // opened so
+  // A window opened fullscreen is so only in SDL's idea of it, which nobody acted on: dropped first,
+  // so that SDL moves and sizes the window itself.
+  const bool sdlFullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (sdlFullscreen) SDL_SetWindowFullscreen(window_, 0);
   SDL_Rect screen{};
   const int display = SDL_GetWindowDisplayIndex(window_);
   if (on) {
@@ -288,7 +292,6 @@ void SdlBackend::CoverScreen(bool on) {
     SDL_SetWindowPosition(window_, screen.x, screen.y);
     SDL_SetWindowSize(window_, screen.w, screen.h);
   } else {
-    if (sdlFullscreen) SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowBordered(window_, SDL_TRUE);
     const bool known = covering_ && windowed_.w > 0 && windowed_.h > 0;
     const int w = known ? windowed_.w : windowedWidth_, h = known ? windowed_.h : windowedHeight_;
