@@ -1,10 +1,13 @@
 #pragma once
 // The world owns every game object of the loaded scene and the persistent ones, and runs the frame:
 //
-//   1. clock: dt = min(elapsed, max frame) * timeScale
-//   2. fixed steps while the accumulator holds one: FixedUpdate of every component, then each system's
-//      fixed step (the physics step and its contact and trigger reports)
-//   3. input events (pointer to the topmost target that wants it, keys)
+//   1. clock: dt = frame * timeScale, where a frame is exactly 1 / targetFrameRate with exact frames,
+//      else the elapsed time capped at maximumDeltaTime
+//   2. fixed steps while the accumulator holds one (the step length read afresh each time; past
+//      maxFixedStepsPerFrame the rest is dropped): Start for components not yet started, FixedUpdate of
+//      every component, then each system's fixed step (the physics step and its contact and trigger
+//      reports)
+//   3. input events in the order they came (keys, pad, the pointer to the topmost target that wants it)
 //   4. Start for components not yet started, then Update
 //   5. routines whose wait is over, timers that are due, each system's update (tweens)
 //   6. LateUpdate, then each system's render (objects moved in fixed steps are drawn between their
