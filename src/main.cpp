@@ -210,6 +210,7 @@ void OpenLevel(World& world, std::int32_t level) {
   StartUpServices();
   GameValue::Current().LevelOrder = level;
   GameSession::Current().isRestart = false;
+  GameSession::Current().openedByPlayer = true;
   world.LoadSceneNow(kGameScene);
 }
 // The stand-in's rewarded break lasts as the settings say: short, since there is no video to watch.
