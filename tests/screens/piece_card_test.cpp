@@ -185,7 +185,7 @@ TEST_F(PieceCardTest, ReducedMotionShowsItWithoutThePop) {
 }
 
 TEST(PieceCardLines, EveryLineIsTranslatedAndFitsItsBoxInEveryLanguage) {
-  constexpr int kWidth = 540, kHeight = 960;
+  constexpr int kWidth = 450, kHeight = 800;  // the window's first size, the tightest
   for (const std::string& code : SettingsScreen::Languages(AppPaths::LocaleDir())) {
     SCOPED_TRACE(code.empty() ? "en" : code);
     RenderSurface surface(kWidth, kHeight);
