@@ -34,6 +34,7 @@
 #include "services/service_start_up.h"
 #include "sim/replay_watch.h"
 #include "storage/player_prefs_x.h"
+#include "storage/replay_shelf.h"
 
 namespace {
 // What the command line chose.
@@ -312,6 +313,9 @@ int main(int argc, char** argv) {
 
   Log::OpenFile(AppPaths::DataDir() + "/zorblux.log");
   Log::Debug("Zorblux " + AppPaths::Version() + ", assets " + AppPaths::AssetDir() + ", data " + AppPaths::DataDir());
+  // A write cut short (the game killed) leaves a temporary file beside the replays; with the lock held
+  // no write of ours is under way, so any there is left over.
+  if (lock) ReplayShelf::RemoveUnfinishedWrites();
   if (choices.installPack) {
     std::string message;
     const bool installed = PackCatalog::Install(*choices.installPack, PackCatalog::Folders().front(), message);
