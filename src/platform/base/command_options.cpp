@@ -25,43 +25,14 @@ std::size_t Utf8Length(const std::string& text, std::size_t at) {
   return length;
 }
 
-std::string FormatBound(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", v);
-  return buffer;
-}
-
-}  // namespace
-
-CommandOptions::CommandOptions(std::string program, std::string usage, std::string help)
-    : program_(std::move(program)), usage_(std::move(usage)), help_(std::move(help)) {}
-
-std::string CommandOptions::Escape(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = Utf8Length(text, i);
-    if (length == 0 || c < 0x20 || c == 0x7f) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
-      out += buffer;
-      ++i;
-    } else {
-      out.append(text, i, length);
-      i += length;
-    }
-  }
-  return out;
-}
-
-std::string CommandOptions::Quote(const std::string& text) {
-  constexpr std::size_t kMaxShown = 80;
-  std::string out = "\"";
+// Appends `text` to `out` up to its byte `limit` (a letter is never cut), control bytes and bytes that
+// are not UTF-8 as \xNN and, when `quoted`, '"' and '\' after a backslash; where it stopped.
+std::size_t AppendEscaped(std::string& out, const std::string& text, std::size_t limit, bool quoted) {
   std::size_t i = 0;
-  while (i < text.size() && i < kMaxShown) {
+  while (i < text.size() && i < limit) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     const std::size_t length = Utf8Length(text, i);
-    if (c == '"' || c == '\\') {
+    if (quoted && (c == '"' || c == '\\')) {
       out += '\\';
       out += static_cast<char>(c);
       ++i;
@@ -75,12 +46,35 @@ std::string CommandOptions::Quote(const std::string& text) {
       i += length;
     }
   }
-  if (i < text.size()) out += "...";
+  return i;
+}
+
+std::string FormatBound(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", v);
+  return buffer;
+}
+
+}  // namespace
+
+CommandOptions::CommandOptions(std::string program, std::string usage, std::string help)
+    : program_(std::move(program)), usage_(std::move(usage)), help_(std::move(help)) {}
+
+std::string CommandOptions::Escape(const std::string& text) {
+  std::string out;
+  AppendEscaped(out, text, text.size(), false);
+  return out;
+}
+
+std::string CommandOptions::Quote(const std::string& text) {
+  constexpr std::size_t kMaxShown = 80;
+  std::string out = "\"";
+  if (AppendEscaped(out, text, kMaxShown, true) < text.size()) out += "...";
   return out + "\"";
 }
 
 std::string CommandOptions::ReadInteger(const std::string& name, const std::string& value, long long min,
-                                    long long max, long long& out) {
+                                        long long max, long long& out) {
   const std::string expected =
       name + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not " + Quote(value);
   if (!StartsClean(value)) return expected;
@@ -92,8 +86,8 @@ std::string CommandOptions::ReadInteger(const std::string& name, const std::stri
   return {};
 }
 
-std::string CommandOptions::ReadNumber(const std::string& name, const std::string& value, double min, double max,
-                                   double& out) {
+std::string CommandOptions::ReadNumber(const std::string& name, const std::string& value, double min,
+                                       double max, double& out) {
   const std::string expected =
       name + " needs a number from " + FormatBound(min) + " to " + FormatBound(max) + ", not " + Quote(value);
   if (!StartsClean(value)) return expected;
