@@ -50,31 +50,32 @@ bool KeyAim::TakesEscape() const {
 
 bool KeyAim::Start(Vec2 ball) {
   InputController* in = input.Get();
-  in->OnPointerDown(At(ball));
+  in->Press(At(ball), AimDevice::Keys);
   aiming_ = in->launch == InputState::Press;
   return aiming_;
 }
 
 void KeyAim::Drag(Vec2 ball) {
-  if (InputController* in = input.Get()) in->OnPointerDrag(At(AimPoint(ball, angle, power, in->MaxSpeed)));
+  if (InputController* in = input.Get()) in->Drag(At(AimPoint(ball, angle, power, in->MaxSpeed)), AimDevice::Keys);
 }
 
 void KeyAim::Release(Vec2 at) {
   aiming_ = false;
-  if (InputController* in = input.Get()) in->OnPointerUp(At(at));
+  if (InputController* in = input.Get()) in->Release(At(at), AimDevice::Keys);
 }
 
-// A release on the ball itself is too short to launch: the input cancels and re-arms.
-void KeyAim::Cancel(Vec2 ball) {
+// Either device's aim: the input drops it and re-arms.
+void KeyAim::Cancel() {
   cancelFrame_ = world().Clock().frameCount;
-  Release(ball);
+  aiming_ = false;
+  if (InputController* in = input.Get()) in->CancelAim();
 }
 
 void KeyAim::OnPointerCancel() {
   const InputController* in = input.Get();
-  const BallController* ball = GameValue::Current().Ball.Get();
-  if (in == nullptr || ball == nullptr || in->launch != InputState::Press || aiming_) return;
-  Cancel(ball->gameObject()->Position().xy());
+  if (in == nullptr || GameValue::Current().Ball.Get() == nullptr || in->launch != InputState::Press || aiming_)
+    return;
+  Cancel();
 }
 
 void KeyAim::Update() {
@@ -102,7 +103,7 @@ void KeyAim::Update() {
 
   // Esc, B or a right click drop any aim held, the mouse's too.
   if (in->launch == InputState::Press && (w.GetKeyDown(Key::Escape) || w.PointerCancelled())) {
-    Cancel(ball);
+    Cancel();
     return;
   }
   if (in->launch == InputState::Press && !aiming_) return;  // the mouse aims

@@ -225,8 +225,8 @@ GameObject* SafeArea(World& world, GameObject* panel) {
 }
 
 // The resume control resumes through the pause button (UnPause, panel hidden); SETTINGS opens the
-// settings over it, in place; the other three leave the level. Returns the settings panel.
-GameObject* MakePausePanel(World& world, GameObject* canvas, BtnPause* pause) {
+// settings over it, in place (their HELP the help over them); the other three leave the level.
+SettingsPanels MakePausePanel(World& world, GameObject* canvas, BtnPause* pause) {
   // The dim covers the playfield and the pause button.
   const Panel shape = MakePanel(world, "PausePanel", canvas,
                                 {.boxSize = {760, 1150}, .boxColor = kPanel, .content = SafeArea, .title = "PAUSED",
@@ -252,10 +252,11 @@ GameObject* MakePausePanel(World& world, GameObject* canvas, BtnPause* pause) {
   pause->pauseObj = panel;
   panel->SetActive(false);
   // Over the pause panel, so the level waits while the settings change.
-  GameObject* settings = MakeSettingsPanel(world, canvas);
-  settingsButton->GetComponent<Button>()->onClick.AddListener(settings, [ref = Ref<GameObject>(settings)] {
-    if (GameObject* s = ref.Get()) s->SetActive(true);
-  });
+  const SettingsPanels settings = MakeSettingsPanel(world, canvas);
+  settingsButton->GetComponent<Button>()->onClick.AddListener(
+      settings.settings, [ref = Ref<GameObject>(settings.settings)] {
+        if (GameObject* s = ref.Get()) s->SetActive(true);
+      });
   return settings;
 }
 
@@ -618,10 +619,10 @@ void BuildGameScene(World& world) {
   BackKey::Create(world, {ending->FindChild("SafeArea/Box/BtnMenu"), Descendant(win.buttons, "BtnLevels")});
   const LosePanel lose = MakeLosePanel(world, canvas);
   hint->loseButton = lose.hint;
-  GameObject* settings = MakePausePanel(world, canvas, hud.pause);
+  const SettingsPanels settings = MakePausePanel(world, canvas, hud.pause);
   auto* pauseKeys = world.CreateGameObject("PauseKeys")->AddComponent<PauseKeys>();
   pauseKeys->pauseButton = hud.pause;
-  pauseKeys->overPanel = settings;
+  pauseKeys->overPanels = {settings.help, settings.settings};
   // The controls of the keys or the controller until the aim starts, once one is used (KeyAim).
   // Not part of the HUD: it shows only for a moment, over the bottom of the playfield.
   keyAim->prompt =

@@ -26,8 +26,8 @@ void LevelLoading::On(const RoundEvent& event) {
 Routine LevelLoading::Fill() {
   float unseen = 0.0f;  // the bar nobody sees, filled as a slider of 0 to 1 fills
   for (;;) {
-    // The level is built: a key the player presses skips the rest of the bar.
-    if (SplashScreen::SkipKeyDown(world())) {
+    // The level is built: a press, a key or a controller's button skips the rest of the bar.
+    if (SplashScreen::SkipAsked(world())) {
       if (Slider* bar = fillImage.Get()) bar->SetValue(1.0f);
       unseen = 1.0f;
     }

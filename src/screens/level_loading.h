@@ -1,6 +1,7 @@
 #pragma once
 // The loading overlay of a freshly entered level: shown while the round waits in Loading, its bar
 // filled at kLoadingFillPerSecond of frame time; when full the round is ready and the overlay goes.
+// A press, a key or a controller's button fills it at once (the level is built by then).
 // Hidden at once when the round starts ready (a restart, a replay).
 #include "platform/base/object_ref.h"
 #include "platform/base/routine.h"
