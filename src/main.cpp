@@ -25,6 +25,7 @@
 #include "platform/render/renderer.h"
 #include "platform/backend/sdl_backend.h"
 #include "platform/backend/window_settings.h"
+#include "platform/core/language.h"
 #include "platform/core/world.h"
 #include "round/constants.h"
 #include "play/game_controller.h"
@@ -33,6 +34,7 @@
 #include "services/games_service_install.h"
 #include "services/service_start_up.h"
 #include "sim/replay_watch.h"
+#include "storage/game_settings.h"
 #include "storage/player_prefs_x.h"
 
 namespace {
@@ -246,7 +248,9 @@ std::optional<std::string> RunGame(SdlBackend& backend, bool fps, std::int32_t l
     const Renderer* drawing = world.FindSystem<Renderer>();
     return drawing != nullptr ? drawing->LastScreenshot() : std::string();
   };
-  toast->saveNotice = [store] { return store->Notice(); };
+  toast->saveNotice = [store] {
+    return store->KeptAs().empty() ? store->Notice() : TrFormat(PrefsStore::kKeptNotice, {store->KeptAs()});
+  };
   if (!levelFile.empty()) PackCatalog::SelectFile(levelFile);
   if (level > 0) OpenLevel(world, level);
   std::optional<std::string> dropped;
@@ -278,6 +282,7 @@ bool WatchReplay(SdlBackend& backend, const std::string& path) {
     }
     return input;
   };
+  viewer.language = GameSettings::Load().language;  // read now: the watch's stores are its own
   Log::Debug("Watching the replay " + path);
   const ReplayWatch::Ending ending = ReplayWatch::Watch(path, {}, viewer);
   if (ending.quit) Application::RequestQuit();

@@ -316,9 +316,8 @@ std::string ResultLine(const ReplayFile& replay, const HeadlessPlay::Result& run
   const HeadlessPlay::Outcome outcome = run.attempt.outcome;
   std::string line = "LEVEL " + std::to_string(replay.level) + "  ";
   if (outcome == HeadlessPlay::Outcome::Win) {
-    const TimeText t = TimeText::From(run.attempt.gameTime);
-    line += "WIN  " + std::to_string(run.stars) + (run.stars == 1 ? " STAR  " : " STARS  ") + TimeText::TwoDigits(t.seconds) + "." +
-            TimeText::TwoDigits(t.hundredths) + " s";
+    line += "WIN  " + std::to_string(run.stars) + (run.stars == 1 ? " STAR  " : " STARS  ") +
+            TimeText::From(run.attempt.gameTime).Text();
   } else {
     line += outcome == HeadlessPlay::Outcome::Lose ? "LOST" : "STILL FLYING";
   }
@@ -406,7 +405,9 @@ int RenderReplay(const ReplayRender& o) {
           ",\"flightFrames\":" + std::to_string(flightFrames) + ",\"level\":" + std::to_string(replay->level) +
           ",\"outcome\":\"" + HeadlessPlay::OutcomeName(run.attempt.outcome) + "\",\"time\":";
   json_text::Float(line, run.attempt.gameTime);
-  line += ",\"stars\":" + std::to_string(won ? run.stars : 0) + ",\"claimMatches\":" + (match ? "true" : "false") + "}";
+  line += ",\"stars\":" + std::to_string(won ? run.stars : 0) + ",\"claimMatches\":" + (match ? "true" : "false") + ",\"label\":";
+  json_text::String(line, result);
+  line += "}";
   std::printf("%s\n", line.c_str());
   if (!match) std::fprintf(stderr, "zorblux-sim render: the replay does not do what it claims; drawn as it played\n");
   return 0;

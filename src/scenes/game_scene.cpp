@@ -240,7 +240,7 @@ SettingsPanels MakePausePanel(World& world, GameObject* canvas, BtnPause* pause)
   });
   GameObject* settingsButton =
       ButtonNode(world, "BtnSettings", box, kCentre, {0, 150}, {520, 130}, "button-wide", "SETTINGS");
-  const std::string hintCaption = "HINT (" + std::to_string(BtnHint::Price()) + ")";
+  const std::string hintCaption = TrFormat("HINT ({0})", {std::to_string(BtnHint::Price())});
   ButtonNode(world, "BtnHint", box, kCentre, {0, 0}, {520, 130}, "button-wide", hintCaption.c_str())
       ->AddComponent<BtnHint>()
       ->paid = true;

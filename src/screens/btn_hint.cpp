@@ -7,6 +7,7 @@
 #include "menus/btn_reset.h"
 #include "menus/toast.h"
 #include "platform/base/log.h"
+#include "platform/core/language.h"
 #include "platform/core/world.h"
 #include "round/constants.h"
 #include "round/game_value.h"
@@ -54,7 +55,7 @@ HintPurchase::Answer BtnHint::Buy() {
       Tell(world(), "Hint: the line shows a shot that wins");
       break;
     case HintPurchase::Answer::TooPoor:
-      Tell(world(), "A hint costs " + std::to_string(price) + ": not enough money");
+      Tell(world(), TrFormat("A hint costs {0}: not enough money", {std::to_string(price)}));
       break;
     case HintPurchase::Answer::Failed:
       Tell(world(), "The hint could not be bought");

@@ -327,8 +327,9 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& dir) {
           if (auto store = ready(fresh)) {
             Log::Error("The preferences store " + path + " cannot be used (" + first.reason + "); it is kept as " +
                        kept + " and an empty store is used");
-            store->notice_ = "Your save could not be used: it is kept as " + fs::path(kept).filename().string() +
-                             " and a new one is used";
+            store->keptAs_ = fs::path(kept).filename().string();
+            store->notice_ = kKeptNotice;
+            store->notice_.replace(store->notice_.find("{0}"), 3, store->keptAs_);
             return store;
           }
           problem = "unusable (" + first.reason + "), kept as " + kept + "; the new file failed: " + problem;
