@@ -169,17 +169,21 @@ TEST(TiledWorkbenchTest, TheProjectTurnsSnapToPixelsOnAndSavesDraggedObjectsOnWh
     pid_t pid = 0;
     ASSERT_EQ(posix_spawnp(&pid, "tiled", &files, nullptr, argv, envp.data()), 0);
     posix_spawn_file_actions_destroy(&files);
-    // Tiled stays open once the map is saved: it is stopped as soon as the driver says so, or after a
-    // minute at most.
-    bool saved = false;
-    for (int i = 0; i < 600 && !saved; ++i) {
+    // Tiled stays open once the map is saved, and writes its settings file a moment after a change:
+    // it is stopped once the driver has saved and the file holds the snapping (half a second later,
+    // for any write still to come), or after a minute at most.
+    bool saved = false, written = false;
+    for (int i = 0; i < 600 && !(saved && written); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       saved = Read(notes).find("saved\n") != std::string::npos;
+      const std::map<std::string, std::string> now = Section(conf, "Interface");
+      written = now.count("SnapToPixels") != 0 && now.at("SnapToPixels") == "true";
       if (waitpid(pid, nullptr, WNOHANG) == pid) {
         pid = 0;
         break;
       }
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     if (pid != 0) {
       kill(pid, SIGTERM);
       waitpid(pid, nullptr, 0);
