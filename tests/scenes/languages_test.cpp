@@ -129,6 +129,7 @@ struct Screen {
   int level;                              // for the game screen
   std::function<void(ScreenRun&)> reach;  // after the scene's first frames
   const char* pack = "";                  // the pack chosen before the scene loads
+  int frames = 90;                        // run before it is read
 };
 
 // A text as read on one screen: where it stands, its English and what the player reads.
@@ -318,7 +319,7 @@ class Languages : public ::testing::Test {
     overlay->AddComponent<Toast>();
     overlay->AddComponent<DataManager>()->LoadDataAtStartGame();  // the skins, as the loading screen reads them
     EXPECT_TRUE(run.world.LoadSceneNow(screen.scene));
-    run.Frames(90);
+    run.Frames(screen.frames);
     if (screen.reach) screen.reach(run);
     run.Frames(1);
     ReadTexts(run.world, readings);
@@ -340,6 +341,7 @@ TEST_F(Languages, EveryShippedLanguageHasACatalogue) {
 TEST_F(Languages, EveryScreenInEveryLanguageIsTranslatedDrawableAndInsideItsBoxes) {
   const Screen screens[] = {
       {"splash", kSplashScene, 0, {}},
+      {"loading", kLoadingScene, 0, {}, "", 2},
       {"menu", kMenuScene, 0, {}},
       {"levels", kLevelScene, 0, {}},
       {"packs", kPacksScene, 0, {}},
@@ -355,6 +357,7 @@ TEST_F(Languages, EveryScreenInEveryLanguageIsTranslatedDrawableAndInsideItsBoxe
       {"game 1", kGameScene, 1, {}},
       {"keys", kGameScene, 2, Keys},
       {"game 13", kGameScene, 13, {}},
+      {"missing level", kGameScene, 999, {}},  // back on level select, which says why
       {"paused", kGameScene, 2, Pause},
       {"won", kGameScene, 2, Win},
       {"lost", kGameScene, 2, Lose},
