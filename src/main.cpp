@@ -212,6 +212,7 @@ void OpenLevel(World& world, std::int32_t level) {
   StartUpServices();
   GameValue::Current().LevelOrder = level;
   GameSession::Current().isRestart = false;
+  GameSession::Current().openedByPlayer = true;
   world.LoadSceneNow(kGameScene);
 }
 // The stand-in's rewarded break lasts as the settings say: short, since there is no video to watch.
@@ -349,6 +350,12 @@ int main(int argc, char** argv) {
                       choices.gamesService);
     quit = quit || !watch;
   }
-  SaveWindowSize(AppPaths::DataDir(), backend.Window());
+  // A window made the screen's size by hand (no window manager) is fullscreen all the same.
+  if (backend.Fullscreen()) {
+    const WindowSize windowed = LoadWindowSize(AppPaths::DataDir(), window.width, window.height);
+    SaveWindowSize(AppPaths::DataDir(), windowed.width, windowed.height, true);
+  } else {
+    SaveWindowSize(AppPaths::DataDir(), backend.Window());
+  }
   return 0;
 }
