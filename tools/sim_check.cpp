@@ -37,7 +37,7 @@ constexpr const char* kUsage =
     "  off whole pixels as Tiled shows it. Play gates, from the level's stored\n"
     "  solution (--solutions; default the solutions.json beside the levels, else assets/Levels/solutions.json) and its neighbourhood: the stored\n"
     "  shot lies on the canvas and wins; the winning run of directions around it is at least 1 degree in\n"
-    "  chapters 1-2, 0.6 in 3-4, 0.4 in 5-6 (measured in tenths of that), its 3-star run at least half\n"
+    "  chapters 1-2, 0.6 in 3-4, 0.5 in 5-6 (measured in tenths of that), its 3-star run at least half\n"
     "  of that; over a 1 degree ring of directions (the fine runs near the shot included) at least 1.25\n"
     "  times as many directions earn 2 stars as earn 3; on levels with moving parts it wins over at\n"
     "  least 150 ms of release frames; it keeps its outcome on 90% of K seeds\n"

@@ -93,6 +93,40 @@ TEST_F(LevelCheckerTest, PlayGatesComeFromTheStoredShot) {
   }
 }
 
+TEST_F(LevelCheckerTest, TheWinningRunGateRisesByChapter) {
+  // Straight up through a gap: 36 px for a 32 px ball wins over about 0.57 degrees, 35.4 px over about
+  // 0.44, between the gates of chapters 5-6 (0.5) and of the chapters before them.
+  const nlohmann::json entry = {{"release", {-0.0127499998, 5.0999999}}, {"wait", 0}, {"seed", 0}, {"time", 0.6}, {"stars", 3}};
+  const struct {
+    const char* file;
+    int number;
+    const char* says;  // null: the run passes its gate
+  } cases[] = {
+      {"solve/narrow-gap.json", 72, nullptr},
+      {"solve/narrow-gap.json", 49, nullptr},
+      {"solve/gap-under-half-degree.json", 49, " deg, below 0.50"},
+      {"solve/gap-under-half-degree.json", 72, " deg, below 0.50"},
+      {"solve/gap-under-half-degree.json", 25, " deg, below 0.60"},
+      {"solve/gap-under-half-degree.json", 24, " deg, below 1.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " as level " + std::to_string(c.number));
+    const std::string n = std::to_string(c.number);
+    const SimResult r = RunSim("check --file " + kFixtures + c.file + " --number " + n + " --seeds 0 --solutions " +
+                                   Solutions({{n, entry}}),
+                               false);
+    const std::string line = "level " + n + ": the winning run around the stored shot is 0.";
+    if (c.says == nullptr) {
+      EXPECT_EQ(r.out.find(line), std::string::npos) << r.out;
+    } else {
+      const std::size_t at = r.out.find(line);
+      ASSERT_NE(at, std::string::npos) << r.out;
+      const std::string said = r.out.substr(at, r.out.find('\n', at) - at);
+      EXPECT_TRUE(said.ends_with(c.says)) << said;
+    }
+  }
+}
+
 TEST_F(LevelCheckerTest, ALaxMilestoneIsRefusedAgainstAFasterWinFarFromTheStoredShot) {
   // The stored shot is a slow drag straight up at the crystal; a full drag there takes a quarter of
   // its time. The stored best time is the slow shot's own, as a search near it would leave it.
