@@ -24,6 +24,24 @@ PointerEvent At(Vec2 worldPoint) {
   return {camera != nullptr ? camera->WorldToScreenPoint(worldPoint) : Vec2{}};
 }
 
+// `point` pulled back along the aim from `ball` onto the screen, where a release can be: one off it
+// would be moved onto the screen's edge, which turns the launch away from the aim line.
+Vec2 OnScreen(Vec2 ball, Vec2 point) {
+  const Camera* camera = Camera::Main();
+  if (camera == nullptr) return point;
+  const Vec2 from = camera->WorldToScreenPoint(ball), to = camera->WorldToScreenPoint(point);
+  float t = 1.0f;
+  auto limit = [&t](float a, float b, float high) {
+    if (b > high && b != a) t = std::min(t, (high - a) / (b - a));
+    if (b < 0.0f && b != a) t = std::min(t, -a / (b - a));
+  };
+  limit(from.x, to.x, static_cast<float>(Screen::Width()));
+  limit(from.y, to.y, static_cast<float>(Screen::Height()));
+  if (t >= 1.0f) return point;
+  const float inside = std::max(0.0f, t) * 0.999f;  // a hair inside, so no edge moves it
+  return camera->ScreenToWorldPoint(from + (to - from) * inside);
+}
+
 const char* PromptFor(InputDevice device) {
   switch (device) {
     case InputDevice::Keyboard: return "\xe2\x86\x90 \xe2\x86\x92 aim   \xe2\x86\x91 \xe2\x86\x93 power   SPACE launch   ESC cancel";
@@ -56,7 +74,8 @@ bool KeyAim::Start(Vec2 ball) {
 }
 
 void KeyAim::Drag(Vec2 ball) {
-  if (InputController* in = input.Get()) in->Drag(At(AimPoint(ball, angle, power, in->MaxSpeed)), AimDevice::Keys);
+  if (InputController* in = input.Get())
+    in->Drag(At(OnScreen(ball, AimPoint(ball, angle, power, in->MaxSpeed))), AimDevice::Keys);
 }
 
 void KeyAim::Release(Vec2 at) {
@@ -133,7 +152,7 @@ void KeyAim::Update() {
       return;
     }
   } else if (launchIsOurs) {
-    Release(AimPoint(ball, angle, power, in->MaxSpeed));
+    Release(OnScreen(ball, AimPoint(ball, angle, power, in->MaxSpeed)));
     return;
   }
 

@@ -5,7 +5,8 @@
 // points it, and its reach, or the right trigger while pressed, sets the power. Space or Enter (A)
 // launches; Esc (B) or a right click cancels an aim, the mouse's too, launching nothing. An aim the
 // keys started is theirs: the mouse's drags and release leave it alone. The first arrow, stick push or Space starts an aim from the last one's direction
-// and power. While the playfield takes the keys, the keyboard's focus leaves them alone; Enter still
+// and power. An aim reaching past the screen's edge is shortened along its line to the edge, where a
+// pointer's release would be (so it launches along the line, only slower). While the playfield takes the keys, the keyboard's focus leaves them alone; Enter still
 // presses a control the player has focused with Tab. Until an aim starts, a prompt line says the
 // controls of the device used last (nothing for the pointer, whose hint is the tutorial hand).
 #include "platform/core/component.h"

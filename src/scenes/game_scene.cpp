@@ -77,6 +77,7 @@
 #include "screens/star_win.h"
 #include "screens/ui_lose.h"
 #include "scenes/settings_scene.h"
+#include "screens/piece_card.h"
 #include "shop/atlas_manager.h"
 #include "storage/game_settings.h"
 
@@ -489,6 +490,29 @@ LoadingOverlay MakeLoadingOverlay(World& world, GameObject* canvas) {
   return {overlay, bar};
 }
 
+// The card of a new piece, over the playfield: a dim that takes every press, the piece's picture
+// (up to three stacked sprites, as its template draws it) and its line.
+PieceCard* MakePieceCard(World& world, GameObject* canvas) {
+  const Panel card = MakePanel(world, "PieceCard", canvas,
+                               {.boxSize = {960, 360}, .boxPosition = {0, 160}, .backdrop = {0, 0, 0, 0.45f},
+                                .boxColor = kPanel, .title = "NEW PIECE", .titleSize = 48, .titleTop = -60,
+                                .titleBox = {600, 70}});
+  auto* look = card.root->AddComponent<PieceCard>();
+  look->cardObj = card.root;
+  look->box = card.box;
+  GameObject* picture = Node(world, "Picture", card.box, kLeft, {170, -30}, {240, 240});
+  look->picture = picture->GetComponent<RectTransform>();
+  for (int i = 0; i < 3; ++i)
+    look->pictureLayers.emplace_back(Picture(Node(world, "Layer" + std::to_string(i), picture, kCentre, {0, 0},
+                                                  {PieceCard::kPictureSide, PieceCard::kPictureSide}),
+                                             "", Color::White(), false));
+  Text* line = Label(Node(world, "Line", card.box, kRight, {-340, -30}, {620, 230}), "", 44);
+  line->alignment = TextAnchor::MiddleLeft;
+  look->line = line;
+  card.root->SetActive(false);
+  return look;
+}
+
 }  // namespace
 
 Vec2 ArenaBorder() {
@@ -629,6 +653,7 @@ void BuildGameScene(World& world) {
   keyAim->prompt =
       Label(Node(world, "ControlPrompt", safeArea, kBottom, {0, 70}, {1040, 60}), "", 32, {1.0f, 1.0f, 1.0f, 0.75f});
   MakeShortcutKeys(world, canvas, win, lose, controller);
+  PieceCard* pieceCard = MakePieceCard(world, canvas);
   const LoadingOverlay loading = MakeLoadingOverlay(world, canvas);
   RewardedBreakOverlay::Build(world, canvas);  // the revive's and the double bonus's videos
   SetClickSounds(*canvas);
@@ -656,6 +681,7 @@ void BuildGameScene(World& world) {
   loseLook->watchAdLose = lose.revive;
   loadingLook->loadingObj = loading.overlay;
   loadingLook->fillImage = loading.bar;
+  loadingLook->card = pieceCard;
 }
 
 void RegisterGameScene(World& world) { world.RegisterScene(kGameScene, BuildGameScene); }

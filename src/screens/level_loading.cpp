@@ -8,6 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/slider.h"
 #include "round/game_session.h"
+#include "screens/piece_card.h"
 
 void LevelLoading::Awake() {
   subscription_ = RoundSubscription(GameSession::Of(world()).round, [this](const RoundEvent& event) { On(event); });
@@ -42,6 +43,10 @@ Routine LevelLoading::Fill() {
       co_await NextFrame{};
       continue;
     }
+    if (PieceCard* shown = card.Get(); shown != nullptr && shown->ShowForLevel()) {
+      if (GameObject* overlay = loadingObj.Get()) overlay->SetActive(false);
+      for (PieceCard* c = card.Get(); c != nullptr && c->Shown(); c = card.Get()) co_await NextFrame{};
+    }
     GameSession::Of(world()).round.Ready();
     co_return;
   }
@@ -50,4 +55,5 @@ Routine LevelLoading::Fill() {
 void LevelLoading::ReadFields(FieldReader& reader) {
   reader.Read("loadingObj", loadingObj);
   reader.Read("fillImage", fillImage);
+  reader.Read("card", card);
 }

@@ -202,6 +202,34 @@ TEST_F(KeyAimScene, AMouseReleaseDuringAKeyOrControllerAimLeavesTheAimToThem) {
   }
 }
 
+// Full power toward a side reaches past the screen: the aim is shortened along its own line to the
+// edge, where a release can be, so the line, the power bar and the launch all go the way it points.
+TEST_F(KeyAimScene, AnAimPastTheScreensEdgeLaunchesAlongItsLine) {
+  for (const float start : {5.0f, 175.0f, 60.0f}) {
+    SCOPED_TRACE(start);
+    aim->angle = start;
+    aim->power = 1.0f;
+    PressKey(Key::Up);  // starts the aim at full power
+    ASSERT_EQ(input->launch, InputState::Press);
+    const Vec2 end = Camera::Main()->WorldToScreenPoint(LineEnd());
+    EXPECT_GE(end.x, 0.0f);
+    EXPECT_LE(end.x, static_cast<float>(Screen::Width()));
+    EXPECT_GE(end.y, 0.0f);
+    EXPECT_LE(end.y, static_cast<float>(Screen::Height()));
+    const Vec2 along = LineEnd() - Ball();
+    EXPECT_NEAR(std::atan2(along.y, along.x) * 180.0f / 3.14159265f, start, 0.01f) << "the line points the aim's way";
+    PressKey(Key::Space);
+    ASSERT_EQ(Phase(), GameState::Running);
+    const BallController* ball = GameValue::Current().Ball.Get();
+    EXPECT_NEAR(std::atan2(ball->velocity.y, ball->velocity.x) * 180.0f / 3.14159265f, start, 0.05f)
+        << "launched along the line";
+    ASSERT_TRUE(world.LoadSceneNow(kGameScene));
+    Frames(3 * 60);
+    aim = world.FindObjectOfType<KeyAim>();
+    input = world.FindObjectOfType<InputController>();
+  }
+}
+
 TEST_F(KeyAimScene, AControllersStickAimsItsTriggerSetsThePowerAndALaunches) {
   Send({InputEventType::PadAdded});
   Axis(PadAxis::LeftX, 1.0f);  // pushed right: the stick's flick is also an arrow, the stick wins
