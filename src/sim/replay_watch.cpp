@@ -117,6 +117,10 @@ ReplayWatch::Ending ReplayWatch::Watch(const std::string& path, const ReplayVeri
   }
   if (!verdict.replay) {
     verdict.reason = ReplayVerify::Reason::Unreadable;
+  } else if (verdict.replay->pack && where.packRoot.empty() && where.file.empty() && where.directory.empty()) {
+    verdict.reason = ReplayVerify::Reason::Unreadable;
+    problem = "its pack '" + *verdict.replay->pack + "' is not installed (in " + PackCatalog::Folders().front() + " or " +
+              PackCatalog::Folders().back() + ")";
   } else {
     verdict.reason = ReplayVerify::PrepareLevel(*verdict.replay, where, problem, model);
   }
