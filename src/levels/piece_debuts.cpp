@@ -25,24 +25,24 @@ std::optional<Piece> PieceOfPath(std::string_view type) {
 
 std::vector<PieceDebut> FindPieceDebuts(std::span<const std::shared_ptr<const LevelData>> levels) {
   std::vector<PieceDebut> debuts;
-  auto meet = [&debuts](Piece piece, std::int32_t level, const std::string& kind) {
+  auto meet = [&debuts](Piece piece, std::int32_t level, const ObjectData* shown) {
     const bool known = std::any_of(debuts.begin(), debuts.end(), [piece](const PieceDebut& d) { return d.piece == piece; });
-    if (!known) debuts.push_back({piece, level, kind});
+    if (!known) debuts.push_back({piece, level, shown ? shown->objectType : "", shown ? shown->size : Vec2{}});
   };
   for (const std::shared_ptr<const LevelData>& level : levels) {
     if (!level) continue;
     for (const LayerData& layer : level->layers)
       for (const ObjectData& object : layer.objects)
         if (const std::optional<Piece> piece = PieceOfObject(object.objectType))
-          meet(*piece, level->levelOrder, object.objectType);
+          meet(*piece, level->levelOrder, &object);
     for (const WaypointData& path : level->waypoints) {
       const std::optional<Piece> piece = PieceOfPath(path.Type);
       if (!piece) continue;
       // What the player sees move is what rides the path.
-      std::string rider;
+      const ObjectData* rider = nullptr;
       for (const LayerData& layer : level->layers)
         for (const ObjectData& object : layer.objects)
-          if (rider.empty() && object.waypointIndex == path.Index) rider = object.objectType;
+          if (rider == nullptr && object.waypointIndex == path.Index) rider = &object;
       meet(*piece, level->levelOrder, rider);
     }
   }

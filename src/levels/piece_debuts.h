@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/math.h"
 #include "platform/core/world.h"
 
 struct LevelData;
@@ -36,6 +37,7 @@ struct PieceDebut {
   Piece piece;
   std::int32_t level;  // the first level it is in
   std::string kind;    // the object kind to draw for it: the piece itself, or the first rider of the path ("" if none)
+  Vec2 size;           // that object's box as the level places it, world units
   bool operator==(const PieceDebut&) const = default;
 };
 

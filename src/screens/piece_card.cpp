@@ -93,9 +93,15 @@ bool PieceCard::ShowForLevel() {
 void PieceCard::Show(const PieceDebut& debut) {
   if (Text* text = line.Get()) text->text = LineFor(debut.piece);
   const std::vector<SpriteLayer> layers = LayersOf(debut.kind);
-  // The body's longer side fills the picture; the other sprites keep their size beside it.
+  // Shaped as the level places it (a long brick is long), its longer side filling the picture; the
+  // template's other sprites keep their size against the body.
   const Vec2 body = layers.empty() ? Vec2{1, 1} : layers.front().size;
-  const float unit = kPictureSide / std::max({body.x, body.y, 0.01f});
+  Vec2 placed = debut.size.x > 0.0f && debut.size.y > 0.0f ? debut.size : body;
+  // A wall of bricks stays a brick: at most kLongest times as long as it is wide.
+  if (placed.x > placed.y * kLongest) placed.y = placed.x / kLongest;
+  if (placed.y > placed.x * kLongest) placed.x = placed.y / kLongest;
+  const Vec2 stretch{placed.x / std::max(body.x, 0.01f), placed.y / std::max(body.y, 0.01f)};
+  const float unit = kPictureSide / std::max({placed.x, placed.y, 0.01f});
   for (std::size_t i = 0; i < pictureLayers.size(); ++i) {
     Image* image = pictureLayers[i].Get();
     if (image == nullptr) continue;
@@ -104,7 +110,8 @@ void PieceCard::Show(const PieceDebut& debut) {
     if (!used) continue;
     image->sprite = layers[i].sprite;
     image->color = layers[i].color;
-    if (auto* rect = image->GetComponent<RectTransform>()) rect->SetSizeDelta(layers[i].size * unit);
+    const Vec2 size{layers[i].size.x * stretch.x * unit, layers[i].size.y * stretch.y * unit};
+    if (auto* rect = image->GetComponent<RectTransform>()) rect->SetSizeDelta(size);
   }
   if (GameObject* card = cardObj.Get()) card->SetActive(true);
   shownFrame_ = world().Clock().frameCount;

@@ -20,6 +20,7 @@ class PieceCard : public Component {
   static constexpr float kPopSeconds = 0.25f;  // real seconds the card grows in
   static constexpr float kPopFrom = 0.85f;     // the box's scale as it starts
   static constexpr float kPictureSide = 200.0f;  // canvas units the piece's longer side is drawn
+  static constexpr float kLongest = 3.0f;        // the picture's longest side to its shortest, at most
 
   Ref<GameObject> cardObj;                // the card and the backdrop that takes every press; hidden
   Ref<GameObject> box;                    // what pops in

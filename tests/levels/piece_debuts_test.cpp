@@ -21,6 +21,7 @@ std::shared_ptr<const LevelData> Level(std::int32_t n, std::vector<std::pair<con
     ObjectData o;
     o.objectType = kind;
     o.waypointIndex = path;
+    o.size = {1.0f + static_cast<float>(layer.objects.size()), 0.5f};  // which object was taken shows
     layer.objects.push_back(o);
   }
   level->layers = {layer};
@@ -43,10 +44,12 @@ TEST(PieceDebutsTest, EachPieceIsNewOnlyOnItsFirstLevel) {
             {{"line-fixed", 1}, {"circle", 2}}),  // line-fixed slides as a line does: not new
       Level(6, {{"brick-3", 0}}, {{"circle", 1}}),
   };
+  // Each with the box of the object drawn for it (the n-th object of its level is n wide).
   const std::vector<PieceDebut> expected = {
-      {Piece::Obstacle, 2, "obstacle-square"}, {Piece::Hole, 2, "hole"},        {Piece::Brick2, 3, "brick-2"},
-      {Piece::Slider, 3, "crystal"},           {Piece::Portal, 5, "portal-blue"}, {Piece::Brick, 5, "brick-1"},
-      {Piece::Circler, 5, "obstacle-rect"},    {Piece::Brick3, 6, "brick-3"},
+      {Piece::Obstacle, 2, "obstacle-square", {1, 0.5f}}, {Piece::Hole, 2, "hole", {2, 0.5f}},
+      {Piece::Brick2, 3, "brick-2", {2, 0.5f}},           {Piece::Slider, 3, "crystal", {3, 0.5f}},
+      {Piece::Portal, 5, "portal-blue", {1, 0.5f}},       {Piece::Brick, 5, "brick-1", {3, 0.5f}},
+      {Piece::Circler, 5, "obstacle-rect", {4, 0.5f}},    {Piece::Brick3, 6, "brick-3", {1, 0.5f}},
   };
   EXPECT_EQ(FindPieceDebuts(levels), expected);
 }
@@ -71,7 +74,7 @@ TEST(PieceDebutsTest, KindsAndPathTypesToPieces) {
 
 TEST(PieceDebutsTest, APathWithNothingOnItIsDrawnAsNothing) {
   const std::vector<std::shared_ptr<const LevelData>> levels = {Level(1, {{"crystal", 0}}, {{"circle", 7}})};
-  EXPECT_EQ(FindPieceDebuts(levels), (std::vector<PieceDebut>{{Piece::Circler, 1, ""}}));
+  EXPECT_EQ(FindPieceDebuts(levels), (std::vector<PieceDebut>{{Piece::Circler, 1, "", {}}}));
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST(PieceCardLines, EveryLineIsTranslatedAndFitsItsBoxInEveryLanguage) {
     ASSERT_NE(texts, nullptr);
     for (Piece piece : {Piece::Obstacle, Piece::Brick, Piece::Brick2, Piece::Brick3, Piece::Hole, Piece::Portal,
                         Piece::Slider, Piece::Circler}) {
-      card->Show({piece, 2, ""});
+      card->Show({piece, 2, "", {}});
       RunFrames(world, backend, 30);
       std::vector<const Text*> shown = {card->line.Get()};
       if (card->box->FindChild("Title") != nullptr) shown.push_back(card->box->FindChild("Title")->GetComponent<Text>());
