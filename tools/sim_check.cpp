@@ -33,7 +33,8 @@ constexpr const char* kUsage =
     "  (every element of the game scene's HUD), a path reference no path has, more crystals required\n"
     "  than present, a milestone missing or reversed, the ball starting inside or touching an object, an\n"
     "  object reaching outside the arena, more than two portals; in a level file (--file, --levels, a\n"
-    "  pack) also a palette not found from it and an object off whole pixels as Tiled shows it. Play gates, from the level's stored\n"
+    "  pack) also a palette not found from it; and a \"note:\" line (which fails nothing) names each object\n"
+    "  off whole pixels as Tiled shows it. Play gates, from the level's stored\n"
     "  solution (--solutions; default the solutions.json beside the levels, else assets/Levels/solutions.json) and its neighbourhood: the stored\n"
     "  shot lies on the canvas and wins; the winning run of directions around it is at least 1 degree in\n"
     "  chapters 1-2, 0.6 in 3-4, 0.5 in 5-6 (measured in tenths of that), its 3-star run at least half\n"
@@ -141,10 +142,12 @@ nlohmann::json CheckOne(const Target& t, const std::optional<SolutionsFile>& sol
     check = CheckLevel(t.number, solution, level);
     if (!t.file.empty())
       for (const std::string& problem : PaletteProblems(t.file)) check.problems.push_back(problem);
-    if (!t.file.empty())
-      for (const std::string& problem : PixelProblems(t.file)) check.problems.push_back(problem);
   }
-  return {{"level", check.level}, {"problems", check.problems}, {"figures", check.figures}};
+  // Said, not failed: a part-pixel offset is not wrong in itself (an overhang it makes is a lint of
+  // its own), and the game's own levels hold many from before the editor snapped.
+  std::vector<std::string> notes;
+  if (!t.file.empty()) notes = PixelProblems(t.file);
+  return {{"level", check.level}, {"problems", check.problems}, {"figures", check.figures}, {"notes", notes}};
 }
 
 // Worker k checks targets k, k + J, ...; each answers one JSON line a level.
@@ -256,6 +259,8 @@ int RunCheckCommand(int argc, char** argv) {
   for (const nlohmann::json& r : results) {
     const std::int32_t level = r.value("level", 0);
     const auto& problems = r["problems"];
+    if (r.contains("notes") && r["notes"].is_array())
+      for (const auto& n : r["notes"]) std::printf("level %d: note: %s\n", level, n.get<std::string>().c_str());
     if (problems.empty()) {
       std::printf("level %d: ok (%s)\n", level, r.value("figures", "").c_str());
       continue;

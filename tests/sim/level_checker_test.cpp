@@ -50,9 +50,10 @@ TEST_F(LevelCheckerTest, EachLintNamesItsProblemOnOneLine) {
       {"lint/three-portals.json", "3 portals: the pairing is hub-like"},
       {"lint/one-portal.json", "1 portal: a portal sends the ball to its partner and this one has none"},
       {"lint/palette-path.json", "the palette '../missing/zorblux-kinds.tsj' is not found from "},
-      // The crystal dragged to a fraction is named; the turned square's corner lies where its turn put it.
-      {"lint/off-pixels.json", "level 5: layer 'crystal', object 1 'crystal' at (164.37, 300), 32 x 32 in Tiled is not on "
-                               "whole pixels: save the map in Tiled with the project open"},
+      // The crystal dragged to a fraction is named (a note: only the missing solution fails it); the
+      // turned square's corner lies where its turn put it.
+      {"lint/off-pixels.json", "level 5: note: layer 'crystal', object 1 'crystal' at (164.37, 300), 32 x 32 in Tiled is "
+                               "not on whole pixels: save the map in Tiled with the project open"},
   };
   const std::string unsolved = "level 5: no stored solution";
   for (const auto& c : cases) {
