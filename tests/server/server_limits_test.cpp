@@ -136,20 +136,20 @@ TEST(BoundedWorkerTest, AWorkerDiesWithAServerThatIsKilled) {
     RunBoundedWorker({"/bin/sleep", "120"}, "", limits);
     ::_exit(0);
   }
-  std::vector<server_test::ProcessInfo> workers;
+  std::vector<process_table::ProcessInfo> workers;
   const auto start = e2e::Clock::now();
   while (workers.empty() && e2e::SecondsSince(start) < 30.0) {
     e2e::Pause(0.02);
-    for (const server_test::ProcessInfo& p : server_test::Descendants(server))
-      if (server_test::CommandLineOf(p.pid).starts_with("/bin/sleep")) workers.push_back(p);
+    for (const process_table::ProcessInfo& p : process_table::Descendants(server))
+      if (process_table::CommandLineOf(p.pid).starts_with("/bin/sleep")) workers.push_back(p);
   }
   ::kill(server, SIGKILL);
   ::waitpid(server, nullptr, 0);
   ASSERT_EQ(workers.size(), 1u) << "the worker started";
   const auto killed = e2e::Clock::now();
-  while (!server_test::Gone(workers[0]) && e2e::SecondsSince(killed) < 10.0) e2e::Pause(0.02);
-  EXPECT_TRUE(server_test::Gone(workers[0])) << "the worker outlived its server";
-  if (!server_test::Gone(workers[0])) ::kill(workers[0].pid, SIGKILL);  // ours: this test started it
+  while (!process_table::Gone(workers[0]) && e2e::SecondsSince(killed) < 10.0) e2e::Pause(0.02);
+  EXPECT_TRUE(process_table::Gone(workers[0])) << "the worker outlived its server";
+  if (!process_table::Gone(workers[0])) ::kill(workers[0].pid, SIGKILL);  // ours: this test started it
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using server_test::PostgresCluster;
-using server_test::ProcessInfo;
+using process_table::ProcessInfo;
 using server_test::ScratchDir;
 using server_test::ServerProcess;
 
@@ -44,7 +44,7 @@ using server_test::ServerProcess;
   say("dir " + cluster->Dir().Path());
   say("server " + std::to_string(server->Pid()));
   say("postmaster " + std::to_string(cluster->Pid()));
-  for (const ProcessInfo& p : server_test::Descendants(::getpid()))
+  for (const ProcessInfo& p : process_table::Descendants(::getpid()))
     say("process " + std::to_string(p.pid) + " " + std::to_string(p.start));
   say("ready");
   if (signal == SIGKILL) {
@@ -130,12 +130,12 @@ TEST(ServerTestSupportTest, ATestThatCrashesLeavesNoServerOrDatabaseRunning) {
     auto left = [&] {
       std::vector<ProcessInfo> alive;
       for (const ProcessInfo& p : started)
-        if (!server_test::Gone(p)) alive.push_back(p);
+        if (!process_table::Gone(p)) alive.push_back(p);
       return alive;
     };
     while (!left().empty() && e2e::SecondsSince(start) < 30.0) e2e::Pause(0.05);
     for (const ProcessInfo& p : left()) {
-      ADD_FAILURE() << "still running after the test ended: " << p.pid << " " << server_test::CommandLineOf(p.pid);
+      ADD_FAILURE() << "still running after the test ended: " << p.pid << " " << process_table::CommandLineOf(p.pid);
       ::kill(p.pid, SIGKILL);  // ours: this test started it
     }
     std::error_code ignored;
