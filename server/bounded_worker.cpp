@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -48,9 +49,12 @@ WorkerResult RunBoundedWorker(const std::vector<std::string>& argv, const std::s
   const rlimit noCore{0, 0};
   const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
 
+  const pid_t server = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
-    // Async-signal-safe calls only, up to the exec.
+    // Async-signal-safe calls only, up to the exec. A worker whose server is gone has no one to answer:
+    // it dies with the server (the thread that forks it waits for it, so it outlives the worker).
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != server) _exit(125);
     dup2(in[1], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     if (devNull >= 0) dup2(devNull, STDERR_FILENO);

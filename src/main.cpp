@@ -1,7 +1,6 @@
 // zorblux: the game in a window.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <cctype>
 #include <filesystem>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "platform/store/app_paths.h"
 #include "platform/ui/fps_display.h"
 #include "platform/services/local_ad_network.h"
+#include "platform/base/command_options.h"
 #include "platform/base/log.h"
 #include "platform/services/online_services.h"
 #include "platform/store/data_dir_lock.h"
@@ -25,6 +25,7 @@
 #include "platform/render/renderer.h"
 #include "platform/backend/sdl_backend.h"
 #include "platform/backend/window_settings.h"
+#include "platform/core/language.h"
 #include "platform/core/world.h"
 #include "round/constants.h"
 #include "play/game_controller.h"
@@ -33,7 +34,9 @@
 #include "services/games_service_install.h"
 #include "services/service_start_up.h"
 #include "sim/replay_watch.h"
+#include "storage/game_settings.h"
 #include "storage/player_prefs_x.h"
+#include "storage/replay_shelf.h"
 
 namespace {
 // What the command line chose.
@@ -57,144 +60,56 @@ std::int32_t LevelFileNumber(const std::string& file) {
   return n >= 1 ? static_cast<std::int32_t>(n) : 1;
 }
 
-// `text` fit for one line of a message: control bytes and bytes that are not UTF-8 escaped as \xNN.
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-    for (size_t k = 1; k < length; ++k)
-      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) length = 0;
-    if (length == 0 || c < 0x20 || c == 0x7f) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
-      out += buffer;
-      ++i;
-    } else {
-      out.append(text, i, length);
-      i += length;
-    }
-  }
-  return out;
-}
-
-// One row an option: its name, the value it takes ("" for none), its help, and what it does with the
-// value (an error text, or "" when it took it). An option may be given once.
-struct Option {
-  const char* name;
-  const char* value;
-  const char* help;
-  std::string (*apply)(Choices& choices, const std::string& value);
-};
-
-std::string ParseLevel(Choices& c, const std::string& value) {
-  char* end = nullptr;
-  const long n = value.empty() || value[0] == '+' || value[0] == ' ' ? 0 : std::strtol(value.c_str(), &end, 10);
-  if (end == value.c_str() || end == nullptr || *end != '\0' || n < 1 || n > Constants::MAX_LEVEL)
-    return "--level " + Escaped(value) + ": no such level (levels are 1 to " + std::to_string(Constants::MAX_LEVEL) + ")";
-  c.level = static_cast<std::int32_t>(n);
-  return {};
-}
-
-const Option kOptions[] = {
-    {"--data-dir", "DIR", "keep the save, log and screenshots in DIR (also ZORBLUX_DATA_DIR)",
-     [](Choices& c, const std::string& v) {
-       c.dataDir = v;
-       return std::string();
-     }},
-    {"--fullscreen", "", "start in fullscreen (F11 toggles)",
-     [](Choices& c, const std::string&) {
-       c.window.fullscreen = true;
-       return std::string();
-     }},
-    {"--dev", "", "developer mode: cheats and shortcuts",
-     [](Choices&, const std::string&) {
-       Application::SetDevMode(true);
-       return std::string();
-     }},
-    {"--level", "N", "open the game screen directly on level N", ParseLevel},
-    {"--level-file", "FILE", "play the level file FILE at once (its records go to a scratch key)",
-     [](Choices& c, const std::string& v) {
-       std::error_code ec;
-       if (!std::filesystem::is_regular_file(v, ec)) return "--level-file " + Escaped(v) + ": no such file";
-       c.levelFile = std::filesystem::absolute(v, ec).string();
-       c.level = LevelFileNumber(v);
-       return std::string();
-     }},
-    {"--install-pack", "PATH", "install the level pack PATH (a folder or a .zip) into the data directory, then exit",
-     [](Choices& c, const std::string& v) {
-       c.installPack = v;
-       return std::string();
-     }},
-    {"--replay", "FILE", "watch a replay file (.zorblux-replay) first; one dropped on the window plays too",
-     [](Choices& c, const std::string& v) {
-       c.replay = v;
-       return std::string();
-     }},
-    {"--games-service", "URL", "the leaderboard's server (default GAMES_SERVICE_URL; empty: this computer's)",
-     [](Choices& c, const std::string& v) {
-       c.gamesService = v;
-       return std::string();
-     }},
-    {"--fps", "", "show the frame time overlay (F3 toggles)",
-     [](Choices& c, const std::string&) {
-       c.fps = true;
-       return std::string();
-     }},
-    {"--verbose", "", "every log line on the terminal too (else only warnings and errors)",
-     [](Choices&, const std::string&) {
-       Log::SetVerbose(true);
-       return std::string();
-     }},
-};
-
-void PrintHelp() {
-  std::printf("Usage: zorblux [options]\n");
-  for (const Option& o : kOptions) {
-    const std::string left = std::string(o.name) + (*o.value != '\0' ? std::string(" ") + o.value : "");
-    std::printf("  %-16s %s\n", left.c_str(), o.help);
-  }
-  std::printf("  %-16s %s\n  %-16s %s\n", "--help", "this text", "--version", "the version");
-}
-
 // Reads argv into `choices`; an exit status when the program should stop (help, version, a mistake).
+// An option may be given once.
 std::optional<int> ParseCommandLine(int argc, char** argv, Choices& choices) {
-  std::vector<bool> seen(std::size(kOptions), false);
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      PrintHelp();
-      return 0;
-    }
-    if (arg == "--version") {
-      std::printf("zorblux %s\n", AppPaths::Version().c_str());
-      return 0;
-    }
-    size_t index = 0;
-    while (index < std::size(kOptions) && arg != kOptions[index].name) ++index;
-    if (index == std::size(kOptions)) {
-      std::fprintf(stderr, "zorblux: unknown option %s (try --help)\n", Escaped(arg).c_str());
-      return 2;
-    }
-    const Option& option = kOptions[index];
-    if (seen[index]) {
-      std::fprintf(stderr, "zorblux: %s is given twice\n", option.name);
-      return 2;
-    }
-    seen[index] = true;
-    std::string value;
-    if (*option.value != '\0') {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0' || std::strncmp(argv[i + 1], "--", 2) == 0) {
-        std::fprintf(stderr, "zorblux: %s needs %s\n", option.name, option.value);
-        return 2;
-      }
-      value = argv[++i];
-    }
-    if (const std::string problem = option.apply(choices, value); !problem.empty()) {
-      std::fprintf(stderr, "zorblux: %s\n", problem.c_str());
-      return 2;
-    }
-  }
+  bool dev = false, verbose = false;
+  CommandOptions options("zorblux", "try --help", "");
+  options.Text("--data-dir", choices.dataDir)
+      .Describe("DIR", "keep the save, log and screenshots in DIR (also ZORBLUX_DATA_DIR)");
+  options.Flag("--fullscreen", choices.window.fullscreen).Describe("", "start in fullscreen (F11 toggles)");
+  options.Flag("--dev", dev).Describe("", "developer mode: cheats and shortcuts");
+  options
+      .Custom("--level", true,
+              [&choices](const std::string& value) {
+                char* end = nullptr;
+                const long n = value[0] == '+' || value[0] == ' ' ? 0 : std::strtol(value.c_str(), &end, 10);
+                if (end == value.c_str() || end == nullptr || *end != '\0' || n < 1 || n > Constants::MAX_LEVEL)
+                  return "--level " + CommandOptions::Escape(value) + ": no such level (levels are 1 to " +
+                         std::to_string(Constants::MAX_LEVEL) + ")";
+                choices.level = static_cast<std::int32_t>(n);
+                return std::string();
+              })
+      .Describe("N", "open the game screen directly on level N");
+  options
+      .Custom("--level-file", true,
+              [&choices](const std::string& value) {
+                std::error_code ec;
+                if (!std::filesystem::is_regular_file(value, ec))
+                  return "--level-file " + CommandOptions::Escape(value) + ": no such file";
+                choices.levelFile = std::filesystem::absolute(value, ec).string();
+                choices.level = LevelFileNumber(value);
+                return std::string();
+              })
+      .Describe("FILE", "play the level file FILE at once (its records go to a scratch key)");
+  options.Text("--install-pack", choices.installPack)
+      .Describe("PATH", "install the level pack PATH (a folder or a .zip) into the data directory, then exit");
+  options.Text("--replay", choices.replay)
+      .Describe("FILE", "watch a replay file (.zorblux-replay) first; one dropped on the window plays too");
+  options.Text("--games-service", choices.gamesService)
+      .Describe("URL", "the leaderboard's server (default GAMES_SERVICE_URL; empty: this computer's)");
+  options.Flag("--fps", choices.fps).Describe("", "show the frame time overlay (F3 toggles)");
+  options.Flag("--verbose", verbose).Describe("", "every log line on the terminal too (else only warnings and errors)");
+  options.Exit("--version", [] {
+    std::printf("zorblux %s\n", AppPaths::Version().c_str());
+    return 0;
+  });
+  char extra[160];
+  std::snprintf(extra, sizeof extra, "  %-16s %s\n  %-16s %s\n", "--help", "this text", "--version", "the version");
+  options.Help("Usage: zorblux [options]\n" + options.HelpTable() + extra);
+  if (const std::optional<int> exit = options.Parse(argc, argv)) return exit;
+  if (dev) Application::SetDevMode(true);
+  if (verbose) Log::SetVerbose(true);
   return std::nullopt;
 }
 
@@ -210,6 +125,7 @@ void OpenLevel(World& world, std::int32_t level) {
   StartUpServices();
   GameValue::Current().LevelOrder = level;
   GameSession::Current().isRestart = false;
+  GameSession::Current().openedByPlayer = true;
   world.LoadSceneNow(kGameScene);
 }
 // The stand-in's rewarded break lasts as the settings say: short, since there is no video to watch.
@@ -246,7 +162,9 @@ std::optional<std::string> RunGame(SdlBackend& backend, bool fps, std::int32_t l
     const Renderer* drawing = world.FindSystem<Renderer>();
     return drawing != nullptr ? drawing->LastScreenshot() : std::string();
   };
-  toast->saveNotice = [store] { return store->Notice(); };
+  toast->saveNotice = [store] {
+    return store->KeptAs().empty() ? store->Notice() : TrFormat(PrefsStore::kKeptNotice, {store->KeptAs()});
+  };
   if (!levelFile.empty()) PackCatalog::SelectFile(levelFile);
   if (level > 0) OpenLevel(world, level);
   std::optional<std::string> dropped;
@@ -278,6 +196,7 @@ bool WatchReplay(SdlBackend& backend, const std::string& path) {
     }
     return input;
   };
+  viewer.language = GameSettings::Load().language;  // read now: the watch's stores are its own
   Log::Debug("Watching the replay " + path);
   const ReplayWatch::Ending ending = ReplayWatch::Watch(path, {}, viewer);
   if (ending.quit) Application::RequestQuit();
@@ -300,18 +219,21 @@ int main(int argc, char** argv) {
   std::string lockProblem;
   std::unique_ptr<DataDirLock> lock = DataDirLock::Take(AppPaths::DataDir(), "zorblux", lockProblem);
   if (!lock && lockProblem.find(" is in use by ") != std::string::npos)
-    return Refuse(1, Escaped(lockProblem) + ": close it first, then start Zorblux again");
+    return Refuse(1, CommandOptions::Escape(lockProblem) + ": close it first, then start Zorblux again");
   // A folder asked for by name that cannot hold the save is a mistake to say, not a game to lose.
   const auto unusable = [&](const std::string& why) {
-    return Refuse(2, "the data directory " + Escaped(*choices.dataDir) + " cannot hold the save (" + why + ")");
+    return Refuse(2, "the data directory " + CommandOptions::Escape(*choices.dataDir) + " cannot hold the save (" + why + ")");
   };
-  if (choices.dataDir && !lock) return unusable(Escaped(lockProblem));
+  if (choices.dataDir && !lock) return unusable(CommandOptions::Escape(lockProblem));
   std::shared_ptr<PrefsStore> store = PrefsStore::Open(AppPaths::DataDir());
   if (choices.dataDir && store->InMemory()) return unusable("see the lines above");
   PlayerPrefsX::UseStore(store);
 
   Log::OpenFile(AppPaths::DataDir() + "/zorblux.log");
   Log::Debug("Zorblux " + AppPaths::Version() + ", assets " + AppPaths::AssetDir() + ", data " + AppPaths::DataDir());
+  // A write cut short (the game killed) leaves a temporary file beside the replays; with the lock held
+  // no write of ours is under way, so any there is left over.
+  if (lock) ReplayShelf::RemoveUnfinishedWrites();
   if (choices.installPack) {
     std::string message;
     const bool installed = PackCatalog::Install(*choices.installPack, PackCatalog::Folders().front(), message);
@@ -344,6 +266,12 @@ int main(int argc, char** argv) {
                       choices.gamesService);
     quit = quit || !watch;
   }
-  SaveWindowSize(AppPaths::DataDir(), backend.Window());
+  // A window made the screen's size by hand (no window manager) is fullscreen all the same.
+  if (backend.Fullscreen()) {
+    const WindowSize windowed = LoadWindowSize(AppPaths::DataDir(), window.width, window.height);
+    SaveWindowSize(AppPaths::DataDir(), windowed.width, windowed.height, true);
+  } else {
+    SaveWindowSize(AppPaths::DataDir(), backend.Window());
+  }
   return 0;
 }

@@ -2,6 +2,7 @@
 // level files or one file; one line a problem, a summary line a failing level, exit status 1 when any
 // level fails.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -31,10 +32,12 @@ constexpr const char* kUsage =
     "  number from --number or the digits ending its name). Lints: an object under the HUD at 450x800\n"
     "  (every element of the game scene's HUD), a path reference no path has, more crystals required\n"
     "  than present, a milestone missing or reversed, the ball starting inside or touching an object, an\n"
-    "  object reaching outside the arena, more than two portals. Play gates, from the level's stored\n"
+    "  object reaching outside the arena, more than two portals; in a level file (--file, --levels, a\n"
+    "  pack) also a palette not found from it; and a \"note:\" line (which fails nothing) names each object\n"
+    "  off whole pixels as Tiled shows it. Play gates, from the level's stored\n"
     "  solution (--solutions; default the solutions.json beside the levels, else assets/Levels/solutions.json) and its neighbourhood: the stored\n"
     "  shot lies on the canvas and wins; the winning run of directions around it is at least 1 degree in\n"
-    "  chapters 1-2, 0.6 in 3-4, 0.4 in 5-6 (measured in tenths of that), its 3-star run at least half\n"
+    "  chapters 1-2, 0.6 in 3-4, 0.5 in 5-6 (measured in tenths of that), its 3-star run at least half\n"
     "  of that; over a 1 degree ring of directions (the fine runs near the shot included) at least 1.25\n"
     "  times as many directions earn 2 stars as earn 3; on levels with moving parts it wins over at\n"
     "  least 150 ms of release frames; it keeps its outcome on 90% of K seeds\n"
@@ -69,6 +72,57 @@ std::vector<std::string> PaletteProblems(const std::string& file) {
   return out;
 }
 
+// A number as Tiled's Properties panel shows it: no trailing zeros.
+std::string Shown(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", v);
+  std::string out = text;
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  return out;
+}
+
+// Objects off whole pixels, as Tiled shows them: x, y, width and height of an unturned object (a
+// turned one's corner lies where the turn put it), the size of a turned one, and the points of a
+// path. A fraction becomes a part-pixel overhang or gap that no one sees in the editor.
+std::vector<std::string> PixelProblems(const std::string& file) {
+  std::vector<std::string> out;
+  std::string problem;
+  const std::optional<std::string> text = ModelLevel::ReadFileBounded(file, problem);
+  if (!text) return out;
+  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+  if (!doc.is_object() || !doc.contains("layers") || !doc["layers"].is_array()) return out;
+  const auto whole = [](const nlohmann::json& o, const char* key) {
+    return !o.contains(key) || !o[key].is_number() || std::floor(o[key].get<double>()) == o[key].get<double>();
+  };
+  const auto number = [](const nlohmann::json& o, const char* key) {
+    return o.contains(key) && o[key].is_number() ? o[key].get<double>() : 0.0;
+  };
+  for (const nlohmann::json& layer : doc["layers"]) {
+    if (!layer.is_object() || !layer.contains("objects") || !layer["objects"].is_array()) continue;
+    const std::string layerName = layer.value("name", "");
+    for (const nlohmann::json& o : layer["objects"]) {
+      if (!o.is_object()) continue;
+      const bool turned = o.contains("rotation") && o["rotation"].is_number() && o["rotation"].get<double>() != 0.0;
+      bool off = !whole(o, "width") || !whole(o, "height") || (!turned && (!whole(o, "x") || !whole(o, "y")));
+      for (const char* points : {"polyline", "polygon"})
+        if (o.contains(points) && o[points].is_array())
+          for (const nlohmann::json& p : o[points]) off = off || (p.is_object() && (!whole(p, "x") || !whole(p, "y")));
+      if (!off) continue;
+      std::string line = "layer '" + layerName + "', object " + std::to_string(o.value("id", 0));
+      if (o.contains("name") && o["name"].is_string() && !o["name"].get<std::string>().empty())
+        line += " '" + o["name"].get<std::string>() + "'";
+      line += " at (" + Shown(number(o, "x")) + ", " + Shown(number(o, "y")) + "), " + Shown(number(o, "width")) + " x " +
+              Shown(number(o, "height")) +
+              " in Tiled is not on whole pixels: save the map in Tiled with the project open (its extension puts "
+              "every object on whole pixels, and turns View > Snapping > Snap to Pixels on), or type whole numbers "
+              "in its Properties";
+      out.push_back(line);
+    }
+  }
+  return out;
+}
+
 nlohmann::json CheckOne(const Target& t, const std::optional<SolutionsFile>& solutions, const CheckOptions& options) {
   LevelCheck check;
   check.level = t.number;
@@ -89,7 +143,11 @@ nlohmann::json CheckOne(const Target& t, const std::optional<SolutionsFile>& sol
     if (!t.file.empty())
       for (const std::string& problem : PaletteProblems(t.file)) check.problems.push_back(problem);
   }
-  return {{"level", check.level}, {"problems", check.problems}, {"figures", check.figures}};
+  // Said, not failed: a part-pixel offset is not wrong in itself (an overhang it makes is a lint of
+  // its own), and the game's own levels hold many from before the editor snapped.
+  std::vector<std::string> notes;
+  if (!t.file.empty()) notes = PixelProblems(t.file);
+  return {{"level", check.level}, {"problems", check.problems}, {"figures", check.figures}, {"notes", notes}};
 }
 
 // Worker k checks targets k, k + J, ...; each answers one JSON line a level.
@@ -201,6 +259,8 @@ int RunCheckCommand(int argc, char** argv) {
   for (const nlohmann::json& r : results) {
     const std::int32_t level = r.value("level", 0);
     const auto& problems = r["problems"];
+    if (r.contains("notes") && r["notes"].is_array())
+      for (const auto& n : r["notes"]) std::printf("level %d: note: %s\n", level, n.get<std::string>().c_str());
     if (problems.empty()) {
       std::printf("level %d: ok (%s)\n", level, r.value("figures", "").c_str());
       continue;

@@ -66,19 +66,20 @@ constexpr const char* kUsage =
     "  window is made on its edge, as the game does, and the output says so. --paths draws each\n"
     "  moving path as a guide: a line's two ends, a circle's box and the orbit of what it carries.\n"
     "\n"
-    "zorblux-sim render --replay FILE --out FILE.gif [--size WxH] [--level-file F | --levels DIR]\n"
+    "zorblux-sim render --replay FILE --out FILE.gif [--size WxH] [--level-file F | --levels DIR | --pack PACK]\n"
     "  Plays a replay file again as `zorblux-sim verify` does (its level file must be the one it was made\n"
     "  on) and draws the whole flight as an animated GIF (default 360x640): every third frame at 20 a\n"
     "  second, each launch's flight and half a second after it, then the result screen with the level\n"
     "  and the result written on it. Prints one JSON line: the file, its bytes and frames, what the\n"
-    "  replay did and whether that is its claim. Exit 2 when the replay or its level is refused.\n";
+    "  replay did and whether that is its claim. A replay of a level pack's level plays on the pack\n"
+    "  PACK (a folder or a .zip). Exit 2 when the replay or its level is refused.\n";
 
 constexpr double kReadySeconds = 30.0;  // unscaled time allowed for the overlay and the arming
 constexpr long long kMaxFrames = 100000;
 
 constexpr const char* kSynopsis =
     "zorblux-sim render (--level N | --file FILE [--number N] | --scene NAME) --out FILE.png [options]\n"
-    "       zorblux-sim render --replay FILE --out FILE.gif [--size WxH] [--level-file F | --levels DIR]";
+    "       zorblux-sim render --replay FILE --out FILE.gif [--size WxH] [--level-file F | --levels DIR | --pack PACK]";
 constexpr Color kGuide{1.0f, 0.9f, 0.2f, 0.9f};
 constexpr float kGuideWidth = 0.04f;  // world units
 constexpr int kGuideOrder = 1000;     // over everything in the world
@@ -306,6 +307,7 @@ constexpr int kResultCentiseconds = 400;
 
 struct ReplayRender {
   std::string replay, out, levelFile, levels;
+  std::string pack;  // a level pack, a folder or a .zip, for a replay of one of its levels
   int width = 360;
   int height = 640;
 };
@@ -314,9 +316,8 @@ std::string ResultLine(const ReplayFile& replay, const HeadlessPlay::Result& run
   const HeadlessPlay::Outcome outcome = run.attempt.outcome;
   std::string line = "LEVEL " + std::to_string(replay.level) + "  ";
   if (outcome == HeadlessPlay::Outcome::Win) {
-    const TimeText t = TimeText::From(run.attempt.gameTime);
-    line += "WIN  " + std::to_string(run.stars) + (run.stars == 1 ? " STAR  " : " STARS  ") + TimeText::TwoDigits(t.seconds) + "." +
-            TimeText::TwoDigits(t.hundredths) + " s";
+    line += "WIN  " + std::to_string(run.stars) + (run.stars == 1 ? " STAR  " : " STARS  ") +
+            TimeText::From(run.attempt.gameTime).Text();
   } else {
     line += outcome == HeadlessPlay::Outcome::Lose ? "LOST" : "STILL FLYING";
   }
@@ -332,7 +333,16 @@ int RenderReplay(const ReplayRender& o) {
   }
   const MemoryServices services;
   std::shared_ptr<const LevelData> model;
-  if (ReplayVerify::PrepareLevel(*replay, {o.levels, o.levelFile}, error, model) != ReplayVerify::Reason::None) {
+  ReplayVerify::Levels where{o.levels, o.levelFile, ""};
+  if (!o.pack.empty()) {
+    const std::optional<LevelPack> pack = PackCatalog::Open(o.pack, error);
+    if (!pack) {
+      std::fprintf(stderr, "zorblux-sim render: --pack %s\n", error.c_str());
+      return SimOptions::kUsageError;
+    }
+    where.packRoot = pack->root;
+  }
+  if (ReplayVerify::PrepareLevel(*replay, where, error, model) != ReplayVerify::Reason::None) {
     std::fprintf(stderr, "zorblux-sim render: %s\n", error.c_str());
     return SimOptions::kUsageError;
   }
@@ -395,7 +405,9 @@ int RenderReplay(const ReplayRender& o) {
           ",\"flightFrames\":" + std::to_string(flightFrames) + ",\"level\":" + std::to_string(replay->level) +
           ",\"outcome\":\"" + HeadlessPlay::OutcomeName(run.attempt.outcome) + "\",\"time\":";
   json_text::Float(line, run.attempt.gameTime);
-  line += ",\"stars\":" + std::to_string(won ? run.stars : 0) + ",\"claimMatches\":" + (match ? "true" : "false") + "}";
+  line += ",\"stars\":" + std::to_string(won ? run.stars : 0) + ",\"claimMatches\":" + (match ? "true" : "false") + ",\"label\":";
+  json_text::String(line, result);
+  line += "}";
   std::printf("%s\n", line.c_str());
   if (!match) std::fprintf(stderr, "zorblux-sim render: the replay does not do what it claims; drawn as it played\n");
   return 0;
@@ -433,10 +445,11 @@ int RunRenderCommand(int argc, char** argv) {
   if (const auto exit = parser.Parse(argc, argv)) return *exit;
   if (replay) {
     if (level || file || scene || release || frames || options.paths || dataDir || seed || number)
-      return parser.Fail("--replay FILE takes only --out, --size, --level-file and --levels");
-    if (levelFile && levels) return parser.Fail("give --level-file F or --levels DIR, not both");
+      return parser.Fail("--replay FILE takes only --out, --size, --level-file, --levels and --pack");
+    if ((levelFile ? 1 : 0) + (levels ? 1 : 0) + (pack ? 1 : 0) > 1)
+      return parser.Fail("give one of --level-file F, --levels DIR and --pack PACK");
     if (!out) return parser.Fail("--out FILE.gif is required");
-    ReplayRender render{*replay, *out, levelFile.value_or(""), levels.value_or("")};
+    ReplayRender render{*replay, *out, levelFile.value_or(""), levels.value_or(""), pack.value_or("")};
     if (sized) {
       render.width = options.width;
       render.height = options.height;

@@ -12,6 +12,7 @@
 #include "paths/waypoint.h"
 #include "platform/core/game_object.h"
 #include "platform/base/log.h"
+#include "platform/core/language.h"
 #include "platform/core/resources.h"
 #include "platform/core/world.h"
 #include "round/constants.h"
@@ -70,9 +71,9 @@ void LevelLoader::LoadData() {
   } else {
     const std::string path = source.LevelPath(values.LevelOrder);
     if (!Resources::Exists(path)) {
-      const std::string line = "Level " + Quoted(LevelName()) + " not found: back to level select";
-      Log::Error(line);
-      values.LevelRefusal = line;
+      constexpr const char* kNotFound = "Level {0} not found: back to level select";
+      Log::Error(FillHoles(kNotFound, {Quoted(LevelName())}));
+      values.LevelRefusal = TrFormat(kNotFound, {Quoted(LevelName())});
       ok_ = false;
       RequestFallbackScene();
       return;

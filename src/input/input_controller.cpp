@@ -51,7 +51,7 @@ bool InputController::PointerToWorld(Vec2 screen, Vec2& world) {
   return true;
 }
 
-void InputController::OnPointerDown(const PointerEvent&) {
+void InputController::Press(const PointerEvent&, AimDevice device) {
   RoundState* controller = RoundState::Live(world());
   if (PhaseRefuses(controller) || launch != InputState::Enable || Time::TimeScale() == 0.0f) return;
   BallController* ball = GameValue::Current().Ball.Get();
@@ -61,14 +61,15 @@ void InputController::OnPointerDown(const PointerEvent&) {
   }
   if (LineRenderer* line = lineRenderer.Get()) line->SetEnabled(true);
   launch = InputState::Press;
+  owner_ = device;
   if (GameObject* tutorial = controller->tutObj.Get()) tutorial->SetActive(false);
   // Aim is measured from the ball, wherever the finger first touched.
   _ball = ball->gameObject();
   m_StartPos = _ball->Position().xy();
 }
 
-void InputController::OnPointerDrag(const PointerEvent& event) {
-  if (PhaseRefuses(RoundState::Live(world()))) return;
+void InputController::Drag(const PointerEvent& event, AimDevice device) {
+  if (PhaseRefuses(RoundState::Live(world())) || HeldByOther(device)) return;
   Vec2 point;
   if (!PointerToWorld(event.screen, point)) return;
   GameObject* ball = _ball.Get();
@@ -80,9 +81,10 @@ void InputController::OnPointerDrag(const PointerEvent& event) {
     gauge->Show(ball->Position().xy(), point, MaxSpeed);
 }
 
-void InputController::OnPointerUp(const PointerEvent& event) {
+void InputController::Release(const PointerEvent& event, AimDevice device) {
   RoundState* controller = RoundState::Live(world());
-  if (PhaseRefuses(controller)) return;
+  // The mouse let go while the keys aim (or the other way round): the aim is not the mouse's.
+  if (PhaseRefuses(controller) || HeldByOther(device)) return;
   if (LineRenderer* line = lineRenderer.Get()) line->SetEnabled(false);
   if (AimGauge* gauge = aimGauge.Get()) gauge->Hide();
   // A release while paused keeps the press: the next release after resuming launches from m_StartPos.
@@ -126,6 +128,14 @@ void InputController::OnPointerUp(const PointerEvent& event) {
   record.position = ball->BodyPosition();
   round.Launch(record);
   controller->Begin();
+}
+
+void InputController::CancelAim() {
+  if (PhaseRefuses(RoundState::Live(world()))) return;
+  if (LineRenderer* line = lineRenderer.Get()) line->SetEnabled(false);
+  if (AimGauge* gauge = aimGauge.Get()) gauge->Hide();
+  if (launch != InputState::Press || Time::TimeScale() == 0.0f) return;
+  launch = InputState::Enable;  // the player may press again
 }
 
 Vec2 InputController::CanvasRelease(Vec2 screen) {

@@ -14,6 +14,9 @@ class AimGauge;
 class RoundState;
 class LineRenderer;
 
+/// What drives an aim: the pointer (mouse or finger), or the keys and a game controller (KeyAim).
+enum class AimDevice : std::uint8_t { Pointer, Keys };
+
 class InputController : public Component {
  public:
   static constexpr float kArmDelay = 0.1f;       // seconds of game time before a press is accepted
@@ -39,12 +42,20 @@ class InputController : public Component {
   void Start() override;
 
   bool WantsPointer() const override { return true; }
-  /// Press began: accepted only when armed, in phase Begin or Running, and not paused.
-  void OnPointerDown(const PointerEvent& event) override;
+  /// Press began: accepted only when armed, in phase Begin or Running, and not paused. The device
+  /// whose press is accepted owns the aim: the other's drags and releases leave it alone until it ends.
+  void Press(const PointerEvent& event, AimDevice device);
   /// Every frame while held: the aim line from the ball to the pointer.
-  void OnPointerDrag(const PointerEvent& event) override;
+  void Drag(const PointerEvent& event, AimDevice device);
   /// Release: launches, cancels a too-short press, or (while paused) leaves the press pending.
-  void OnPointerUp(const PointerEvent& event) override;
+  void Release(const PointerEvent& event, AimDevice device);
+  /// Drops an aim held by either device, launching nothing, as a release too close to the ball does.
+  void CancelAim();
+  /// The device of the aim held, or of the last one.
+  AimDevice Owner() const { return owner_; }
+  void OnPointerDown(const PointerEvent& event) override { Press(event, AimDevice::Pointer); }
+  void OnPointerDrag(const PointerEvent& event) override { Drag(event, AimDevice::Pointer); }
+  void OnPointerUp(const PointerEvent& event) override { Release(event, AimDevice::Pointer); }
 
   /// Re-arms after a revive: the line shown with both points at the origin, then the arming delay.
   void ResetState();
@@ -68,6 +79,10 @@ class InputController : public Component {
   /// The level controller's phase refuses pointer work (Loading, Lose, Win, or no controller).
   static bool PhaseRefuses(const RoundState* controller);
 
+  /// An aim is held by the other device than `device`.
+  bool HeldByOther(AimDevice device) const { return launch == InputState::Press && owner_ != device; }
+
   RoutineId delay_;
+  AimDevice owner_ = AimDevice::Pointer;
   std::uint64_t armedFrame_ = 0;  // the world's frame count when the input last armed
 };

@@ -24,6 +24,24 @@ PointerEvent At(Vec2 worldPoint) {
   return {camera != nullptr ? camera->WorldToScreenPoint(worldPoint) : Vec2{}};
 }
 
+// `point` pulled back along the aim from `ball` onto the screen, where a release can be: one off it
+// would be moved onto the screen's edge, which turns the launch away from the aim line.
+Vec2 OnScreen(Vec2 ball, Vec2 point) {
+  const Camera* camera = Camera::Main();
+  if (camera == nullptr) return point;
+  const Vec2 from = camera->WorldToScreenPoint(ball), to = camera->WorldToScreenPoint(point);
+  float t = 1.0f;
+  auto limit = [&t](float a, float b, float high) {
+    if (b > high && b != a) t = std::min(t, (high - a) / (b - a));
+    if (b < 0.0f && b != a) t = std::min(t, -a / (b - a));
+  };
+  limit(from.x, to.x, static_cast<float>(Screen::Width()));
+  limit(from.y, to.y, static_cast<float>(Screen::Height()));
+  if (t >= 1.0f) return point;
+  const float inside = std::max(0.0f, t) * 0.999f;  // a hair inside, so no edge moves it
+  return camera->ScreenToWorldPoint(from + (to - from) * inside);
+}
+
 const char* PromptFor(InputDevice device) {
   switch (device) {
     case InputDevice::Keyboard: return "\xe2\x86\x90 \xe2\x86\x92 aim   \xe2\x86\x91 \xe2\x86\x93 power   SPACE launch   ESC cancel";
@@ -50,31 +68,33 @@ bool KeyAim::TakesEscape() const {
 
 bool KeyAim::Start(Vec2 ball) {
   InputController* in = input.Get();
-  in->OnPointerDown(At(ball));
+  in->Press(At(ball), AimDevice::Keys);
   aiming_ = in->launch == InputState::Press;
   return aiming_;
 }
 
 void KeyAim::Drag(Vec2 ball) {
-  if (InputController* in = input.Get()) in->OnPointerDrag(At(AimPoint(ball, angle, power, in->MaxSpeed)));
+  if (InputController* in = input.Get())
+    in->Drag(At(OnScreen(ball, AimPoint(ball, angle, power, in->MaxSpeed))), AimDevice::Keys);
 }
 
 void KeyAim::Release(Vec2 at) {
   aiming_ = false;
-  if (InputController* in = input.Get()) in->OnPointerUp(At(at));
+  if (InputController* in = input.Get()) in->Release(At(at), AimDevice::Keys);
 }
 
-// A release on the ball itself is too short to launch: the input cancels and re-arms.
-void KeyAim::Cancel(Vec2 ball) {
+// Either device's aim: the input drops it and re-arms.
+void KeyAim::Cancel() {
   cancelFrame_ = world().Clock().frameCount;
-  Release(ball);
+  aiming_ = false;
+  if (InputController* in = input.Get()) in->CancelAim();
 }
 
 void KeyAim::OnPointerCancel() {
   const InputController* in = input.Get();
-  const BallController* ball = GameValue::Current().Ball.Get();
-  if (in == nullptr || ball == nullptr || in->launch != InputState::Press || aiming_) return;
-  Cancel(ball->gameObject()->Position().xy());
+  if (in == nullptr || GameValue::Current().Ball.Get() == nullptr || in->launch != InputState::Press || aiming_)
+    return;
+  Cancel();
 }
 
 void KeyAim::Update() {
@@ -102,7 +122,7 @@ void KeyAim::Update() {
 
   // Esc, B or a right click drop any aim held, the mouse's too.
   if (in->launch == InputState::Press && (w.GetKeyDown(Key::Escape) || w.PointerCancelled())) {
-    Cancel(ball);
+    Cancel();
     return;
   }
   if (in->launch == InputState::Press && !aiming_) return;  // the mouse aims
@@ -132,7 +152,7 @@ void KeyAim::Update() {
       return;
     }
   } else if (launchIsOurs) {
-    Release(AimPoint(ball, angle, power, in->MaxSpeed));
+    Release(OnScreen(ball, AimPoint(ball, angle, power, in->MaxSpeed)));
     return;
   }
 

@@ -3,9 +3,10 @@
 // InputController's own press, drag and release, so the aim line, the power bar and the launch are
 // the pointer's. Left and Right turn the aim, Up and Down set its power; a controller's left stick
 // points it, and its reach, or the right trigger while pressed, sets the power. Space or Enter (A)
-// launches; Esc (B) or a right click cancels an aim, the mouse's too, by releasing on the ball, which
-// launches nothing. The first arrow, stick push or Space starts an aim from the last one's direction
-// and power. While the playfield takes the keys, the keyboard's focus leaves them alone; Enter still
+// launches; Esc (B) or a right click cancels an aim, the mouse's too, launching nothing. An aim the
+// keys started is theirs: the mouse's drags and release leave it alone. The first arrow, stick push or Space starts an aim from the last one's direction
+// and power. An aim reaching past the screen's edge is shortened along its line to the edge, where a
+// pointer's release would be (so it launches along the line, only slower). While the playfield takes the keys, the keyboard's focus leaves them alone; Enter still
 // presses a control the player has focused with Tab. Until an aim starts, a prompt line says the
 // controls of the device used last (nothing for the pointer, whose hint is the tutorial hand).
 #include "platform/core/component.h"
@@ -53,7 +54,7 @@ class KeyAim : public Component {
   bool Start(Vec2 ball);
   void Drag(Vec2 ball);
   void Release(Vec2 at);
-  void Cancel(Vec2 ball);
+  void Cancel();
   void ShowPrompt(bool ready);
 
   bool aiming_ = false;

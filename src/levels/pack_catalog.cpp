@@ -7,6 +7,7 @@
 #include "levels/level_data.h"
 #include "levels/model_level.h"
 #include "platform/base/log.h"
+#include "platform/core/language.h"
 #include "platform/core/resources.h"
 #include "platform/store/app_paths.h"
 #include "round/game_value.h"
@@ -119,6 +120,7 @@ std::vector<PackLevel> PackCatalog::ReadLevels(const LevelPack& pack) {
     std::string problem;
     const std::optional<std::string> text = Resources::LoadTextBounded(path, ModelLevel::kMaxFileBytes, problem);
     std::string error;
+    std::string logged;  // the log's English where the screen reads the player's language
     const std::shared_ptr<const LevelData> model =
         text ? ModelLevel::ReadLevelText(*text, n, path, error) : nullptr;
     if (!text) level.refusal = "Level \"" + path + "\" refused: document: " + problem;
@@ -128,11 +130,14 @@ std::vector<PackLevel> PackCatalog::ReadLevels(const LevelPack& pack) {
       std::int32_t crystals = 0;
       for (const LayerData& layer : model->layers)
         for (const ObjectData& o : layer.objects) crystals += o.objectType == "crystal" ? 1 : 0;
-      if (model->minCrystal > crystals)
-        level.refusal = "Level \"" + path + "\" refused: it needs " + std::to_string(model->minCrystal) +
-                        " crystals but holds " + std::to_string(crystals) + ": it cannot be won";
+      if (model->minCrystal > crystals) {
+        constexpr const char* kTooFew = "Level \"{0}\" refused: it needs {1} crystals but holds {2}: it cannot be won";
+        const std::initializer_list<std::string> args{path, std::to_string(model->minCrystal), std::to_string(crystals)};
+        logged = FillHoles(kTooFew, args);
+        level.refusal = TrFormat(kTooFew, args);
+      }
     }
-    if (!level.refusal.empty()) Log::Warning(level.refusal);
+    if (!level.refusal.empty()) Log::Warning(logged.empty() ? level.refusal : logged);
     out.push_back(std::move(level));
   }
   return out;

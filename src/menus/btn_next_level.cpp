@@ -30,5 +30,6 @@ void BtnNextLevel::OnClick() {
   if (next == 0) return;
   values.LevelOrder = next;
   GameSession::Current().isRestart = false;
+  GameSession::Current().openedByPlayer = true;
   World::Current().LoadScene(kGameScene);
 }

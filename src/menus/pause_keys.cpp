@@ -14,10 +14,11 @@ void PauseKeys::Update() {
   // Esc drops an aim in progress first (KeyAim's own), and closes a panel over the pause panel.
   if (escape) {
     if (const KeyAim* aim = w.FindObjectOfType<KeyAim>(); aim != nullptr && aim->TakesEscape()) return;
-    if (GameObject* over = overPanel.Get(); over != nullptr && over->ActiveSelf()) {
-      over->SetActive(false);
-      return;
-    }
+    for (const Ref<GameObject>& panel : overPanels)
+      if (GameObject* over = panel.Get(); over != nullptr && over->ActiveSelf()) {
+        over->SetActive(false);
+        return;
+      }
   }
   if (button->PanelShown())
     button->Resume();

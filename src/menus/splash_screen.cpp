@@ -26,6 +26,8 @@ bool SplashScreen::SkipKeyDown(const World& world) {
   return false;
 }
 
+bool SplashScreen::SkipAsked(const World& world) { return world.PointerWentDown() || SkipKeyDown(world); }
+
 void SplashScreen::Update() {
   if (SkipKeyDown(world())) Leave();
 }

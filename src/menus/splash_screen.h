@@ -17,6 +17,8 @@ class SplashScreen : public Component {
   /// A key (or a controller button standing in for one) went down this frame that asks to skip a
   /// wait: any but the function keys, which do their own things.
   static bool SkipKeyDown(const World& world);
+  /// SkipKeyDown, or a press (the mouse, a finger) began this frame: the player asks to skip a wait.
+  static bool SkipAsked(const World& world);
   void Update() override;
   void OnPointerDown(const PointerEvent& event) override;
   bool WantsPointer() const override { return true; }

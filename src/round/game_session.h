@@ -24,6 +24,7 @@ class GameSession : public WorldSystem {
 
   Round round;                                   // the level in play, or the last one played
   bool isRestart = false;                        // the next start of a game scene skips the loading overlay
+  bool openedByPlayer = false;  // the player opened the next level (level select, next level): a new piece's card may show
   std::shared_ptr<const LevelData> currentLevel;  // the model last read; empty before the first
 
   /// The game scene's face of the round (its level controller) while that lives, else null.

@@ -77,6 +77,7 @@
 #include "screens/star_win.h"
 #include "screens/ui_lose.h"
 #include "scenes/settings_scene.h"
+#include "screens/piece_card.h"
 #include "shop/atlas_manager.h"
 #include "storage/game_settings.h"
 
@@ -225,8 +226,8 @@ GameObject* SafeArea(World& world, GameObject* panel) {
 }
 
 // The resume control resumes through the pause button (UnPause, panel hidden); SETTINGS opens the
-// settings over it, in place; the other three leave the level. Returns the settings panel.
-GameObject* MakePausePanel(World& world, GameObject* canvas, BtnPause* pause) {
+// settings over it, in place (their HELP the help over them); the other three leave the level.
+SettingsPanels MakePausePanel(World& world, GameObject* canvas, BtnPause* pause) {
   // The dim covers the playfield and the pause button.
   const Panel shape = MakePanel(world, "PausePanel", canvas,
                                 {.boxSize = {760, 1150}, .boxColor = kPanel, .content = SafeArea, .title = "PAUSED",
@@ -240,10 +241,11 @@ GameObject* MakePausePanel(World& world, GameObject* canvas, BtnPause* pause) {
   });
   GameObject* settingsButton =
       ButtonNode(world, "BtnSettings", box, kCentre, {0, 150}, {520, 130}, "button-wide", "SETTINGS");
-  const std::string hintCaption = "HINT (" + std::to_string(BtnHint::Price()) + ")";
-  ButtonNode(world, "BtnHint", box, kCentre, {0, 0}, {520, 130}, "button-wide", hintCaption.c_str())
-      ->AddComponent<BtnHint>()
-      ->paid = true;
+  const std::string hintCaption = TrFormat("HINT ({0})", {std::to_string(BtnHint::Price())});
+  GameObject* hint = ButtonNode(world, "BtnHint", box, kCentre, {0, 0}, {520, 130}, "button-wide", hintCaption.c_str());
+  auto* buyHint = hint->AddComponent<BtnHint>();
+  buyHint->paid = true;
+  buyHint->caption = hint->FindChild("Caption")->GetComponent<Text>();
   ButtonNode(world, "BtnRestart", box, kCentre, {0, -150}, {520, 130}, "button-wide", "RESTART")
       ->AddComponent<BtnReset>();
   ButtonNode(world, "BtnLevels", box, kCentre, {0, -300}, {520, 130}, "button-wide", "LEVELS")
@@ -252,10 +254,11 @@ GameObject* MakePausePanel(World& world, GameObject* canvas, BtnPause* pause) {
   pause->pauseObj = panel;
   panel->SetActive(false);
   // Over the pause panel, so the level waits while the settings change.
-  GameObject* settings = MakeSettingsPanel(world, canvas);
-  settingsButton->GetComponent<Button>()->onClick.AddListener(settings, [ref = Ref<GameObject>(settings)] {
-    if (GameObject* s = ref.Get()) s->SetActive(true);
-  });
+  const SettingsPanels settings = MakeSettingsPanel(world, canvas);
+  settingsButton->GetComponent<Button>()->onClick.AddListener(
+      settings.settings, [ref = Ref<GameObject>(settings.settings)] {
+        if (GameObject* s = ref.Get()) s->SetActive(true);
+      });
   return settings;
 }
 
@@ -487,6 +490,29 @@ LoadingOverlay MakeLoadingOverlay(World& world, GameObject* canvas) {
   return {overlay, bar};
 }
 
+// The card of a new piece, over the playfield: a dim that takes every press, the piece's picture
+// (up to three stacked sprites, as its template draws it) and its line.
+PieceCard* MakePieceCard(World& world, GameObject* canvas) {
+  const Panel card = MakePanel(world, "PieceCard", canvas,
+                               {.boxSize = {960, 360}, .boxPosition = {0, 160}, .backdrop = {0, 0, 0, 0.45f},
+                                .boxColor = kPanel, .title = "NEW PIECE", .titleSize = 48, .titleTop = -60,
+                                .titleBox = {600, 70}});
+  auto* look = card.root->AddComponent<PieceCard>();
+  look->cardObj = card.root;
+  look->box = card.box;
+  GameObject* picture = Node(world, "Picture", card.box, kLeft, {170, -30}, {240, 240});
+  look->picture = picture->GetComponent<RectTransform>();
+  for (int i = 0; i < 3; ++i)
+    look->pictureLayers.emplace_back(Picture(Node(world, "Layer" + std::to_string(i), picture, kCentre, {0, 0},
+                                                  {PieceCard::kPictureSide, PieceCard::kPictureSide}),
+                                             "", Color::White(), false));
+  Text* line = Label(Node(world, "Line", card.box, kRight, {-340, -30}, {620, 230}), "", 44);
+  line->alignment = TextAnchor::MiddleLeft;
+  look->line = line;
+  card.root->SetActive(false);
+  return look;
+}
+
 }  // namespace
 
 Vec2 ArenaBorder() {
@@ -618,15 +644,16 @@ void BuildGameScene(World& world) {
   BackKey::Create(world, {ending->FindChild("SafeArea/Box/BtnMenu"), Descendant(win.buttons, "BtnLevels")});
   const LosePanel lose = MakeLosePanel(world, canvas);
   hint->loseButton = lose.hint;
-  GameObject* settings = MakePausePanel(world, canvas, hud.pause);
+  const SettingsPanels settings = MakePausePanel(world, canvas, hud.pause);
   auto* pauseKeys = world.CreateGameObject("PauseKeys")->AddComponent<PauseKeys>();
   pauseKeys->pauseButton = hud.pause;
-  pauseKeys->overPanel = settings;
+  pauseKeys->overPanels = {settings.help, settings.settings};
   // The controls of the keys or the controller until the aim starts, once one is used (KeyAim).
   // Not part of the HUD: it shows only for a moment, over the bottom of the playfield.
   keyAim->prompt =
       Label(Node(world, "ControlPrompt", safeArea, kBottom, {0, 70}, {1040, 60}), "", 32, {1.0f, 1.0f, 1.0f, 0.75f});
   MakeShortcutKeys(world, canvas, win, lose, controller);
+  PieceCard* pieceCard = MakePieceCard(world, canvas);
   const LoadingOverlay loading = MakeLoadingOverlay(world, canvas);
   RewardedBreakOverlay::Build(world, canvas);  // the revive's and the double bonus's videos
   SetClickSounds(*canvas);
@@ -654,6 +681,7 @@ void BuildGameScene(World& world) {
   loseLook->watchAdLose = lose.revive;
   loadingLook->loadingObj = loading.overlay;
   loadingLook->fillImage = loading.bar;
+  loadingLook->card = pieceCard;
 }
 
 void RegisterGameScene(World& world) { world.RegisterScene(kGameScene, BuildGameScene); }

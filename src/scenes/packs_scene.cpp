@@ -10,6 +10,7 @@
 #include "menus/hover_label.h"
 #include "menus/scene_ui.h"
 #include "platform/core/game_object.h"
+#include "platform/core/language.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/grid_layout.h"
@@ -77,7 +78,15 @@ void PackRow(World& world, GameObject* page, int slot, const std::string& title,
   if (pack != nullptr) choice->pack = *pack;
 }
 
-std::string Count(std::size_t n, const char* one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); }
+// A pack's line: who made it, its levels and the stars won of them, one whole sentence a language can
+// reorder (a pack of one level has a sentence of its own).
+std::string PackLine(const LevelPack& pack) {
+  const std::string stars = std::to_string(PackCatalog::Stars(pack));
+  const std::string most = std::to_string(3 * pack.levels.size());
+  if (pack.levels.size() == 1) return TrFormat("by {0} \xc2\xb7 1 level \xc2\xb7 {1} / {2} stars", {pack.author, stars, most});
+  return TrFormat("by {0} \xc2\xb7 {1} levels \xc2\xb7 {2} / {3} stars",
+                  {pack.author, std::to_string(pack.levels.size()), stars, most});
+}
 
 // One level's button in its pack: the number, then stars and time once won, or the refused look.
 void MakePackLevelButton(World& world, GameObject* grid, const PackLevel& level, const std::string& pack, Text* reason) {
@@ -143,20 +152,18 @@ void BuildPacksScene(World& world) {
     const int slot = static_cast<int>(i % kRowsPerPage);
     if (i == 0) {
       PackRow(world, page, slot, "ZORBLUX",
-              Count(Constants::MAX_LEVEL, "level") + " · " + std::to_string(Utilities::GetTotalStars()) + " / " +
-                  std::to_string(3 * Constants::MAX_LEVEL) + " stars",
+              TrFormat("{0} levels \xc2\xb7 {1} / {2} stars",
+                       {std::to_string(Constants::MAX_LEVEL), std::to_string(Utilities::GetTotalStars()),
+                        std::to_string(3 * Constants::MAX_LEVEL)}),
               nullptr);
       continue;
     }
     const LevelPack& pack = packs[i - 1];
-    PackRow(world, page, slot, pack.title,
-            "by " + pack.author + " · " + Count(pack.levels.size(), "level") + " · " +
-                std::to_string(PackCatalog::Stars(pack)) + " / " + std::to_string(3 * pack.levels.size()) + " stars",
-            &pack);
+    PackRow(world, page, slot, pack.title, PackLine(pack), &pack);
   }
   // How a pack gets here, and what kept one out.
-  std::string hint = "Add a pack: drop its folder or .zip into " + PackCatalog::Folders().front() +
-                     ", or run zorblux --install-pack PATH";
+  std::string hint = TrFormat("Add a pack: drop its folder or .zip into {0}, or run zorblux --install-pack PATH",
+                              {PackCatalog::Folders().front()});
   for (const std::string& problem : problems) hint += "\n" + problem;
   Label(Node(world, "Hint", canvas, kBottom, {0, 200}, {1000, 300}), hint, 32, problems.empty() ? kQuiet : kReason);
   BackKey::Create(world, {home});
@@ -178,8 +185,8 @@ void BuildPackLevels(World& world) {
     if (found.id == GameValue::Current().Source.pack) pack = std::move(found);
   if (!pack) {
     Label(Node(world, "Title", canvas, kTop, {0, -110}, {700, 120}), "LEVEL PACK", 72);
-    reason->text = "The pack '" + GameValue::Current().Source.pack + "' is no longer installed";
-    reason->gameObject()->SetActive(true);
+    // Said by the notice as the scene starts, as a refused level is.
+    GameValue::Current().LevelRefusal = TrFormat("The pack '{0}' is no longer installed", {GameValue::Current().Source.pack});
     PackCatalog::Select(nullptr);
     BackKey::Create(world, {home});
     SetClickSounds(*canvas);
@@ -187,10 +194,7 @@ void BuildPackLevels(World& world) {
   }
   PackCatalog::Select(&*pack);
   Label(Node(world, "Title", canvas, kTop, {0, -110}, {760, 120}), pack->title, 64);
-  Label(Node(world, "Author", canvas, kTop, {0, -200}, {1000, 60}),
-        "by " + pack->author + " · " + Count(pack->levels.size(), "level") + " · " +
-            std::to_string(PackCatalog::Stars(*pack)) + " / " + std::to_string(3 * pack->levels.size()) + " stars",
-        36, kQuiet);
+  Label(Node(world, "Author", canvas, kTop, {0, -200}, {1000, 60}), PackLine(*pack), 36, kQuiet);
 
   const std::vector<PackLevel> levels = PackCatalog::ReadLevels(*pack);
   PagedScroll* scroll = MakeScroll(world, canvas);

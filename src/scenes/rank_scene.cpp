@@ -5,6 +5,7 @@
 #include "menus/back_key.h"
 #include "menus/click_sounds.h"
 #include "platform/core/game_object.h"
+#include "platform/core/language.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/core/world.h"
@@ -81,7 +82,8 @@ void MakeLevelTimes(World& world, GameObject* canvas) {
   GameObject* next = MakeButton(world, "BtnNext", panel.box, kTop, {300, -220}, {100, 100}, {.caption = ">"});
   OnClick(previous, times, [](LevelTimesUi& ui, std::size_t) { ui.Step(-1); });
   OnClick(next, times, [](LevelTimesUi& ui, std::size_t) { ui.Step(1); });
-  times->levelLabel = Label(Node(world, "Level", panel.box, kTop, {0, -220}, {400, 90}), "LEVEL 1", 48, kGold);
+  times->levelLabel =
+      Label(Node(world, "Level", panel.box, kTop, {0, -220}, {400, 90}), TrFormat("LEVEL {0}", {"1"}), 48, kGold);
   times->status = Label(Node(world, "Status", panel.box, kBottom, {0, 180}, {960, 60}), "", 34, kGold);
   for (int place = 1; place <= LevelTimesUi::kRowCount; ++place) {
     const float y = -300.0f - static_cast<float>(place - 1) * 62.0f;

@@ -116,17 +116,22 @@ constexpr const char* kHelpLines[] = {
 };
 }  // namespace
 
-GameObject* MakeSettingsPanel(World& world, GameObject* canvas) {
+SettingsPanels MakeSettingsPanel(World& world, GameObject* canvas) {
   const Panel panel = MakePanel(world, "SettingsScreenPanel", canvas,
                                 {.boxSize = kBoxSize, .boxColor = kPanel, .title = "SETTINGS", .titleSize = 84,
                                  .titleTop = -120, .titleBox = {700, 120}});
   MakeRows(world, panel.root, panel.box);
-  GameObject* back = WideButton(world, "BtnBack", panel.box, 0, "BACK");
+  GameObject* help = MakeHelpPanel(world, canvas);  // after the settings, so it lies over them
+  GameObject* helpButton = WideButton(world, "BtnHelp", panel.box, -220, "HELP");
+  helpButton->GetComponent<Button>()->onClick.AddListener(help, [ref = Ref<GameObject>(help)] {
+    if (GameObject* h = ref.Get()) h->SetActive(true);
+  });
+  GameObject* back = WideButton(world, "BtnBack", panel.box, 220, "BACK");
   back->GetComponent<Button>()->onClick.AddListener(panel.root, [root = Ref<GameObject>(panel.root)] {
     if (GameObject* r = root.Get()) r->SetActive(false);
   });
   panel.root->SetActive(false);
-  return panel.root;
+  return {panel.root, help};
 }
 
 void BuildSettingsScene(World& world) {
@@ -143,25 +148,49 @@ void BuildSettingsScene(World& world) {
   SetClickSounds(*canvas);
 }
 
-void BuildHelpScene(World& world) {
-  MakeCamera(world);
-  GameObject* canvas = MakeCanvas(world);
-  const Panel panel = MakePanel(world, "HelpScreen", canvas,
-                                {.boxSize = {1000, 1760}, .backdrop = {0, 0, 0, 0.35f}, .title = "HELP",
-                                 .titleSize = 84, .titleTop = -110, .titleBox = {700, 120}});
+namespace {
+// The help's lines on `box`, then its BACK (returned).
+GameObject* FillHelp(World& world, GameObject* box) {
   constexpr float kLineHeight = 64.0f;
   float y = -220.0f;
   int n = 0;
   for (const char* line : kHelpLines) {
     const bool heading = line[0] == '#';
     if (heading && n > 0) y -= 24.0f;  // a little air before each part
-    Text* text = Label(Node(world, "Line" + std::to_string(n++), panel.box, kTop, {0, y}, {920, kLineHeight}),
+    Text* text = Label(Node(world, "Line" + std::to_string(n++), box, kTop, {0, y}, {920, kLineHeight}),
                        heading ? line + 1 : line, heading ? 44 : 30, heading ? kGold : kSoft);
     text->alignment = heading ? TextAnchor::MiddleCenter : TextAnchor::MiddleLeft;
     y -= kLineHeight;
   }
-  GameObject* back = WideButton(world, "BtnBack", panel.box, 0, "BACK");
-  LoadOnClick(back, kSettingsScene);
+  return WideButton(world, "BtnBack", box, 0, "BACK");
+}
+
+constexpr Vec2 kHelpBox{1000, 1760};
+}  // namespace
+
+GameObject* MakeHelpPanel(World& world, GameObject* canvas) {
+  const Panel panel = MakePanel(world, "HelpPanel", canvas,
+                                {.boxSize = kHelpBox, .boxColor = kPanel, .title = "HELP", .titleSize = 84,
+                                 .titleTop = -110, .titleBox = {700, 120}});
+  GameObject* back = FillHelp(world, panel.box);
+  back->GetComponent<Button>()->onClick.AddListener(panel.root, [root = Ref<GameObject>(panel.root)] {
+    if (GameObject* r = root.Get()) r->SetActive(false);
+  });
+  panel.root->SetActive(false);
+  return panel.root;
+}
+
+void BuildHelpScene(World& world) {
+  MakeCamera(world);
+  GameObject* canvas = MakeCanvas(world);
+  const Panel panel = MakePanel(world, "HelpScreen", canvas,
+                                {.boxSize = kHelpBox, .backdrop = {0, 0, 0, 0.35f}, .title = "HELP",
+                                 .titleSize = 84, .titleTop = -110, .titleBox = {700, 120}});
+  GameObject* back = FillHelp(world, panel.box);
+  // Back where the help was opened: the menu's settings panel or the settings screen.
+  const std::string from = world.PreviousScene();
+  const char* to = from == kMenuScene ? kMenuScene : kSettingsScene;
+  LoadOnClick(back, to);
   BackKey::Create(world, {back});
   SetClickSounds(*canvas);
 }

@@ -91,5 +91,6 @@ void BtnLevel::OnClickLevel() {
   if (isLock) return;
   GameValue::Current().LevelOrder = order;
   GameSession::Current().isRestart = false;
+  GameSession::Current().openedByPlayer = true;
   World::Current().LoadScene(kGameScene);
 }

@@ -10,6 +10,8 @@
 
 std::string EndingWords::Words(std::int32_t won, std::int32_t levels) {
   if (won >= levels) return TrFormat("You have finished all {0} levels", {std::to_string(levels)});
+  // One level won has a sentence of its own: languages whose words follow the count need it.
+  if (won == 1) return TrFormat("1 of {0} levels won so far", {std::to_string(levels)});
   return TrFormat("{0} of {1} levels won so far", {std::to_string(won), std::to_string(levels)});
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/slider.h"
 #include "round/game_session.h"
+#include "screens/piece_card.h"
 
 void LevelLoading::Awake() {
   subscription_ = RoundSubscription(GameSession::Of(world()).round, [this](const RoundEvent& event) { On(event); });
@@ -26,8 +27,8 @@ void LevelLoading::On(const RoundEvent& event) {
 Routine LevelLoading::Fill() {
   float unseen = 0.0f;  // the bar nobody sees, filled as a slider of 0 to 1 fills
   for (;;) {
-    // The level is built: a key the player presses skips the rest of the bar.
-    if (SplashScreen::SkipKeyDown(world())) {
+    // The level is built: a press, a key or a controller's button skips the rest of the bar.
+    if (SplashScreen::SkipAsked(world())) {
       if (Slider* bar = fillImage.Get()) bar->SetValue(1.0f);
       unseen = 1.0f;
     }
@@ -42,6 +43,10 @@ Routine LevelLoading::Fill() {
       co_await NextFrame{};
       continue;
     }
+    if (PieceCard* shown = card.Get(); shown != nullptr && shown->ShowForLevel()) {
+      if (GameObject* overlay = loadingObj.Get()) overlay->SetActive(false);
+      for (PieceCard* c = card.Get(); c != nullptr && c->Shown(); c = card.Get()) co_await NextFrame{};
+    }
     GameSession::Of(world()).round.Ready();
     co_return;
   }
@@ -50,4 +55,5 @@ Routine LevelLoading::Fill() {
 void LevelLoading::ReadFields(FieldReader& reader) {
   reader.Read("loadingObj", loadingObj);
   reader.Read("fillImage", fillImage);
+  reader.Read("card", card);
 }

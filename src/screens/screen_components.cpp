@@ -15,6 +15,7 @@
 #include "screens/btn_show_reward.h"
 #include "screens/count_money.h"
 #include "screens/level_loading.h"
+#include "screens/piece_card.h"
 #include "screens/btn_hint.h"
 #include "screens/btn_save_replay.h"
 #include "screens/btn_watch_best.h"
@@ -39,6 +40,7 @@ void RegisterScreenComponents() {
   ComponentRegistry::Register<WinShow>("WinShow");
   ComponentRegistry::Register<LoseShow>("LoseShow");
   ComponentRegistry::Register<LevelLoading>("LevelLoading");
+  ComponentRegistry::Register<PieceCard>("PieceCard");
   ComponentRegistry::Register<ReplayKeeper>("ReplayKeeper");
   ComponentRegistry::Register<BtnSaveReplay>("BtnSaveReplay");
   ComponentRegistry::Register<BtnHint>("BtnHint");

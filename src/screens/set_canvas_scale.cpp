@@ -1,6 +1,7 @@
 #include "screens/set_canvas_scale.h"
 
 #include <charconv>
+#include <string>
 
 #include "platform/ui/canvas_scaler.h"
 #include "platform/core/component_registry.h"
@@ -22,7 +23,7 @@ void SetCanvasScale::SetCanvas() {
     const float ratio = static_cast<float>(width) / static_cast<float>(height);
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, ratio).ptr;
-    Log::Debug(std::string_view(text, static_cast<size_t>(end - text)));
+    Log::Debug("Screen width / height: " + std::string(text, static_cast<size_t>(end - text)));
   }
   CanvasScaler* scaler = canvasScaler.Get();
   if (scaler == nullptr) {

@@ -9,11 +9,7 @@
 #include "platform/store/prefs_store.h"
 #include "round/constants.h"
 #include "storage/player_prefs_x.h"
-
-namespace {
-constexpr std::string_view kAccountKey = "games-service-account";
-constexpr std::string_view kPendingKey = "games-service-pending";
-}  // namespace
+#include "storage/store_keys.h"
 
 std::string GamesServiceUrl(const std::string& commandLine) {
   return commandLine.empty() ? Constants::Setting("GAMES_SERVICE_URL") : commandLine;
@@ -26,11 +22,11 @@ void InstallGamesService(const std::string& url, std::shared_ptr<PrefsStore> sto
     return;
   }
   OnlineGamesKeeper keeper;
-  keeper.loadAccount = [] { return PlayerPrefsX::GetString(kAccountKey); };
-  keeper.saveAccount = [](const std::string& account) { PlayerPrefsX::SetString(kAccountKey, account); };
+  keeper.loadAccount = [] { return PlayerPrefsX::GetString(store_keys::kGamesServiceAccount); };
+  keeper.saveAccount = [](const std::string& account) { PlayerPrefsX::SetString(store_keys::kGamesServiceAccount, account); };
   keeper.loadPending = [] {
     std::vector<std::string> proofs;
-    const nlohmann::json saved = nlohmann::json::parse(PlayerPrefsX::GetString(kPendingKey), nullptr, false);
+    const nlohmann::json saved = nlohmann::json::parse(PlayerPrefsX::GetString(store_keys::kGamesServicePending), nullptr, false);
     if (saved.is_array()) {
       for (const nlohmann::json& proof : saved) {
         if (proof.is_string()) proofs.push_back(proof.get<std::string>());
@@ -39,7 +35,7 @@ void InstallGamesService(const std::string& url, std::shared_ptr<PrefsStore> sto
     return proofs;
   };
   keeper.savePending = [](const std::vector<std::string>& proofs) {
-    PlayerPrefsX::SetString(kPendingKey, nlohmann::json(proofs).dump());
+    PlayerPrefsX::SetString(store_keys::kGamesServicePending, nlohmann::json(proofs).dump());
   };
   OnlineServices::SetGames(std::make_unique<OnlineGamesService>(
       url, LocalGamesService::DefaultLocalPlayer().displayName, std::move(keeper),

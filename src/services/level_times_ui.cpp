@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/base/log.h"
+#include "platform/core/language.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input_events.h"
 #include "platform/core/world.h"
@@ -13,14 +14,7 @@
 #include "platform/ui/text.h"
 #include "round/constants.h"
 #include "round/game_value.h"
-
-namespace {
-std::string TimeText(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f s", seconds);
-  return text;
-}
-}  // namespace
+#include "round/time_text.h"
 
 void LevelTimesUi::Show() {
   if (level_ == 0) {
@@ -31,7 +25,7 @@ void LevelTimesUi::Show() {
   }
   times_.clear();
   const std::uint64_t load = ++load_;
-  if (Text* label = levelLabel.Get()) label->text = "LEVEL " + std::to_string(level_);
+  if (Text* label = levelLabel.Get()) label->text = TrFormat("LEVEL {0}", {std::to_string(level_)});
   GamesService& games = OnlineServices::Games();
   if (!games.HasLevelBoards()) {
     Fill();
@@ -60,7 +54,7 @@ void LevelTimesUi::Fill() {
     if (GameObject* root = rows[i].root.Get()) root->SetActive(has);
     if (!has) continue;
     if (Text* name = rows[i].name.Get()) name->text = std::to_string(times_[i].rank) + ". " + times_[i].name;
-    if (Text* time = rows[i].time.Get()) time->text = TimeText(times_[i].time);
+    if (Text* time = rows[i].time.Get()) time->text = TimeText::Final(static_cast<float>(times_[i].time));  // as level select shows a best time
   }
 }
 

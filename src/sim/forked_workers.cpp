@@ -1,5 +1,7 @@
 #include "sim/forked_workers.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +41,7 @@ std::vector<WorkerAnswer> RunForkedWorkers(int workers, const std::function<std:
     int fd;
   };
   std::vector<Running> running;
+  const pid_t parent = getpid();
   for (int k = 0; k < workers; ++k) {
     int fds[2];
     if (pipe(fds) != 0) break;
@@ -50,6 +53,9 @@ std::vector<WorkerAnswer> RunForkedWorkers(int workers, const std::function<std:
       break;
     }
     if (pid == 0) {
+      // A worker whose tool is gone (killed, crashed) has no one to answer: it ends with the tool. The
+      // thread that forks it waits for it, so it outlives the worker.
+      if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(1);
       close(fds[0]);
       const bool sent = WriteAll(fds[1], work(k));
       close(fds[1]);

@@ -1,7 +1,8 @@
 #pragma once
-// Work split over forked processes. The game's world is process-wide (one current world, static shared
-// values), so parallel attempts need processes, not threads. Worker k runs `work(k)` and sends back the
-// bytes it returns through a pipe.
+// Work split over forked processes. An attempt reaches its world through handles that are process-wide
+// (the current world, the scene singletons' slots, the main camera, the object handle table), so
+// parallel attempts need processes, not threads. Worker k runs `work(k)` and sends back the bytes it
+// returns through a pipe; it is killed when the process that started it ends.
 #include <functional>
 #include <string>
 #include <vector>

@@ -365,7 +365,7 @@ std::string Degrees(double d) {
 LevelGates LevelGates::ForLevel(std::int32_t level) {
   const std::int32_t chapter = (std::max(level, 1) - 1) / 12 + 1;
   LevelGates g;
-  g.winDegrees = chapter <= 2 ? 1.0 : chapter <= 4 ? 0.6 : 0.4;
+  g.winDegrees = chapter <= 2 ? 1.0 : chapter <= 4 ? 0.6 : 0.5;
   g.star3Degrees = g.winDegrees * 0.5;
   return g;
 }

@@ -61,6 +61,8 @@ HeadlessPlay::Options ReplayVerify::PlayOptions(const ReplayFile& replay) {
   }
   options.seed = replay.seed;
   options.restart = replay.restart;
+  // A pack's level plays as a pack's: no tutorial hand, no game's own keys.
+  if (replay.pack) options.source.pack = *replay.pack;
   options.maxSeconds = ReplayFile::kMaxSeconds;
   return options;
 }

@@ -10,7 +10,9 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/base/log.h"
+#include "platform/store/app_paths.h"
 #include "platform/core/game_object.h"
+#include "platform/core/language.h"
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "play/game_controller.h"
@@ -24,11 +26,16 @@ namespace {
 using Input = ReplayWatch::Input;
 
 std::string Result(std::optional<ReplayFile::Outcome> outcome, float time, std::int32_t stars) {
-  if (!outcome) return "still flying";
-  const TimeText t = TimeText::From(time);
-  const std::string seconds = t.Text();
-  if (*outcome == ReplayFile::Outcome::Lose) return "lost at " + seconds;
-  return "won, " + std::to_string(stars) + (stars == 1 ? " star, " : " stars, ") + seconds;
+  if (!outcome) return Tr("still flying");
+  const std::string shown = TimeText::From(time).Text();
+  if (*outcome == ReplayFile::Outcome::Lose) return TrFormat("lost at {0}", {shown});
+  if (stars == 1) return TrFormat("won, 1 star, {0}", {shown});
+  return TrFormat("won, {0} stars, {1}", {std::to_string(stars), shown});
+}
+
+// The player's language in a world of the watch, before its first text is made.
+void UseLanguage(World& world, const std::string& code) {
+  if (!code.empty()) world.System<Language>().Use(code, AppPaths::LocaleDir());
 }
 
 // The panel's lines, one label each, over a dimmed game.
@@ -45,9 +52,11 @@ void AddLines(World& world, GameObject* canvas, const std::string& name, const s
   }
 }
 
-// A world of its own that shows `line` until the viewer goes on.
-bool ShowRefusal(const std::string& line, const ReplayWatch::Viewer& viewer) {
+// A world of its own that shows why `verdict` cannot be played (`line`) until the viewer goes on.
+bool ShowRefusal(const ReplayVerify::Verdict& verdict, const ReplayWatch::Viewer& viewer, std::string& line) {
   World world;
+  UseLanguage(world, viewer.language);
+  line = ReplayWatch::RefusalLine(verdict);
   HeadlessBackend backend(450, 800);
   scene_ui::MakeCamera(world);
   GameObject* canvas = scene_ui::MakeCanvas(world);
@@ -67,21 +76,23 @@ bool ShowRefusal(const std::string& line, const ReplayWatch::Viewer& viewer) {
 std::string ReplayWatch::RefusalLine(const ReplayVerify::Verdict& verdict) {
   const std::optional<ReplayFile>& replay = verdict.replay;
   if (replay && replay->pack && verdict.reason == ReplayVerify::Reason::HashDiffers)
-    return "It was made on another version of level " + std::to_string(replay->level) + " of the pack '" +
-           *replay->pack + "'.";
+    return TrFormat("It was made on another version of level {0} of the pack '{1}'.",
+                    {std::to_string(replay->level), *replay->pack});
   if (replay && replay->pack && verdict.reason == ReplayVerify::Reason::Unreadable)
-    return "It is of level " + std::to_string(replay->level) + " of the pack '" + *replay->pack +
-           "', which is not installed: install the pack, then watch it again.";
+    return TrFormat("It is of level {0} of the pack '{1}', which is not installed: install the pack, then watch it again.",
+                    {std::to_string(replay->level), *replay->pack});
   if (verdict.reason == ReplayVerify::Reason::HashDiffers)
-    return "It was made on another version of level " + std::to_string(verdict.replay ? verdict.replay->level : 0) + ".";
+    return TrFormat("It was made on another version of level {0}.", {std::to_string(verdict.replay ? verdict.replay->level : 0)});
   return "The file is damaged or is not a replay.";
 }
 
 std::vector<std::string> ReplayWatch::EndLines(const ReplayFile& replay, const ReplayVerify::Reproduced& played) {
   const ReplayFile::Claim& c = replay.claim;
   const bool agree = played.outcome == c.outcome && played.time == c.time && played.stars == c.stars;
-  return {"REPLAY OF LEVEL " + std::to_string(replay.level) + (replay.pack ? " (" + *replay.pack + ")" : std::string()), "Claimed: " + Result(c.outcome, c.time, c.stars),
-          "Played: " + Result(played.outcome, played.time, played.stars),
+  const std::string level = std::to_string(replay.level);
+  return {replay.pack ? TrFormat("REPLAY OF LEVEL {0} ({1})", {level, *replay.pack}) : TrFormat("REPLAY OF LEVEL {0}", {level}),
+          TrFormat("Claimed: {0}", {Result(c.outcome, c.time, c.stars)}),
+          TrFormat("Played: {0}", {Result(played.outcome, played.time, played.stars)}),
           agree ? "It did what it claims." : "It did not do what it claims.", "Press any key"};
 }
 
@@ -106,14 +117,17 @@ ReplayWatch::Ending ReplayWatch::Watch(const std::string& path, const ReplayVeri
   }
   if (!verdict.replay) {
     verdict.reason = ReplayVerify::Reason::Unreadable;
+  } else if (verdict.replay->pack && where.packRoot.empty() && where.file.empty() && where.directory.empty()) {
+    verdict.reason = ReplayVerify::Reason::Unreadable;
+    problem = "its pack '" + *verdict.replay->pack + "' is not installed (in " + PackCatalog::Folders().front() + " or " +
+              PackCatalog::Folders().back() + ")";
   } else {
     verdict.reason = ReplayVerify::PrepareLevel(*verdict.replay, where, problem, model);
   }
   if (verdict.reason != ReplayVerify::Reason::None) {
     verdict.detail = problem;
-    ending.line = RefusalLine(verdict);
     Log::Error("Replay " + path + " not played: " + problem);
-    ending.quit = ShowRefusal(ending.line, viewer);
+    ending.quit = ShowRefusal(verdict, viewer, ending.line);
     return ending;
   }
   const ReplayFile replay = *verdict.replay;
@@ -125,6 +139,7 @@ ReplayWatch::Ending ReplayWatch::Watch(const std::string& path, const ReplayVeri
   options.model = std::move(model);
   options.source = std::move(source);
   options.onWorld = [&](World& world) {
+    UseLanguage(world, viewer.language);
     if (viewer.attach) viewer.attach(world);
   };
   options.onFrame = [&](World& world) {

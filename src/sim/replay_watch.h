@@ -26,11 +26,13 @@ class ReplayWatch {
     std::function<void(World&)> attach;
     /// Shows the frame the world just drew, keeps the pace and says what the viewer did.
     std::function<Input(World&)> show;
+    /// The language the watch is read in (a catalogue's code; empty: English).
+    std::string language;
   };
 
   struct Ending {
     ReplayVerify::Verdict verdict;  // the file as read, what it claims and what it played
-    std::string line;               // the line shown instead of the replay; empty when it played
+    std::string line;               // the line shown instead of the replay (in the viewer's language); empty when it played
     bool quit = false;              // the viewer closed the window
   };
 

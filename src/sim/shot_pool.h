@@ -1,6 +1,6 @@
 #pragma once
-// Runs a batch of shots at one level on J workers. The game's world is process-wide (one current
-// world, static shared values), so each worker is a forked process with an AttemptRunner of its own;
+// Runs a batch of shots at one level on J workers. An attempt's world is reached through process-wide
+// handles (see forked_workers.h), so each worker is a forked process with an AttemptRunner of its own;
 // results come back through a pipe in the batch's order. One worker runs in this process.
 #include <cstdint>
 #include <memory>

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -228,6 +229,16 @@ std::optional<ReplayFile> ReplayFile::Read(const std::string& path, std::string&
   const std::optional<std::string> text = ReadBounded(path, kMaxFileBytes, error);
   if (!text) return std::nullopt;
   return Parse(*text, error);
+}
+
+bool ReplayFile::IsTemporaryName(std::string_view name) {
+  constexpr std::size_t kSuffix = 7;  // "." and mkstemp's six letters or digits
+  if (name.size() < 1 + kExtension.size() + kSuffix || name.front() != '.') return false;
+  const std::string_view suffix = name.substr(name.size() - kSuffix);
+  if (suffix.front() != '.') return false;
+  for (char c : suffix.substr(1))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return name.substr(0, name.size() - kSuffix).ends_with(kExtension);
 }
 
 bool ReplayFile::Write(const std::string& path, std::string& error) const {

@@ -71,6 +71,9 @@ struct ReplayFile {
   /// Writes the file whole or not at all: a temporary file beside `path`, flushed to the disk, then
   /// renamed over it, so a kill at any moment leaves the old file or the new one. False with `error`.
   bool Write(const std::string& path, std::string& error) const;
+  /// True when `name` (a file name, no folder) is a temporary file Write makes beside a replay file:
+  /// "." + the replay's name + "." + six letters or digits.
+  static bool IsTemporaryName(std::string_view name);
 
   /// A file's bytes read bounded (regular files only, at most `maxBytes`); nothing with `error` set.
   static std::optional<std::string> ReadBounded(const std::string& path, std::size_t maxBytes, std::string& error);

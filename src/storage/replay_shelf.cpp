@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/base/log.h"
 #include "platform/store/app_paths.h"
 
 namespace {
@@ -58,4 +59,23 @@ bool ReplayShelf::KeepBest(const ReplayFile& replay, std::string& error) {
 bool ReplayShelf::HasBest(std::int32_t level, const std::string& pack) {
   std::error_code ec;
   return fs::is_regular_file(fs::symlink_status(BestPath(level, pack), ec));
+}
+
+int ReplayShelf::RemoveUnfinishedWrites() {
+  std::error_code ec;
+  int removed = 0;
+  for (fs::directory_iterator it(Folder(), ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
+    const std::string name = entry.path().filename().string();
+    // What Write leaves of a name of ours: "." + "level-..." or "pack-<id>-level-..." + ".XXXXXX".
+    const bool ours = name.starts_with(std::string(".") + kNamePrefix + "-") || name.starts_with(".pack-");
+    std::error_code statError;
+    if (!ours || !ReplayFile::IsTemporaryName(name) || !fs::is_regular_file(entry.symlink_status(statError)))
+      continue;
+    if (fs::remove(entry.path(), statError)) {
+      Log::Debug("Removed " + entry.path().string() + ", left by a replay's write that was cut short");
+      ++removed;
+    }
+  }
+  return removed;
 }

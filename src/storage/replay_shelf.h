@@ -28,4 +28,8 @@ class ReplayShelf {
   static bool KeepBest(const ReplayFile& replay, std::string& error);
   /// The level's best run is kept (a regular file).
   static bool HasBest(std::int32_t level, const std::string& pack = {});
+  /// Removes the temporary files that writes cut short (the game killed, the disk full) left in the
+  /// folder: regular files of the game's own naming only, one log line each. Call it at start with the
+  /// data directory's lock held, so that no write of ours is under way. How many it removed.
+  static int RemoveUnfinishedWrites();
 };

@@ -24,6 +24,10 @@ inline constexpr const char* kLanguage = "language";             // text: a cata
 inline constexpr const char* kFullscreen = "fullscreen";         // boolean: the window's choice, false
 inline constexpr const char* kWindowSize = "window-size";        // text "WxH" in window points: the choice
 
+// The games service's client (the store file is the player's alone: the token is a secret).
+inline constexpr const char* kGamesServiceAccount = "games-service-account";  // text: JSON {id, token}
+inline constexpr const char* kGamesServicePending = "games-service-pending";  // text: JSON array of unposted proofs
+
 // The protected store's own entries beside each key K.
 inline constexpr const char* kKeyIndex = "Keys List";               // every K written, "|a|b"
 inline constexpr const char* kHashSuffix = "_encryption_check";     // K + this: the value's hash

@@ -1,7 +1,9 @@
 // A player with only a game controller, through SDL's own game controller API: a virtual controller
 // is plugged in while the menu shows, its D-pad moves the focus ring to PLAY and A presses it, A opens
 // level 1, then the stick aims straight up, the right trigger sets the power zorblux-sim has shown to
-// win, and A launches: the level is won and its record stored. The window is SDL's dummy driver's.
+// win, and A launches: the level is won and its record stored. A second run plays on through the
+// chapter's first levels (a new piece's card put away with A) and reaches every setting and the help
+// from the pause panel. The window is SDL's dummy driver's.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -10,6 +12,10 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+
+#include <cmath>
+#include <fstream>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +30,7 @@
 #include "round/game_value.h"
 #include "screens/btn_level.h"
 #include "screens/level_record.h"
+#include "screens/piece_card.h"
 #include "sim_runner.h"
 #include "storage/scene_names.h"
 
@@ -145,6 +152,83 @@ TEST_F(ControllerPlay, PlugsInMovesTheFocusAndWinsLevelOne) {
   EXPECT_EQ(GameController::Instance()->CurrentState(), GameState::Win);
   Frames(4 * 60);
   EXPECT_GT(LevelRecord::Read(1).x, 0.0f) << "the win stored its stars";
+}
+
+// Levels 1 to 4 by the pad alone, each at its stored shot's direction at full power (the stick pushed
+// all the way), X going on from each win panel; on level 4, Start pauses and the pad reaches every
+// control of the settings and their help, and B backs out of each in turn.
+TEST_F(ControllerPlay, PlaysOnThroughLevelsAndReachesEverySettingByThePadAlone) {
+  std::ifstream file(std::string(ZORBLUX_SOURCE_ASSETS) + "/Levels/solutions.json");
+  const nlohmann::json solutions = nlohmann::json::parse(file, nullptr, false);
+  ASSERT_TRUE(solutions.is_object());
+  ASSERT_TRUE(world_->LoadSceneNow(kMenuScene));
+  Frames(150);
+  Plug();
+  for (int i = 0; i < 12 && Focused() != "BtnPlay"; ++i) Button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+  ASSERT_EQ(Focused(), "BtnPlay");
+  Button(SDL_CONTROLLER_BUTTON_A);
+  Frames(30);
+  Button(SDL_CONTROLLER_BUTTON_A);  // level 1, where level select's ring starts
+  for (int level = 1; level <= 3; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    Frames(150);  // the loading bar
+    ASSERT_EQ(world_->ActiveScene(), kGameScene);
+    ASSERT_EQ(GameValue::Current().LevelOrder, level);
+    if (PieceCard* card = world_->FindObjectOfType<PieceCard>(); card != nullptr && card->Shown())
+      Button(SDL_CONTROLLER_BUTTON_A);  // put away, launching nothing
+    ASSERT_TRUE(GameController::HasInstance());
+    ASSERT_EQ(GameController::Instance()->CurrentState(), GameState::Begin);
+    ASSERT_NE(GameValue::Current().Ball.Get(), nullptr);
+    const Vec2 ball = GameValue::Current().Ball->gameObject()->Position().xy();
+    const nlohmann::json& release = solutions[std::to_string(level)]["release"];
+    const float angle = std::atan2(release[1].get<float>() - ball.y, release[0].get<float>() - ball.x);
+    // The stick held out that way while A launches.
+    SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(std::lround(std::cos(angle) * 32767.0f)));
+    SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(std::lround(-std::sin(angle) * 32767.0f)));
+    Frames(2);
+    Button(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_EQ(GameController::Instance()->CurrentState(), GameState::Running);
+    SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    for (int i = 0; i < 20 * 60 && GameController::Instance()->CurrentState() == GameState::Running; ++i) Frames(1);
+    ASSERT_EQ(GameController::Instance()->CurrentState(), GameState::Win);
+    Frames(5 * 60);  // the last crystal's slow motion, then the win panel
+    EXPECT_GT(LevelRecord::Read(level).x, 0.0f);
+    Button(SDL_CONTROLLER_BUTTON_X);  // next level
+  }
+
+  // Level 4, waiting for the shot: Start pauses; SETTINGS, every control there, HELP, and back out.
+  Frames(150);
+  ASSERT_EQ(GameValue::Current().LevelOrder, 4);
+  Button(SDL_CONTROLLER_BUTTON_START);
+  ASSERT_EQ(world_->Clock().timeScale, 0.0f);
+  for (int i = 0; i < 12 && Focused() != "BtnSettings"; ++i) Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  ASSERT_EQ(Focused(), "BtnSettings");
+  Button(SDL_CONTROLLER_BUTTON_A);
+  std::set<std::string> reached;
+  for (int i = 0; i < 30; ++i) {
+    reached.insert(Focused());
+    Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);  // as Tab
+  }
+  for (const char* control : {"BtnSound", "EffectsDown", "EffectsUp", "MusicVolumeDown", "MusicVolumeUp",
+                              "BtnFullscreen", "WindowDown", "WindowUp", "BtnReducedMotion", "BtnPathGuides",
+                              "LanguageDown", "LanguageUp", "BtnHelp", "BtnBack"})
+    EXPECT_EQ(reached.count(control), 1u) << control << " is out of the pad's reach";
+  for (int i = 0; i < 30 && Focused() != "BtnHelp"; ++i) Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  ASSERT_EQ(Focused(), "BtnHelp");
+  Button(SDL_CONTROLLER_BUTTON_A);
+  GameObject* help = world_->Find("HelpPanel");
+  GameObject* settings = world_->Find("SettingsScreenPanel");
+  ASSERT_TRUE(help != nullptr && settings != nullptr);
+  EXPECT_TRUE(help->ActiveInHierarchy());
+  Button(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_FALSE(help->ActiveSelf()) << "B closed the help";
+  EXPECT_TRUE(settings->ActiveSelf()) << "back on the settings";
+  Button(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_FALSE(settings->ActiveSelf());
+  EXPECT_EQ(world_->Clock().timeScale, 0.0f) << "still paused";
+  Button(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_EQ(world_->Clock().timeScale, 1.0f) << "B resumed";
 }
 
 }  // namespace

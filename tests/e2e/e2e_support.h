@@ -1,10 +1,12 @@
 #pragma once
 // Helpers for driving the real game in a window: programs started without a shell and stopped by
-// their own id, a private Xvfb display, and polling a log file for lines.
+// their own id, a private Xvfb display, and polling a log file for lines. Every program started here
+// dies with the test (PR_SET_PDEATHSIG): a test that crashes or is killed leaves nothing running.
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +64,22 @@ inline std::vector<std::string> Environment(const std::vector<std::string>& over
   return env;
 }
 
+/// Another user a program runs as; only a test running as root can start one.
+struct RunAs {
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+/// How a program is started: where its output goes, a descriptor handed to it, who it runs as, and
+/// the signal it gets when the thread that started it ends (the test crashed, was killed, or ended).
+struct StartOptions {
+  int outFd = -1;     // stdout; -1 for /dev/null
+  int errFd = -1;     // stderr; -1 for /dev/null
+  int passFd = -1;    // 0 or more: handed to the program as its descriptor 3
+  int deathSignal = SIGKILL;
+  std::optional<RunAs> as;
+};
+
 namespace detail {
 inline std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> out;
@@ -70,6 +88,43 @@ inline std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return out;
 }
 }  // namespace detail
+
+/// Starts `argv` (argv[0] looked up on PATH unless it holds a '/') with `env` and stdin from /dev/null;
+/// its id, or -1 when it could not be started. Start it from a thread that outlives it: the death
+/// signal follows the starting thread, and the main thread of a test does.
+inline pid_t StartProcess(std::vector<std::string> argv, std::vector<std::string> env, const StartOptions& options) {
+  if (argv.empty()) return -1;
+  std::string program = argv[0];
+  if (program.find('/') == std::string::npos) {
+    const std::optional<std::string> found = FindProgram(program);
+    if (!found) return -1;
+    program = *found;
+  }
+  const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (devNull < 0) return -1;
+  std::vector<char*> args = detail::Pointers(argv), envp = detail::Pointers(env);
+  const int out = options.outFd >= 0 ? options.outFd : devNull;
+  const int err = options.errFd >= 0 ? options.errFd : devNull;
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Async-signal-safe calls only, up to the exec.
+    if (options.as) {
+      const gid_t gid = options.as->gid;
+      if (::setgroups(1, &gid) != 0 || ::setgid(gid) != 0 || ::setuid(options.as->uid) != 0) ::_exit(126);
+    }
+    // After the change of user, which clears the death signal; and if the test ended before the
+    // prctl, no signal will come, so the child ends itself.
+    if (::prctl(PR_SET_PDEATHSIG, options.deathSignal) != 0 || ::getppid() != parent) ::_exit(125);
+    if (::dup2(devNull, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0)
+      ::_exit(124);
+    if (options.passFd >= 0 && ::dup2(options.passFd, 3) < 0) ::_exit(124);
+    ::execve(program.c_str(), args.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(devNull);
+  return pid;
+}
 
 /// A program running beside the test, stopped by its own id (TERM, then KILL) when dropped.
 class Child {
@@ -80,20 +135,24 @@ class Child {
   ~Child() { Stop(2.0); }
 
   /// Starts `argv` with `env`; stdout and stderr go to `outputFile` ("" for /dev/null). A `passFd` of
-  /// 0 or more is handed to the program as its descriptor 3.
+  /// 0 or more is handed to the program as its descriptor 3. It dies by SIGKILL with the test.
   bool Start(std::vector<std::string> argv, std::vector<std::string> env, const std::string& outputFile = "",
              int passFd = -1) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (passFd >= 0) posix_spawn_file_actions_adddup2(&actions, passFd, 3);
-    const std::string out = outputFile.empty() ? "/dev/null" : outputFile;
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    std::vector<char*> args = detail::Pointers(argv), envp = detail::Pointers(env);
-    const int rc = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) pid_ = -1;
+    StartOptions options;
+    options.passFd = passFd;
+    return Start(std::move(argv), std::move(env), outputFile, options);
+  }
+  /// The same with every choice of StartOptions (its outFd and errFd are the output file's).
+  bool Start(std::vector<std::string> argv, std::vector<std::string> env, const std::string& outputFile,
+             StartOptions options) {
+    int out = -1;
+    if (!outputFile.empty()) {
+      out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (out < 0) return false;
+    }
+    options.outFd = options.errFd = out;
+    pid_ = StartProcess(std::move(argv), std::move(env), options);
+    if (out >= 0) ::close(out);
     status_.reset();
     return pid_ > 0;
   }
@@ -110,12 +169,12 @@ class Child {
     return false;
   }
 
-  /// Asks it to end (TERM), waits up to `graceSeconds`, then kills it. Returns the raw wait status,
-  /// or nothing when there was no child.
-  std::optional<int> Stop(double graceSeconds) {
+  /// Asks it to end (`signal`, TERM unless told), waits up to `graceSeconds`, then kills it. Returns the
+  /// raw wait status, or nothing when there was no child.
+  std::optional<int> Stop(double graceSeconds, int signal = SIGTERM) {
     if (pid_ <= 0) return std::nullopt;
     if (Running()) {
-      ::kill(pid_, SIGTERM);
+      ::kill(pid_, signal);
       const auto start = Clock::now();
       while (Running() && SecondsSince(start) < graceSeconds) Pause(0.02);
       if (Running()) {
@@ -138,24 +197,19 @@ struct Output {
   std::string out;  // stdout
 };
 
-/// Runs `argv` to its end, at most `timeoutSeconds`, capturing stdout (stderr is dropped).
-inline Output Run(std::vector<std::string> argv, std::vector<std::string> env, double timeoutSeconds = 10.0) {
+/// Runs `argv` to its end, at most `timeoutSeconds`, capturing stdout (stderr is dropped), as `as`
+/// when given. Like every program started here it dies with the test.
+inline Output Run(std::vector<std::string> argv, std::vector<std::string> env, double timeoutSeconds = 10.0,
+                  std::optional<RunAs> as = std::nullopt) {
   Output result;
   int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return result;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-  std::vector<char*> args = detail::Pointers(argv), envp = detail::Pointers(env);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return result;
+  StartOptions options;
+  options.outFd = pipeFds[1];
+  options.as = as;
+  const pid_t pid = StartProcess(std::move(argv), std::move(env), options);
   ::close(pipeFds[1]);
-  if (rc != 0) {
+  if (pid < 0) {
     ::close(pipeFds[0]);
     return result;
   }

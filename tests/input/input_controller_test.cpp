@@ -344,8 +344,9 @@ TEST_F(InputControllerTest, ResetStateShowsAnInvisibleLineAndArmsAgain) {
 }
 
 // The level controller's own start: level 1 from the assets, its loading overlay filling for about two
-// seconds, during which touches are ignored; the first press after it launches.
-TEST_F(InputControllerTest, TouchesDuringTheLoadingOverlayAreIgnored) {
+// seconds; a touch during it launches nothing (it skips the rest of the bar); the first press after
+// it launches.
+TEST_F(InputControllerTest, ATouchDuringTheLoadingOverlayLaunchesNothing) {
   AppPaths::SetAssetDir(ZORBLUX_SOURCE_ASSETS);
   Resources::ClearCache();
   RegisterGameComponents();
@@ -379,7 +380,9 @@ TEST_F(InputControllerTest, TouchesDuringTheLoadingOverlayAreIgnored) {
   EXPECT_EQ(area.input->launch, InputState::Enable);
   EXPECT_FALSE(area.line->Enabled());
   pointer(InputEventType::PointerUp, ballAt + Vec2{0, 2});
-  EXPECT_EQ(controller->CurrentState(), GameState::Loading);
+  // The press skipped the rest of the bar, and launched nothing.
+  EXPECT_EQ(controller->CurrentState(), GameState::Begin);
+  EXPECT_EQ(area.input->launch, InputState::Enable);
 
   for (int i = 0; i < 300 && controller->CurrentState() == GameState::Loading; ++i) RunFrames(world, backend, 1);
   ASSERT_EQ(controller->CurrentState(), GameState::Begin);

@@ -154,6 +154,82 @@ TEST_F(KeyAimScene, EscOrARightClickCancelsTheMousesAim) {
   }
 }
 
+// The device that started the aim owns it: a mouse pressed, dragged and let go elsewhere meanwhile
+// neither moves the aim nor launches toward the mouse; the keys' or the controller's launch goes
+// where they aimed.
+TEST_F(KeyAimScene, AMouseReleaseDuringAKeyOrControllerAimLeavesTheAimToThem) {
+  struct Case {
+    const char* name;
+    bool controller;
+  };
+  for (const Case c : {Case{"keys", false}, Case{"controller", true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.controller) {
+      Send({InputEventType::PadAdded});
+      Axis(PadAxis::LeftY, -0.8f);  // up, most of its reach
+      Axis(PadAxis::LeftY, 0.0f);
+    } else {
+      PressKey(Key::Right);
+    }
+    ASSERT_EQ(input->launch, InputState::Press);
+    const float angle = aim->angle, power = aim->power;
+    const Vec2 aimedAt = LineEnd();
+    // The mouse, far to the upper left of the ball.
+    const Vec2 mouse = Camera::Main()->WorldToScreenPoint(Ball() + Vec2{-2, 1.5f});
+    Send({InputEventType::PointerDown, mouse});
+    Send({InputEventType::PointerMove, mouse + Vec2{-20, 30}});
+    Frames(3);
+    EXPECT_NEAR(LineEnd().x, aimedAt.x, 1e-4) << "the drag did not move the aim";
+    EXPECT_NEAR(LineEnd().y, aimedAt.y, 1e-4);
+    Send({InputEventType::PointerUp, mouse + Vec2{-20, 30}});
+    EXPECT_EQ(Phase(), GameState::Begin) << "the mouse's release launched nothing";
+    EXPECT_EQ(input->launch, InputState::Press);
+    EXPECT_TRUE(LineShown());
+    if (c.controller)
+      Pad(PadButton::A);
+    else
+      PressKey(Key::Space);
+    ASSERT_EQ(Phase(), GameState::Running);
+    const BallController* ball = GameValue::Current().Ball.Get();
+    EXPECT_NEAR(std::atan2(ball->velocity.y, ball->velocity.x) * 180.0f / 3.14159265f, angle, 0.01f);
+    EXPECT_NEAR(ball->speed, 1.0f + power * 14.0f, 1e-3);
+    // A fresh level for the next case.
+    ASSERT_TRUE(world.LoadSceneNow(kGameScene));
+    Frames(3 * 60);
+    aim = world.FindObjectOfType<KeyAim>();
+    input = world.FindObjectOfType<InputController>();
+    ASSERT_EQ(input->launch, InputState::Enable);
+  }
+}
+
+// Full power toward a side reaches past the screen: the aim is shortened along its own line to the
+// edge, where a release can be, so the line, the power bar and the launch all go the way it points.
+TEST_F(KeyAimScene, AnAimPastTheScreensEdgeLaunchesAlongItsLine) {
+  for (const float start : {5.0f, 175.0f, 60.0f}) {
+    SCOPED_TRACE(start);
+    aim->angle = start;
+    aim->power = 1.0f;
+    PressKey(Key::Up);  // starts the aim at full power
+    ASSERT_EQ(input->launch, InputState::Press);
+    const Vec2 end = Camera::Main()->WorldToScreenPoint(LineEnd());
+    EXPECT_GE(end.x, 0.0f);
+    EXPECT_LE(end.x, static_cast<float>(Screen::Width()));
+    EXPECT_GE(end.y, 0.0f);
+    EXPECT_LE(end.y, static_cast<float>(Screen::Height()));
+    const Vec2 along = LineEnd() - Ball();
+    EXPECT_NEAR(std::atan2(along.y, along.x) * 180.0f / 3.14159265f, start, 0.01f) << "the line points the aim's way";
+    PressKey(Key::Space);
+    ASSERT_EQ(Phase(), GameState::Running);
+    const BallController* ball = GameValue::Current().Ball.Get();
+    EXPECT_NEAR(std::atan2(ball->velocity.y, ball->velocity.x) * 180.0f / 3.14159265f, start, 0.05f)
+        << "launched along the line";
+    ASSERT_TRUE(world.LoadSceneNow(kGameScene));
+    Frames(3 * 60);
+    aim = world.FindObjectOfType<KeyAim>();
+    input = world.FindObjectOfType<InputController>();
+  }
+}
+
 TEST_F(KeyAimScene, AControllersStickAimsItsTriggerSetsThePowerAndALaunches) {
   Send({InputEventType::PadAdded});
   Axis(PadAxis::LeftX, 1.0f);  // pushed right: the stick's flick is also an arrow, the stick wins

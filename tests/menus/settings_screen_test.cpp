@@ -152,4 +152,34 @@ TEST_F(SettingsScreenTest, TheHelpListsEveryControl) {
   RunFrames(1);
   EXPECT_EQ(world.ActiveScene(), kSettingsScene);
 }
+
+// HELP is on the menu's settings panel and on the settings screen: its BACK, and Esc, go back there.
+TEST_F(SettingsScreenTest, HelpGoesBackWhereItWasOpened) {
+  struct Case {
+    const char* from;
+    const char* helpButton;  // under the open screen's canvas
+    bool escape;
+  } const cases[] = {{kMenuScene, "SettingsPanel/Box/BtnHelp", false},
+                     {kMenuScene, "SettingsPanel/Box/BtnHelp", true},
+                     {kSettingsScene, "SettingsScreen/Box/BtnHelp", false},
+                     {kSettingsScene, "SettingsScreen/Box/BtnHelp", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + (c.escape ? ", Esc" : ", BACK"));
+    ASSERT_TRUE(world.LoadSceneNow(c.from));
+    RunFrames(2);
+    if (std::string(c.from) == kMenuScene) Tap(Node("Buttons/BtnSettings"));
+    Tap(Node(c.helpButton));
+    RunFrames(1);
+    ASSERT_EQ(world.ActiveScene(), kHelpScene);
+    if (c.escape) {
+      backend.Queue({InputEventType::KeyDown, {}, Key::Escape});
+      RunFrames(1);
+      backend.Queue({InputEventType::KeyUp, {}, Key::Escape});
+    } else {
+      Tap(world.Find("HelpScreen")->FindChild("Box/BtnBack"));
+    }
+    RunFrames(1);
+    EXPECT_EQ(world.ActiveScene(), c.from);
+  }
+}
 }  // namespace

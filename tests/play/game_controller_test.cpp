@@ -187,6 +187,42 @@ TEST(GameController, StartBuildsTheLevelAndFillsTheLoadingBar) {
   EXPECT_NEAR(frames * kFrame, 2.0, 0.05);
 }
 
+// Once the level is built, a press of any device skips the rest of the bar; the function keys do
+// their own things and leave it filling.
+TEST(GameController, APressAKeyOrAControllersButtonSkipsTheRestOfTheLoadingBar) {
+  struct Case {
+    const char* name;
+    InputEvent down;
+    bool skips;
+  };
+  InputEvent pad{InputEventType::PadButtonDown};
+  pad.padButton = PadButton::A;
+  InputEvent padBack{InputEventType::PadButtonDown};
+  padBack.padButton = PadButton::Back;
+  const Case cases[] = {
+      {"mouse press", {InputEventType::PointerDown, {540, 960}}, true},
+      {"space", {InputEventType::KeyDown, {}, Key::Space}, true},
+      {"controller A", pad, true},
+      {"controller Back", padBack, true},
+      {"frame-rate key", {InputEventType::KeyDown, {}, Key::F3}, false},
+      {"the pointer only moving", {InputEventType::PointerMove, {540, 960}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameScene scene(SmallLevel(5, 2));
+    GameSession::Current().isRestart = false;
+    scene.Frames(10);
+    ASSERT_EQ(scene.controller->CurrentState(), GameState::Loading);
+    scene.world.QueueEvent(c.down);
+    scene.Frames(1);
+    EXPECT_EQ(scene.controller->CurrentState(), c.skips ? GameState::Begin : GameState::Loading);
+    EXPECT_EQ(scene.overlay->ActiveSelf(), !c.skips);
+    if (c.skips) {
+      EXPECT_EQ(scene.bar->Value(), 1.0f) << "the bar is shown full as it goes";
+    }
+  }
+}
+
 TEST(GameController, RestartSkipsTheOverlay) {
   GameScene scene(SmallLevel(5, 2));
   GameSession::Current().isRestart = true;

@@ -118,6 +118,11 @@ TEST_F(PacksSceneTest, ARefusedLevelIsSaidOnLevelSelect) {
   EXPECT_TRUE(GameValue::Current().LevelRefusal.empty()) << "said once";
   Open(kLevelScene);
   EXPECT_EQ(Reason(), "(hidden)");
+  // A pack removed while it was the one chosen: its level select says so instead of standing empty.
+  GameValue::Current().Source.pack = "gone";
+  Open(kLevelScene);
+  EXPECT_EQ(Reason(), "The pack 'gone' is no longer installed");
+  GameValue::Current().Source.pack.clear();
 }
 
 }  // namespace

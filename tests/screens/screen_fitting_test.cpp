@@ -247,9 +247,9 @@ TEST_F(ScreenFittingTest, ScaleCanvasDecidesOnceAtCreationAndSetCanvasScaleThenF
 
   // The ratio is logged once per screen size, not once a frame.
   int ratioLines = 0;
-  for (const LogLine& line : log.Lines()) ratioLines += line.text.rfind("0.", 0) == 0 ? 1 : 0;
+  for (const LogLine& line : log.Lines()) ratioLines += line.text.rfind("Screen width / height: ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(ratioLines, 2);
-  EXPECT_EQ(log.Count("0.5625"), 1);
+  EXPECT_EQ(log.Count("Screen width / height: 0.5625"), 1) << "the line says what its number is";
   EXPECT_EQ(log.ErrorCount(), 0);
 }
 

@@ -2,6 +2,10 @@
 // nesting, rate limits, and the bounded worker a verification runs in.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "json_limits.h"
 #include "player_name.h"
 #include "rate_limiter.h"
+#include "server_test_support.h"
 
 namespace {
 
@@ -118,6 +123,33 @@ TEST(BoundedWorkerTest, ACrashSlowOrGreedyWorkerCostsOnlyItself) {
   }
   limits.maxAnswerBytes = 1u << 20;
   EXPECT_EQ(RunBoundedWorker({"/bin/cat"}, input, limits).bytes, input) << "the input arrives whole";
+}
+
+// A server killed while it verifies (kill -9, the machine's OOM killer) takes its worker with it; the
+// worker would otherwise run on to its own time limit with no one to answer.
+TEST(BoundedWorkerTest, AWorkerDiesWithAServerThatIsKilled) {
+  const pid_t server = ::fork();
+  ASSERT_GE(server, 0);
+  if (server == 0) {
+    WorkerLimits limits;
+    limits.wallSeconds = 120.0;
+    RunBoundedWorker({"/bin/sleep", "120"}, "", limits);
+    ::_exit(0);
+  }
+  std::vector<process_table::ProcessInfo> workers;
+  const auto start = e2e::Clock::now();
+  while (workers.empty() && e2e::SecondsSince(start) < 30.0) {
+    e2e::Pause(0.02);
+    for (const process_table::ProcessInfo& p : process_table::Descendants(server))
+      if (process_table::CommandLineOf(p.pid).starts_with("/bin/sleep")) workers.push_back(p);
+  }
+  ::kill(server, SIGKILL);
+  ::waitpid(server, nullptr, 0);
+  ASSERT_EQ(workers.size(), 1u) << "the worker started";
+  const auto killed = e2e::Clock::now();
+  while (!process_table::Gone(workers[0]) && e2e::SecondsSince(killed) < 10.0) e2e::Pause(0.02);
+  EXPECT_TRUE(process_table::Gone(workers[0])) << "the worker outlived its server";
+  if (!process_table::Gone(workers[0])) ::kill(workers[0].pid, SIGKILL);  // ours: this test started it
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // What the games service's tests start for themselves: a scratch directory, a PostgreSQL cluster from
 // Debian's binaries (as the postgres user when the tests run as root, since initdb refuses root), and
-// zorblux-server processes on 127.0.0.1 with ephemeral ports.
+// zorblux-server processes on 127.0.0.1 with ephemeral ports. Each dies with the test process, even
+// one that crashes or is killed.
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <libpq-fe.h>
 
 #include "e2e/e2e_support.h"
+#include "process_table.h"
 #include "levels/model_level.h"
 #include "platform/store/crypto.h"
 #include "sim/memory_services.h"
@@ -85,33 +87,36 @@ class ScratchDir {
   std::string path_;
 };
 
-/// A PostgreSQL cluster on a Unix socket in a scratch directory, stopped and removed when dropped.
+/// A PostgreSQL cluster on a Unix socket in a scratch directory, stopped and removed when dropped. Its
+/// postmaster runs in the foreground as the test's child, not daemonised by pg_ctl, so that it gets
+/// SIGQUIT (an immediate shutdown, which takes its backends along) when the test crashes or is killed.
 class PostgresCluster {
  public:
   static constexpr const char* kBin = "/usr/lib/postgresql/15/bin";
 
   /// Starts it; false with `why` (one line) when it cannot run here.
   bool Start(std::string& why) {
-    if (!fs::exists(std::string(kBin) + "/initdb") || !fs::exists(std::string(kBin) + "/pg_ctl")) {
+    if (!fs::exists(std::string(kBin) + "/initdb") || !fs::exists(std::string(kBin) + "/postgres")) {
       why = "PostgreSQL 15 binaries are not installed (" + std::string(kBin) + ")";
       return false;
     }
     if (geteuid() == 0) {
       const passwd* user = getpwnam("postgres");
-      const std::optional<std::string> runuser = e2e::FindProgram("runuser");
-      if (user == nullptr || !runuser) {
-        why = "running as root without a postgres user or runuser to start PostgreSQL as";
+      if (user == nullptr) {
+        why = "running as root without a postgres user to start PostgreSQL as";
         return false;
       }
-      as_ = {*runuser, "-u", "postgres", "--"};
+      as_ = e2e::RunAs{user->pw_uid, user->pw_gid};
       if (chown(dir_.Path().c_str(), user->pw_uid, user->pw_gid) != 0) {
         why = "cannot hand the scratch directory to the postgres user";
         return false;
       }
     }
     const std::string data = dir_ / "data";
-    if (Run({std::string(kBin) + "/initdb", "-D", data, "-A", "trust", "-U", "postgres", "-E", "UTF8",
-             "--locale=C", "--no-sync"}) != 0) {
+    if (e2e::Run({std::string(kBin) + "/initdb", "-D", data, "-A", "trust", "-U", "postgres", "-E", "UTF8",
+                  "--locale=C", "--no-sync"},
+                 e2e::Environment({}), 120.0, as_)
+            .status != 0) {
       why = "initdb failed";
       return false;
     }
@@ -120,17 +125,32 @@ class PostgresCluster {
       conf << "listen_addresses = ''\nunix_socket_directories = '" << dir_.Path() << "'\nport = 5432\n"
            << "max_connections = 200\nfsync = on\n";
     }
-    if (Run({std::string(kBin) + "/pg_ctl", "-D", data, "-l", dir_ / "postgres.log", "-w", "-t", "60", "start"}) != 0) {
-      why = "pg_ctl start failed: " + ReadText(dir_ / "postgres.log");
+    e2e::StartOptions options;
+    options.deathSignal = SIGQUIT;
+    options.as = as_;
+    if (!postmaster_.Start({std::string(kBin) + "/postgres", "-D", data}, e2e::Environment({}),
+                           dir_ / "postgres.log", options)) {
+      why = "cannot start postgres";
       return false;
     }
-    started_ = true;
+    const std::string ping = "host=" + dir_.Path() + " port=5432 user=postgres dbname=postgres connect_timeout=5";
+    const auto start = e2e::Clock::now();
+    while (PQping(ping.c_str()) != PQPING_OK) {
+      if (!postmaster_.Running() || e2e::SecondsSince(start) > 60.0) {
+        why = "postgres did not start: " + ReadText(dir_ / "postgres.log");
+        postmaster_.Stop(10.0, SIGQUIT);
+        return false;
+      }
+      e2e::Pause(0.05);
+    }
     return true;
   }
 
-  ~PostgresCluster() {
-    if (started_) Run({std::string(kBin) + "/pg_ctl", "-D", dir_ / "data", "-m", "immediate", "-w", "stop"});
-  }
+  ~PostgresCluster() { postmaster_.Stop(10.0, SIGQUIT); }
+
+  /// The postmaster's process id (0 when it is not running).
+  pid_t Pid() const { return postmaster_.Pid() > 0 ? postmaster_.Pid() : 0; }
+  const ScratchDir& Dir() const { return dir_; }
 
   /// The URL of database `name` (created on first use).
   std::string Url(const std::string& name) {
@@ -146,15 +166,9 @@ class PostgresCluster {
   }
 
  private:
-  int Run(std::vector<std::string> argv) {
-    std::vector<std::string> full = as_;
-    full.insert(full.end(), argv.begin(), argv.end());
-    return e2e::Run(full, e2e::Environment({}), 120.0).status;
-  }
-
   ScratchDir dir_;
-  std::vector<std::string> as_;
-  bool started_ = false;
+  std::optional<e2e::RunAs> as_;
+  e2e::Child postmaster_;
 };
 
 /// One zorblux-server process on 127.0.0.1 with a port of its own; its output goes to a log file.
@@ -183,6 +197,7 @@ class ServerProcess {
   int Port() const { return port_; }
   bool Running() { return child_.Running(); }
   std::string Log() const { return ReadText(log_); }
+  pid_t Pid() const { return child_.Pid(); }
   /// Kills it at once, as a crash or a pulled plug would.
   void Kill() {
     if (child_.Pid() > 0) ::kill(child_.Pid(), SIGKILL);

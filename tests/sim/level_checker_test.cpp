@@ -50,6 +50,10 @@ TEST_F(LevelCheckerTest, EachLintNamesItsProblemOnOneLine) {
       {"lint/three-portals.json", "3 portals: the pairing is hub-like"},
       {"lint/one-portal.json", "1 portal: a portal sends the ball to its partner and this one has none"},
       {"lint/palette-path.json", "the palette '../missing/zorblux-kinds.tsj' is not found from "},
+      // The crystal dragged to a fraction is named (a note: only the missing solution fails it); the
+      // turned square's corner lies where its turn put it.
+      {"lint/off-pixels.json", "level 5: note: layer 'crystal', object 1 'crystal' at (164.37, 300), 32 x 32 in Tiled is "
+                               "not on whole pixels: save the map in Tiled with the project open"},
   };
   const std::string unsolved = "level 5: no stored solution";
   for (const auto& c : cases) {
@@ -86,6 +90,40 @@ TEST_F(LevelCheckerTest, PlayGatesComeFromTheStoredShot) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("FAILED level 5\n"), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(LevelCheckerTest, TheWinningRunGateRisesByChapter) {
+  // Straight up through a gap: 36 px for a 32 px ball wins over about 0.57 degrees, 35.4 px over about
+  // 0.44, between the gates of chapters 5-6 (0.5) and of the chapters before them.
+  const nlohmann::json entry = {{"release", {-0.0127499998, 5.0999999}}, {"wait", 0}, {"seed", 0}, {"time", 0.6}, {"stars", 3}};
+  const struct {
+    const char* file;
+    int number;
+    const char* says;  // null: the run passes its gate
+  } cases[] = {
+      {"solve/narrow-gap.json", 72, nullptr},
+      {"solve/narrow-gap.json", 49, nullptr},
+      {"solve/gap-under-half-degree.json", 49, " deg, below 0.50"},
+      {"solve/gap-under-half-degree.json", 72, " deg, below 0.50"},
+      {"solve/gap-under-half-degree.json", 25, " deg, below 0.60"},
+      {"solve/gap-under-half-degree.json", 24, " deg, below 1.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " as level " + std::to_string(c.number));
+    const std::string n = std::to_string(c.number);
+    const SimResult r = RunSim("check --file " + kFixtures + c.file + " --number " + n + " --seeds 0 --solutions " +
+                                   Solutions({{n, entry}}),
+                               false);
+    const std::string line = "level " + n + ": the winning run around the stored shot is 0.";
+    if (c.says == nullptr) {
+      EXPECT_EQ(r.out.find(line), std::string::npos) << r.out;
+    } else {
+      const std::size_t at = r.out.find(line);
+      ASSERT_NE(at, std::string::npos) << r.out;
+      const std::string said = r.out.substr(at, r.out.find('\n', at) - at);
+      EXPECT_TRUE(said.ends_with(c.says)) << said;
+    }
   }
 }
 

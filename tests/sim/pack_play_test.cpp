@@ -330,6 +330,11 @@ TEST_F(PackPlayTest, AHintAReplayAndABestRunOfAPackLevelLeaveTheGamesKeysAndPlay
     const std::string sim = std::string("'") + ZORBLUX_SIM_PATH + "' verify '" + s.saved + "'";
     EXPECT_EQ(std::system((sim + " --pack '" + pack.location + "' > /dev/null").c_str()), 0) << pack.location;
     EXPECT_EQ(WEXITSTATUS(std::system((sim + " > /dev/null 2>&1").c_str())), 2) << "no pack given: refused";
+    // And draws it to share, as the pack's level (no tutorial hand over it).
+    const std::string gif = (root_ / (pack.id + ".gif")).string();
+    const std::string draw = std::string("'") + ZORBLUX_SIM_PATH + "' render --replay '" + s.saved + "' --out '" + gif +
+                             "' --pack '" + pack.location + "' 2>&1";
+    EXPECT_EQ(std::system((draw + " | grep -q '\"claimMatches\":true'").c_str()), 0) << draw;
     // Watched from level select, as the game does: the pack installed here is found and played.
     const ReplayWatch::Ending watched = ReplayWatch::Watch(ReplayShelf::BestPath(1, pack.id), {}, {});
     EXPECT_TRUE(watched.line.empty()) << watched.line;

@@ -54,7 +54,10 @@ TEST(CommandLineTest, RefusedCommandLinesExit2AndSayWhy) {
       {true, "--fullscreen --fullscreen", "--fullscreen is given twice"},
       {true, "--level 0x3", "no such level"},
       {true, "--data-dir /proc/self/nope", "the data directory /proc/self/nope cannot hold the save"},
-      {true, "\"--frobnicate$(printf '\\376')\"", "unknown option --frobnicate\\xfe"},
+      {true, "\"--frobnicate$(printf '\\376')\"", "unknown option \"--frobnicate\\xfe\" (try --help)"},
+      {true, "--data-dir", "--data-dir needs DIR"},
+      {true, "--level --fullscreen", "--level needs N"},
+      {true, "stray", "unexpected argument \"stray\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -63,6 +66,22 @@ TEST(CommandLineTest, RefusedCommandLinesExit2AndSayWhy) {
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     for (char ch : r.out) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << "raw bytes echoed: " << r.out;
   }
+}
+
+// --help and --version answer at once, whatever follows them, and the help lists every option.
+TEST(CommandLineTest, TheGameAnswersHelpAndVersionAtOnce) {
+  const SimResult help = RunGame("--help --frobnicate");
+  EXPECT_EQ(help.status, 0) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: zorblux [options]\n", 0), 0u) << help.out;
+  for (const char* line : {"  --data-dir DIR   keep the save, log and screenshots in DIR (also ZORBLUX_DATA_DIR)\n",
+                           "  --fullscreen     start in fullscreen (F11 toggles)\n",
+                           "  --level N        open the game screen directly on level N\n",
+                           "  --install-pack PATH install the level pack PATH",
+                           "  --help           this text\n  --version        the version\n"})
+    EXPECT_NE(help.out.find(line), std::string::npos) << line << "\n" << help.out;
+  const SimResult version = RunGame("--version --frobnicate");
+  EXPECT_EQ(version.status, 0) << version.out;
+  EXPECT_EQ(version.out.rfind("zorblux ", 0), 0u) << version.out;
 }
 
 // One writer per data directory: while one holds it, every writer command and the game stop, naming

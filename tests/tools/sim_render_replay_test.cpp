@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "round/time_text.h"
 #include "sim_runner.h"
 
 namespace {
@@ -75,7 +76,7 @@ class SimRenderReplayTest : public ::testing::Test {
 
 TEST_F(SimRenderReplayTest, ARevivedWinBecomesAGifOfBothFlightsEndingOnTheResult) {
   const std::string replay = Path("revived.zorblux-replay");
-  ASSERT_EQ(RunSim("play --file " + kLevel2 + " --release 2,-2 --revive 0,3 --data-dir " + Path("data") +
+  ASSERT_EQ(RunSim("play --file " + kLevel2 + " --release 2,-2 --revive 0.25,2 --data-dir " + Path("data") +
                    " --save-replay " + replay).status,
             0);
   const json claim = json::parse(std::ifstream(replay))["claim"];
@@ -88,6 +89,11 @@ TEST_F(SimRenderReplayTest, ARevivedWinBecomesAGifOfBothFlightsEndingOnTheResult
   EXPECT_EQ(report["outcome"], claim["outcome"]);
   EXPECT_EQ(report["time"], claim["time"]);
   EXPECT_EQ(report["bytes"], fs::file_size(gif));
+  // The line across the top reads the time as every screen of the game does.
+  ASSERT_EQ(claim["outcome"], "win");
+  const int stars = claim["stars"];
+  EXPECT_EQ(report["label"], "LEVEL 2  WIN  " + std::to_string(stars) + (stars == 1 ? " STAR  " : " STARS  ") +
+                                 TimeText::From(claim["time"].get<float>()).Text());
 
   const Decoded d = Decode(gif);
   EXPECT_EQ(d.width, 180);

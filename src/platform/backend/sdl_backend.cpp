@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/audio/audio.h"
+#include "platform/backend/x11_probe.h"
 #include "platform/base/log.h"
 #include "platform/render/renderer.h"
 #include "platform/core/world.h"
@@ -200,8 +201,11 @@ bool SdlBackend::Open(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // touches are handled as touches, once
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   fullscreen_ = options.fullscreen;
+  windowedWidth_ = options.width;
+  windowedHeight_ = options.height;
   soundWanted_ = options.sound;
   if (!MakeWindow(options) || !MakeRenderer(options)) return false;
+  if (fullscreen_ && X11HasWindowManager(window_) == false) CoverScreen(true);  // opened fullscreen
   UpdateCanvas();
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;
@@ -256,7 +260,64 @@ void SdlBackend::ToggleFullscreen() { SetFullscreen(!fullscreen_); }
 
 void SdlBackend::SetFullscreen(bool on) {
   fullscreen_ = on;
+  // Without a window manager nobody acts on SDL's fullscreen request, yet SDL takes the window as
+  // the screen's size and draws a frame that size into it: the window is sized by hand instead.
+  if (X11HasWindowManager(window_) == false) {
+    CoverScreen(on);
+    return;
+  }
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlBackend::CoverScreen(bool on) {
+  // A window opened fullscreen is so only in SDL's idea of it, which nobody acted on: dropped first,
+  // so that SDL moves and sizes the window itself.
+  const bool sdlFullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (sdlFullscreen) SDL_SetWindowFullscreen(window_, 0);
+  SDL_Rect screen{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (on) {
+    if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) {
+      Log::Warning(std::string("Fullscreen: the screen's size is unknown, the window stays as it is: ") +
+                   SDL_GetError());
+      fullscreen_ = false;
+      return;
+    }
+    if (!sdlFullscreen && !covering_) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
+    covering_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+  } else {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    const bool known = covering_ && windowed_.w > 0 && windowed_.h > 0;
+    const int w = known ? windowed_.w : windowedWidth_, h = known ? windowed_.h : windowedHeight_;
+    SDL_SetWindowSize(window_, w, h);
+    if (known)
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    else
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    covering_ = false;
+  }
+  // What the X server has is what is drawn into: SDL's size follows it if it differs.
+  const std::optional<X11Geometry> real = X11WindowGeometry(window_);
+  if (!real) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (real->width != w || real->height != h) SDL_SetWindowSize(window_, real->width, real->height);
+  if (on && (real->width != screen.w || real->height != screen.h)) {
+    Log::Warning("Fullscreen: without a window manager the window cannot cover the " + std::to_string(screen.w) +
+                 "x" + std::to_string(screen.h) + " screen; it stays " + std::to_string(real->width) + "x" +
+                 std::to_string(real->height));
+    fullscreen_ = false;
+    return;
+  }
+  Log::Debug(std::string("Fullscreen ") + (on ? "on" : "off") + " without a window manager: the window is " +
+            std::to_string(real->width) + "x" + std::to_string(real->height) + " at " + std::to_string(real->x) +
+            "," + std::to_string(real->y));
 }
 
 void SdlBackend::SetWindowSize(int width, int height) {

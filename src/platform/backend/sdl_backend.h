@@ -72,6 +72,9 @@ class SdlBackend : public Backend {
 
  private:
   bool MakeWindow(const WindowOptions& options);
+  /// Fullscreen without a window manager: the window itself made the screen's size and borderless,
+  /// or given back its windowed size; says so when the X server keeps it smaller.
+  void CoverScreen(bool on);
   void SetIcon(const std::string& file);
   bool MakeRenderer(const WindowOptions& options);
   /// Refits the canvas to the window; true when its size changed.
@@ -94,6 +97,11 @@ class SdlBackend : public Backend {
   bool pointerDown_ = false;
   uint64_t lastCounter_ = 0;
   bool fullscreen_ = false;
+  bool covering_ = false;  // the window is made the screen's size by hand (no window manager)
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;  // where the window was before covering the screen
+  int windowedWidth_ = 450, windowedHeight_ = 800;  // the size it opened with
   bool touchActive_ = false;
   bool soundWanted_ = false;  // the sound device is still to be opened after a presented frame
   std::vector<_SDL_GameController*> pads_;

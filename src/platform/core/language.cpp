@@ -49,12 +49,15 @@ bool HasTranslation(std::string_view english) {
 }
 
 std::string TrFormat(std::string_view pattern, std::initializer_list<std::string> args) {
-  const std::string translated = Tr(pattern);
+  return FillHoles(Tr(pattern), args);
+}
+
+std::string FillHoles(std::string_view pattern, std::initializer_list<std::string> args) {
   std::string out;
-  for (std::size_t i = 0; i < translated.size(); ++i) {
-    const std::size_t close = translated[i] == '{' ? translated.find('}', i) : std::string::npos;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const std::size_t close = pattern[i] == '{' ? pattern.find('}', i) : std::string::npos;
     if (close != std::string::npos && close > i + 1 && close - i <= 3) {
-      const std::string digits = translated.substr(i + 1, close - i - 1);
+      const std::string digits(pattern.substr(i + 1, close - i - 1));
       if (digits.find_first_not_of("0123456789") == std::string::npos) {
         const std::size_t n = static_cast<std::size_t>(std::stoul(digits));
         if (n < args.size()) {
@@ -64,7 +67,7 @@ std::string TrFormat(std::string_view pattern, std::initializer_list<std::string
         }
       }
     }
-    out += translated[i];
+    out += pattern[i];
   }
   return out;
 }

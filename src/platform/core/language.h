@@ -38,5 +38,7 @@ std::string Tr(std::string_view english);
 /// `pattern` in the current world's language with "{0}", "{1}"... replaced by `args`, in the order the
 /// translation puts them.
 std::string TrFormat(std::string_view pattern, std::initializer_list<std::string> args);
+/// `pattern` with its holes filled and nothing looked up: the English of a line that is also logged.
+std::string FillHoles(std::string_view pattern, std::initializer_list<std::string> args);
 /// Whether the current world's language has its own wording of `english`.
 bool HasTranslation(std::string_view english);

@@ -308,7 +308,7 @@ void World::DoLoadScene(const std::string& name) {
   for (GameObject* root : roots)
     if (!root->persistent_ && !root->destroying_) DestroyNow(*root);
   ReapDestroyed();
-  activeScene_ = name;
+  previousScene_ = std::exchange(activeScene_, name);
   BeginBatch();
   scenes_[name](*this);
   EndBatch();
@@ -499,6 +499,7 @@ void World::DispatchInput() {
   padKeysDown_.fill(false);
   padDown_.fill(false);
   pointerCancelled_ = false;
+  pointerWentDown_ = false;
   wheel_ = {};
   std::vector<InputEvent>& events = dispatching_;
   events.clear();
@@ -516,6 +517,7 @@ void World::DispatchInput() {
         break;
       case InputEventType::PointerDown: {
         pointerHeld_ = true;
+        pointerWentDown_ = true;
         pointerPosition_ = e.screen;
         lastDevice_ = InputDevice::Pointer;
         pointerTarget_ = HitTest(e.screen);

@@ -1,10 +1,13 @@
 #pragma once
 // The world owns every game object of the loaded scene and the persistent ones, and runs the frame:
 //
-//   1. clock: dt = min(elapsed, max frame) * timeScale
-//   2. fixed steps while the accumulator holds one: FixedUpdate of every component, then each system's
-//      fixed step (the physics step and its contact and trigger reports)
-//   3. input events (pointer to the topmost target that wants it, keys)
+//   1. clock: dt = frame * timeScale, where a frame is exactly 1 / targetFrameRate with exact frames,
+//      else the elapsed time capped at maximumDeltaTime
+//   2. fixed steps while the accumulator holds one (the step length read afresh each time; past
+//      maxFixedStepsPerFrame the rest is dropped): Start for components not yet started, FixedUpdate of
+//      every component, then each system's fixed step (the physics step and its contact and trigger
+//      reports)
+//   3. input events in the order they came (keys, pad, the pointer to the topmost target that wants it)
 //   4. Start for components not yet started, then Update
 //   5. routines whose wait is over, timers that are due, each system's update (tweens)
 //   6. LateUpdate, then each system's render (objects moved in fixed steps are drawn between their
@@ -149,6 +152,9 @@ class World {
   /// Loads at once (start-up and tests): destroys the non-persistent objects and builds the scene.
   bool LoadSceneNow(const std::string& name);
   const std::string& ActiveScene() const { return activeScene_; }
+  /// The scene loaded before the active one ("" before the second load): where a screen that can be
+  /// opened from several goes back to.
+  const std::string& PreviousScene() const { return previousScene_; }
 
   // Frame.
   /// Exact frames on or off (GameClock::exactFrames). Turning them on also drops the part of a
@@ -183,6 +189,8 @@ class World {
   InputDevice LastDevice() const { return lastDevice_; }
   /// The pointer's other button went down this frame (a right click).
   bool PointerCancelled() const { return pointerCancelled_; }
+  /// A press (the mouse's button or a finger) began this frame, whatever it landed on.
+  bool PointerWentDown() const { return pointerWentDown_; }
   bool PointerHeld() const { return pointerHeld_; }
   Vec2 PointerPosition() const { return pointerPosition_; }
   /// Mouse-wheel notches turned this frame (x to the right, y away from the user).
@@ -280,6 +288,7 @@ class World {
 
   std::map<std::string, SceneBuilder> scenes_;
   std::string activeScene_;
+  std::string previousScene_;
   std::optional<std::string> requestedScene_;
 
   std::vector<InputEvent> pendingEvents_;
@@ -295,6 +304,7 @@ class World {
   int padCount_ = 0;
   InputDevice lastDevice_ = InputDevice::Pointer;
   bool pointerCancelled_ = false;
+  bool pointerWentDown_ = false;
   bool pointerHeld_ = false;
   Vec2 pointerPosition_;
   Vec2 wheel_;

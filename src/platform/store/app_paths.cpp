@@ -1,7 +1,9 @@
 #include "platform/store/app_paths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -43,7 +45,16 @@ std::string Env(const char* name) {
 
 bool AppPaths::MakeDirs(const std::string& dir) {
   std::error_code ec;
-  fs::create_directories(dir, ec);
+  if (dir.empty()) return false;
+  if (fs::is_directory(dir, ec)) return true;
+  // Each missing folder is made for its owner alone (0700), as the XDG rules ask of the data
+  // directory: the save holds the games service's token. A folder that is there keeps its mode.
+  fs::path made;
+  for (const fs::path& part : fs::path(dir)) {
+    made /= part;
+    if (part.empty() || fs::is_directory(made, ec)) continue;
+    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
   return fs::is_directory(dir, ec);
 }
 

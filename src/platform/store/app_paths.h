@@ -33,6 +33,6 @@ class AppPaths {
   static std::string ExecutableDir();
   static std::string Version();
 
-  /// Creates a directory and its parents; false on failure.
+  /// Creates a directory and its parents, each one it makes for its owner alone (0700); false on failure.
   static bool MakeDirs(const std::string& dir);
 };

@@ -1,6 +1,9 @@
 #include "platform/store/prefs_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -115,8 +118,26 @@ int TableFits(sqlite3* db, const char* table, const std::vector<std::string>& ex
   return rc;
 }
 
+// The store holds the games service's token, a secret of the player's: the file and its journals are
+// the owner's alone (0600). A new file is made so before SQLite opens it (SQLite gives the journals the
+// file's mode), and one an older game left readable by others is narrowed. Another's file, a link or a
+// file that is not regular is left as it is.
+void KeepPrivate(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string file = path + suffix;
+    const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (*suffix == '\0' ? O_CREAT : 0);
+    const int fd = ::open(file.c_str(), flags, 0600);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+      ::fchmod(fd, st.st_mode & 0700);
+    ::close(fd);
+  }
+}
+
 // Opens `path` (":memory:" for a store in memory), checks what is in it and readies it for use.
 OpenResult TryOpen(const std::string& path) {
+  if (path != ":memory:") KeepPrivate(path);
   sqlite3* db = nullptr;
   // Main thread only: no SQLite mutexes needed.
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -327,8 +348,9 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& dir) {
           if (auto store = ready(fresh)) {
             Log::Error("The preferences store " + path + " cannot be used (" + first.reason + "); it is kept as " +
                        kept + " and an empty store is used");
-            store->notice_ = "Your save could not be used: it is kept as " + fs::path(kept).filename().string() +
-                             " and a new one is used";
+            store->keptAs_ = fs::path(kept).filename().string();
+            store->notice_ = kKeptNotice;
+            store->notice_.replace(store->notice_.find("{0}"), 3, store->keptAs_);
             return store;
           }
           problem = "unusable (" + first.reason + "), kept as " + kept + "; the new file failed: " + problem;

@@ -26,6 +26,8 @@ class PrefsStore {
 
   /// What a session in memory tells the player, once, on screen.
   static constexpr const char* kVolatileNotice = "Progress will not be kept: the save folder cannot be written";
+  /// What a session tells the player, once, after a damaged save was kept aside: {0} is the kept file's name.
+  static constexpr const char* kKeptNotice = "Your save could not be used: it is kept as {0} and a new one is used";
   /// The line a screen shows beside what it would otherwise claim was saved, in such a session.
   static constexpr const char* kNotKeptLine = "Progress will not be kept";
 
@@ -92,6 +94,8 @@ class PrefsStore {
   /// One line for the player when the store is not the one they had (kept aside) or not kept at all;
   /// "" when all is well.
   const std::string& Notice() const { return notice_; }
+  /// The file name a damaged save was kept as ("" when none was), for kKeptNotice in the player's language.
+  const std::string& KeptAs() const { return keptAs_; }
   /// The connection, for the games service's tables in the same file (the one door into it).
   sqlite3* Connection() const { return db_; }
 
@@ -109,6 +113,7 @@ class PrefsStore {
   sqlite3* db_ = nullptr;
   std::string path_;
   std::string notice_;
+  std::string keptAs_;
   sqlite3_stmt* statements_[kStatementCount] = {};
   int depth_ = 0;             // open Transaction scopes
   bool transactionFailed_ = false;

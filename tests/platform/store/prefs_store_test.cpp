@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/base/log.h"
@@ -325,6 +326,47 @@ TEST_F(PrefsStoreTest, AReadOnlyDirectoryLeavesTheStoreUntouchedAndPlaysInMemory
   EXPECT_EQ(ReadFile(File()), before);
   EXPECT_FALSE(std::filesystem::exists(File() + ".damaged-1"));
   EXPECT_EQ(Open()->GetInt("max-level"), 9);
+}
+
+// The save holds the games service's token, a secret of the player's: the folders the game makes are
+// the owner's alone, and so are the store and its journals, whatever the umask; a store an older game
+// left readable to others is narrowed at the next start. A folder that was there keeps its mode.
+TEST(PrefsStoreFilesTest, TheSaveIsReadableByItsOwnerAlone) {
+  struct Case {
+    const char* name;
+    bool olderSave;  // the data directory and a store readable to all (0755, 0644) are there already
+  };
+  const mode_t umaskBefore = ::umask(022);
+  for (const Case& c : {Case{"a first start", false}, Case{"a save an older game left", true}}) {
+    SCOPED_TRACE(c.name);
+    TempDir root;
+    const std::string dir = root.File("share/zorblux");
+    const std::string file = dir + "/" + PrefsStore::kFileName;
+    if (c.olderSave) {
+      std::filesystem::create_directories(dir);
+      ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+      ASSERT_TRUE(Sql(file, "CREATE TABLE older(a)"));
+      ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    }
+    auto mode = [](const std::string& path) {  // "0600"; "none" when there is no such file
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) != 0) return std::string("none");
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+      return std::string(octal);
+    };
+    auto store = PrefsStore::Open(dir);
+    ASSERT_FALSE(store->InMemory());
+    ASSERT_TRUE(store->SetString("games-service-account", R"({"id":"p1","token":"secret"})"));
+    for (const std::string& path : {file, file + "-wal", file + "-shm"}) EXPECT_EQ(mode(path), "0600") << path;
+    if (c.olderSave) {
+      EXPECT_EQ(mode(dir), "0755") << "a folder the player had keeps its mode";
+    } else {
+      EXPECT_EQ(mode(root.File("share")), "0700");
+      EXPECT_EQ(mode(dir), "0700");
+    }
+  }
+  ::umask(umaskBefore);
 }
 
 }  // namespace

@@ -1,11 +1,19 @@
-// Zorblux levels in Tiled: every object of a map is put on whole pixels as the map is saved, so an
-// object dragged to a fraction can never overhang the arena by part of a pixel. Turn on
-// View > Snapping > Snap to Pixels too, so that objects land on whole pixels as they are placed.
+// Zorblux levels in Tiled: objects land on whole pixels as they are placed, and every object of a map
+// is put on whole pixels as the map is saved, so an object dragged to a fraction can never overhang
+// the arena by part of a pixel.
+//
+// Tiled keeps its snapping as a preference of its own, not in the project, so the extension turns
+// View > Snapping > Snap to Pixels on when the project loads it. The snapping modes are one exclusive
+// group: triggering Snap to Pixels sets it, it never turns it off.
+tiled.trigger("SnapToPixels");
+
+// A turned object keeps its corner: Tiled turns an object about its centre, which puts the corner
+// on a fraction, and rounding it would move the object off where it was turned to.
 function roundObject(object) {
   const x = Math.round(object.x), y = Math.round(object.y);
   const width = Math.round(object.width), height = Math.round(object.height);
-  if (x !== object.x) object.x = x;
-  if (y !== object.y) object.y = y;
+  if (object.rotation === 0 && x !== object.x) object.x = x;
+  if (object.rotation === 0 && y !== object.y) object.y = y;
   if (width !== object.width) object.width = width;
   if (height !== object.height) object.height = height;
   const points = object.polygon;
