@@ -33,6 +33,7 @@
 #include "round/game_value.h"
 #include "screens/btn_hint.h"
 #include "screens/btn_save_replay.h"
+#include "screens/label_level.h"
 #include "screens/win_show.h"
 #include "sim/headless_play.h"
 #include "sim/memory_services.h"
@@ -149,6 +150,7 @@ class PackPlayTest : public ::testing::Test {
   struct Run {
     HeadlessPlay::Result result;
     Kept before, after;
+    std::string levelLine;  // the win panel's "LEVEL N ..." line
   };
 
   // The winning shot of play-levels/level1, played as level select starts level `level`.
@@ -165,8 +167,10 @@ class PackPlayTest : public ::testing::Test {
     options.seed = 3;
     // Watched: the whole game scene, whose win sequence saves.
     options.onWorld = [&](World&) { run.before = keep(); };
-    options.linger = [&](World&) {
+    options.linger = [&](World& world) {
       run.after = keep();
+      if (const LabelLevel* line = world.FindObjectOfType<LabelLevel>(true))
+        if (const Text* text = line->gameObject()->GetComponent<Text>()) run.levelLine = text->text;
       return false;
     };
     run.result = HeadlessPlay::Run(options);
@@ -219,6 +223,7 @@ TEST_F(PackPlayTest, AFolderAndAZipAreListedPlayedAndScoredUnderTheirOwnKeys) {
     EXPECT_EQ(run.after.mainKeys, run.before.mainKeys) << "the game's own keys are untouched";
     EXPECT_EQ(won.bonus, 0) << "a pack's win pays no money";
     EXPECT_EQ(run.after.mainRecord, WinSave::kNoRecord);
+    EXPECT_EQ(run.levelLine, "LEVEL 1 (Pack " + pack.id + ")") << "the win panel names the pack";
 
     // The refused level is not played: the run says why.
     LogCapture log;
@@ -239,6 +244,7 @@ struct Session {
   bool tutorialShown = false;
   std::string saved;  // the saved replay's path
   std::string winNote;  // the line under the win's bonus, when shown
+  std::string levelLine;  // the win panel's "LEVEL N" line
   int proofs = 0, reports = 0;  // sent to the games service
 };
 
@@ -273,6 +279,8 @@ Session PlayWithHint(const fs::path& dataDir, std::int32_t level, LevelSource so
     if (const WinShow* win = world.FindObjectOfType<WinShow>(true))
       if (const Text* note = win->lblNotKept.Get(); note != nullptr && note->gameObject()->ActiveInHierarchy())
         s.winNote = note->text;
+    if (const LabelLevel* line = world.FindObjectOfType<LabelLevel>(true))
+      if (const Text* text = line->gameObject()->GetComponent<Text>()) s.levelLine = text->text;
     s.mainAfter = GamesOwnKeys();
     return false;
   };
@@ -359,6 +367,7 @@ TEST_F(PackPlayTest, TheTutorialHandAndTheProofAreTheGamesOwnLevelOnes) {
   EXPECT_TRUE(s.tutorialShown);
   EXPECT_EQ(s.proofs, 1);
   EXPECT_EQ(s.winNote, "");
+  EXPECT_EQ(s.levelLine, "LEVEL 1") << "the game's own level is named as it always was";
   EXPECT_TRUE(ReplayShelf::HasBest(1));
   EXPECT_NE(s.mainAfter, s.mainBefore) << "its record and hint are the game's";
 }
@@ -376,6 +385,7 @@ TEST_F(PackPlayTest, ALevelFilePlayedOnItsOwnWritesNothingToTheGamesKeys) {
   EXPECT_EQ(won.bonus, 0);
   EXPECT_EQ(run.after.mainRecord, WinSave::kNoRecord);
   EXPECT_EQ(won.maxLevel, 1) << "its progress, under the scratch key";
+  EXPECT_EQ(run.levelLine, "LEVEL 1 (level1.json)") << "the win panel names the file";
 }
 
 }  // namespace
