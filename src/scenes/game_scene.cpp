@@ -242,9 +242,10 @@ SettingsPanels MakePausePanel(World& world, GameObject* canvas, BtnPause* pause)
   GameObject* settingsButton =
       ButtonNode(world, "BtnSettings", box, kCentre, {0, 150}, {520, 130}, "button-wide", "SETTINGS");
   const std::string hintCaption = TrFormat("HINT ({0})", {std::to_string(BtnHint::Price())});
-  ButtonNode(world, "BtnHint", box, kCentre, {0, 0}, {520, 130}, "button-wide", hintCaption.c_str())
-      ->AddComponent<BtnHint>()
-      ->paid = true;
+  GameObject* hint = ButtonNode(world, "BtnHint", box, kCentre, {0, 0}, {520, 130}, "button-wide", hintCaption.c_str());
+  auto* buyHint = hint->AddComponent<BtnHint>();
+  buyHint->paid = true;
+  buyHint->caption = hint->FindChild("Caption")->GetComponent<Text>();
   ButtonNode(world, "BtnRestart", box, kCentre, {0, -150}, {520, 130}, "button-wide", "RESTART")
       ->AddComponent<BtnReset>();
   ButtonNode(world, "BtnLevels", box, kCentre, {0, -300}, {520, 130}, "button-wide", "LEVELS")

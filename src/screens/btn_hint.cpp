@@ -9,6 +9,7 @@
 #include "platform/base/log.h"
 #include "platform/core/language.h"
 #include "platform/core/world.h"
+#include "platform/ui/text.h"
 #include "round/constants.h"
 #include "round/game_value.h"
 #include "storage/data_manager.h"
@@ -18,6 +19,14 @@ void Tell(World& world, const std::string& text) {
   if (Toast* toast = world.FindObjectOfType<Toast>()) toast->Show(text);
 }
 }  // namespace
+
+void BtnHint::Update() {
+  Text* text = caption.Get();
+  const std::string& language = world().System<Language>().Code();
+  if (text == nullptr || language == captionLanguage_) return;
+  captionLanguage_ = language;
+  text->text = TrFormat("HINT ({0})", {std::to_string(Price())});
+}
 
 std::int32_t BtnHint::Price() {
   const std::string text = Constants::Setting("HINT_PRICE", std::to_string(HintPurchase::kDefaultPrice));

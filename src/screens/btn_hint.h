@@ -7,11 +7,17 @@
 #include <string>
 
 #include "menus/btn_in_game.h"
+#include "platform/base/object_ref.h"
 #include "storage/hint_purchase.h"
+
+class Text;
 
 class BtnHint : public BtnInGame {
  public:
   bool paid = false;  // the pause screen's, for money
+  /// The pause screen's caption, "HINT (price)": written again when the language changes, since the
+  /// language can be changed in the settings over the pause screen.
+  Ref<Text> caption;
 
   static constexpr const char* kNoHintText = "This level has no hint";
 
@@ -20,4 +26,9 @@ class BtnHint : public BtnInGame {
   HintPurchase::Answer Buy();
   /// HINT_PRICE from the settings, kDefaultPrice when absent or not a whole number 0 to 1000000.
   static std::int32_t Price();
+
+  void Update() override;
+
+ private:
+  std::string captionLanguage_ = "?";  // the language the caption was written in; "?" before the first
 };

@@ -54,7 +54,7 @@ void LevelTimesUi::Fill() {
     if (GameObject* root = rows[i].root.Get()) root->SetActive(has);
     if (!has) continue;
     if (Text* name = rows[i].name.Get()) name->text = std::to_string(times_[i].rank) + ". " + times_[i].name;
-    if (Text* time = rows[i].time.Get()) time->text = TimeText::From(static_cast<float>(times_[i].time)).Text();
+    if (Text* time = rows[i].time.Get()) time->text = TimeText::Final(static_cast<float>(times_[i].time));  // as level select shows a best time
   }
 }
 

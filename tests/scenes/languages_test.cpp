@@ -41,6 +41,7 @@
 #include "screens/lose_show.h"
 #include "services/ad_manager.h"
 #include "services/level_times_ui.h"
+#include "screens/btn_hint.h"
 #include "shop/shop_manager.h"
 #include "sim/headless_play.h"
 #include "sim/memory_services.h"
@@ -131,6 +132,7 @@ struct Screen {
   const char* pack = "";                  // the pack chosen before the scene loads
   int frames = 90;                        // run before it is read
 };
+constexpr int kLevelReadyFrames = 3 * 60;  // a level's loading screen ends in about two seconds
 
 // A text as read on one screen: where it stands, its English and what the player reads.
 struct Reading {
@@ -138,9 +140,12 @@ struct Reading {
 };
 
 void Pause(ScreenRun& run) {
-  if (GameObject* button = run.world.Find("BtnPause"))
-    if (BtnPause* pause = button->GetComponent<BtnPause>()) pause->OpenPanel();
+  GameObject* button = run.world.Find("BtnPause");
+  ASSERT_NE(button, nullptr);
+  BtnPause* pause = button->GetComponent<BtnPause>();
+  pause->OpenPanel();
   run.Frames(30);
+  ASSERT_TRUE(pause->pauseObj.Get() != nullptr && pause->pauseObj->ActiveInHierarchy());
 }
 void Win(ScreenRun& run) {
   GameController* c = run.Controller();
@@ -319,7 +324,7 @@ class Languages : public ::testing::Test {
     overlay->AddComponent<Toast>();
     overlay->AddComponent<DataManager>()->LoadDataAtStartGame();  // the skins, as the loading screen reads them
     EXPECT_TRUE(run.world.LoadSceneNow(screen.scene));
-    run.Frames(screen.frames);
+    run.Frames(screen.level > 0 ? kLevelReadyFrames : screen.frames);
     if (screen.reach) screen.reach(run);
     run.Frames(1);
     ReadTexts(run.world, readings);
@@ -378,6 +383,35 @@ TEST_F(Languages, EveryScreenInEveryLanguageIsTranslatedDrawableAndInsideItsBoxe
       }
       ExpectTranslated(code, readings, english);
     }
+  }
+}
+
+// The settings over the pause screen change the language while the level waits: the pause screen's
+// caption with the hint's price follows, as its plain words do.
+TEST_F(Languages, APauseScreenCaptionFollowsALanguageChosenOverIt) {
+  const std::string price = std::to_string(BtnHint::Price());
+  for (const std::string& code : codes_) {
+    if (code.empty()) continue;
+    SCOPED_TRACE(code);
+    ScreenRun run;
+    PrepareGameWorld(run.world);
+    GameValue::Current().LevelOrder = 2;
+    ASSERT_TRUE(run.world.LoadSceneNow(kGameScene));
+    run.Frames(kLevelReadyFrames);
+    Pause(run);
+    GameObject* pause = run.world.Find("BtnPause");
+    ASSERT_NE(pause, nullptr);
+    GameObject* panel = pause->GetComponent<BtnPause>()->pauseObj.Get();
+    ASSERT_NE(panel, nullptr);
+    GameObject* caption = panel->FindChild("SafeArea/Box/BtnHint/Caption");
+    ASSERT_NE(caption, nullptr);
+    Text* text = caption->GetComponent<Text>();
+    EXPECT_EQ(text->text, "HINT (" + price + ")");
+    SettingsScreen::ApplyLanguage(run.world, code);
+    run.Frames(1);
+    EXPECT_EQ(text->text, FillHoles(run.world.System<Language>().Translate("HINT ({0})"), {price}));
+    EXPECT_NE(text->text, "HINT (" + price + ")");
+    run.world.Quit();
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "round/game_value.h"
+#include "round/time_text.h"
 #include "scenes/rank_scene.h"
 #include "server/server_test_support.h"
 #include "services/services_test_support.h"
@@ -101,7 +102,8 @@ TEST_F(LevelTimesTest, ListsTheServersVerifiedTimeAndWatchingARowDropsItsReplay)
     EXPECT_FALSE(times->rows[1].root->ActiveSelf());
     EXPECT_EQ(times->rows[0].name->text, "1. Bob");
     EXPECT_DOUBLE_EQ(times->Times()[0].time, ack["time"].get<double>()) << "the server's reproduced time";
-    EXPECT_NE(times->rows[0].time->text.find(" s"), std::string::npos);
+    // In the one time text, as level select shows the same best time.
+    EXPECT_EQ(times->rows[0].time->text, TimeText::Final(static_cast<float>(ack["time"].get<double>())));
   };
   showsBob();
 

@@ -40,7 +40,8 @@ TEST(StoreKeysTest, NoSourceSpellsAStoreKeyOrASceneLoadAsALiteral) {
   std::vector<std::string> literals;
   for (const char* key : {store_keys::kMaxLevel, store_keys::kMaxChapter, store_keys::kLevelRecordPrefix,
                           store_keys::kPlayerData, store_keys::kMusic, store_keys::kKeyIndex, store_keys::kHashSuffix,
-                          store_keys::kUsedKeySuffix})
+                          store_keys::kUsedKeySuffix, store_keys::kGamesServiceAccount,
+                          store_keys::kGamesServicePending})
     literals.push_back('"' + std::string(key) + '"');
   for (const char* scene : {kSplashScene, kLoadingScene, kMenuScene, kLevelScene, kGameScene, kShopScene, kRankScene})
     for (const char* use : {"LoadScene(\"", "LoadSceneNow(\"", "RegisterScene(\"", "ActiveScene() == \"", "ActiveScene() != \""})
