@@ -162,6 +162,10 @@ std::optional<std::string> RunGame(SdlBackend& backend, bool fps, std::int32_t l
     const Renderer* drawing = world.FindSystem<Renderer>();
     return drawing != nullptr ? drawing->LastScreenshot() : std::string();
   };
+  toast->fullscreenRefused = [&backend] {
+    const SdlBackend::CoverRefusals refused = backend.CoverRefused();
+    return Toast::FullscreenRefusals{refused.count, refused.width, refused.height};
+  };
   toast->saveNotice = [store] {
     return store->KeptAs().empty() ? store->Notice() : TrFormat(PrefsStore::kKeptNotice, {store->KeptAs()});
   };

@@ -1,5 +1,6 @@
 #include "menus/splash_screen.h"
 
+#include "input/skip_asked.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/world.h"
 #include "storage/scene_names.h"
@@ -17,16 +18,9 @@ void SplashScreen::Leave() {
   World::Current().LoadScene(kLoadingScene);
 }
 
-bool SplashScreen::SkipKeyDown(const World& world) {
-  for (int k = static_cast<int>(Key::Unknown) + 1; k < static_cast<int>(Key::Count); ++k) {
-    const Key key = static_cast<Key>(k);
-    if (key == Key::F3 || key == Key::F11 || key == Key::F12) continue;
-    if (world.GetKeyDown(key)) return true;
-  }
-  return false;
-}
+bool SplashScreen::SkipKeyDown(const World& world) { return ::SkipKeyDown(world); }
 
-bool SplashScreen::SkipAsked(const World& world) { return world.PointerWentDown() || SkipKeyDown(world); }
+bool SplashScreen::SkipAsked(const World& world) { return ::SkipAsked(world); }
 
 void SplashScreen::Update() {
   if (SkipKeyDown(world())) Leave();

@@ -2,6 +2,7 @@
 #include "platform/core/language.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "platform/ui/ui_system.h"
@@ -20,6 +21,7 @@ void Toast::Show(std::string text, float seconds) {
 
 void Toast::Start() {
   if (screenshotPath) lastScreenshot_ = screenshotPath();  // only new ones are news
+  if (fullscreenRefused) fullscreenRefusals_ = fullscreenRefused().count;
   if (saveIsVolatile && saveIsVolatile()) Show(kVolatileWarning, kWarningSeconds);
   if (saveNotice)
     if (std::string notice = saveNotice(); !notice.empty()) Show(std::move(notice), kWarningSeconds);
@@ -33,6 +35,14 @@ void Toast::Update() {
       Show(TrFormat("Screenshot saved: {0}", {slash == std::string::npos ? path : path.substr(slash + 1)}));
     }
     lastScreenshot_ = std::move(path);
+  }
+  if (fullscreenRefused) {
+    // The log has the sizes too; on screen the player learns why F11 left the window as it was.
+    const FullscreenRefusals refused = fullscreenRefused();
+    if (refused.count != fullscreenRefusals_)
+      Show(TrFormat(kFullscreenRefused, {std::to_string(refused.width), std::to_string(refused.height)}),
+           kWarningSeconds);
+    fullscreenRefusals_ = refused.count;
   }
   if (remaining_ <= 0.0f) return;
   remaining_ -= Time::UnscaledDeltaTime();

@@ -2,6 +2,7 @@
 // A short message at the bottom of the screen, over every scene: what the game did that the player
 // cannot otherwise see (a screenshot saved, progress that will not be kept). Real time, so a pause
 // does not hold a message on screen.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,6 +13,15 @@ class Toast : public Component {
   static constexpr float kSeconds = 2.5f;
   static constexpr float kWarningSeconds = 8.0f;
   static constexpr const char* kVolatileWarning = "Progress will not be kept: the save folder cannot be written";
+  static constexpr const char* kFullscreenRefused =
+      "Fullscreen is not possible without a window manager: the window stays {0}x{1}";
+
+  /// How often fullscreen was asked for and the window stayed smaller than the screen, and the size it kept.
+  struct FullscreenRefusals {
+    std::uint32_t count = 0;
+    int width = 0;
+    int height = 0;
+  };
 
   /// Where the last screenshot went ("" when none was saved); a new path shows its file name.
   std::function<std::string()> screenshotPath;
@@ -19,6 +29,8 @@ class Toast : public Component {
   std::function<bool()> saveIsVolatile;
   /// What the player must know about the save (kept aside, not kept); shown once, at start, when not "".
   std::function<std::string()> saveNotice;
+  /// The window's refusals of fullscreen so far; each new one is said on screen.
+  std::function<FullscreenRefusals()> fullscreenRefused;
 
   /// Opens `url`; when nothing can open it, the scene's toast shows `shown` (the path or the address)
   /// so the player can go there by hand. False then.
@@ -37,4 +49,5 @@ class Toast : public Component {
   std::string message_;
   float remaining_ = 0.0f;
   std::string lastScreenshot_;
+  std::uint32_t fullscreenRefusals_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "input/input_controller.h"
+#include "input/skip_asked.h"
 #include "builder/level_loader.h"
 #include "levels/model_level.h"
 #include "paths/waypoint.h"
@@ -169,6 +170,8 @@ void GameController::Win() { StartRoutine(WinRoutine()); }
 void GameController::Lose() { StartRoutine(LoseRoutine()); }
 
 namespace {
+constexpr double kRevealSlack = 1e-6;  // s: the clock's own slack for a due time, so the wait lasts as long
+
 bool RewardReady() {
   AdManager* ads = AdManager::Instance();
   return ads != nullptr && ads->HasReward();
@@ -189,7 +192,11 @@ Routine GameController::WinRoutine() {
   round.Win();
   HideBall(values);
   Resources::ClearCache();
-  co_await WaitForSeconds{kWinRevealDelay};
+  // The empty board's wait, unless the player skips it (a press, a key, a controller button): the win
+  // is decided, so only the waiting goes; the save and everything after it keep their order.
+  const double revealDue = Time::GameTime() + static_cast<double>(kWinRevealDelay);
+  do co_await NextFrame{};
+  while (Time::GameTime() + kRevealSlack < revealDue && !(Time::TimeScale() > 0.0f && SkipAsked(world())));
 
   if (Collider2D* collider = m_Collider.Get()) collider->SetEnabled(false);
   const std::shared_ptr<const LevelData>& level = GameSession::Of(world()).currentLevel;

@@ -78,7 +78,8 @@ class GameController : public MonoSingleton<GameController>, public RoundState {
   /// Stars for `seconds` of play against the level's two milestone times (s): 3, 2 or 1.
   static std::int32_t StarsFor(float seconds, float first, float second);
 
-  static constexpr float kWinRevealDelay = 1.75f;  // s, from the last crystal to the win screen
+  /// s, from the last crystal to the win screen; a press, a key or a controller button ends it sooner.
+  static constexpr float kWinRevealDelay = 1.75f;
   static constexpr float kWinButtonsDelay = 2.0f;  // s, from the win screen to its buttons
   /// Whether the win screen is up and its buttons are still to come.
   bool WinWaiting() const { return winWaiting_; }

@@ -11,8 +11,8 @@ void LabelLevel::Start() {
   if (label == nullptr) return;
   const GameValue& values = GameValue::Current();
   const std::string level = std::to_string(values.LevelOrder);
-  // A pack's level 3 is not the game's: the panel names where it comes from.
-  label->text = values.Source.IsMainGame()
-                    ? TrFormat("LEVEL {0}", {level})
-                    : TrFormat("LEVEL {0} ({1})", {level, values.Source.ShortName(kMostNameCharacters)});
+  label->text = TrFormat("LEVEL {0}", {level});
+  // A pack's level 3 is not the game's: the panel names where it comes from, on a line of its own so
+  // that both stay clear of the record stamp beside them.
+  if (!values.Source.IsMainGame()) label->text += "\n" + values.Source.ShortName(kMostNameCharacters);
 }

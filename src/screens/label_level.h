@@ -1,6 +1,6 @@
 #pragma once
-// The win screen's level number: "LEVEL " and the number, on the text label of its own node; a pack's
-// or a level file's level is followed by the pack's title or the file's name in brackets.
+// The win screen's level number: "LEVEL " and the number, on the text label of its own node; under it,
+// for a pack's or a level file's level, the pack's title or the file's name.
 #include <cstddef>
 
 #include "platform/core/component.h"
@@ -8,7 +8,7 @@
 class LabelLevel : public Component {
  public:
   /// The most characters of a pack's title or a file's name the line shows, so it keeps its size.
-  static constexpr std::size_t kMostNameCharacters = 18;
+  static constexpr std::size_t kMostNameCharacters = 16;
 
   void Start() override;
 };

@@ -122,8 +122,10 @@ ReplayWatch::Ending ReplayWatch::Watch(const std::string& path, const ReplayVeri
       }
   }
   // A level file's replay plays on the level file the game was started with, never on the game's level.
-  if (verdict.replay && verdict.replay->levelFile && where.file.empty() && where.directory.empty() && where.packRoot.empty())
-    where.file = viewer.levelFile;
+  if (verdict.replay && verdict.replay->levelFile) {
+    if (where.file.empty() && where.directory.empty() && where.packRoot.empty()) where.file = viewer.levelFile;
+    source.file = where.file;  // the win panel names the file, as in play
+  }
   if (!verdict.replay) {
     verdict.reason = ReplayVerify::Reason::Unreadable;
   } else if (verdict.replay->pack && where.packRoot.empty() && where.file.empty() && where.directory.empty()) {

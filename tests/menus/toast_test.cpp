@@ -17,6 +17,7 @@ class ToastTest : public testing::Test {
     toast = world.CreateGameObject("Overlay")->AddComponent<Toast>();
     toast->screenshotPath = [this] { return shot; };
     toast->saveIsVolatile = [volatileSave] { return volatileSave; };
+    toast->fullscreenRefused = [this] { return refused; };
     return toast;
   }
   void RunSeconds(double seconds) { RunFrames(world, backend, static_cast<uint64_t>(seconds * 60.0 + 0.5)); }
@@ -30,6 +31,7 @@ class ToastTest : public testing::Test {
   World world;
   Toast* toast = nullptr;
   std::string shot;
+  Toast::FullscreenRefusals refused;
 };
 
 TEST_F(ToastTest, ANewScreenshotShowsItsFileNameForAMoment) {
@@ -47,6 +49,25 @@ TEST_F(ToastTest, ANewScreenshotShowsItsFileNameForAMoment) {
   shot = "";  // a failed screenshot says nothing
   RunSeconds(0.5);
   EXPECT_EQ(Drawn(), "");
+}
+
+// A fullscreen the window could not take (no window manager) is said on screen each time it happens;
+// one refused before the toast existed is not news.
+TEST_F(ToastTest, EachRefusedFullscreenSaysSoWithTheSizeTheWindowKept) {
+  refused = {1, 450, 800};
+  MakeToast(false);
+  RunSeconds(0.5);
+  EXPECT_EQ(Drawn(), "");
+
+  refused = {2, 450, 800};
+  RunSeconds(0.5);
+  EXPECT_EQ(Drawn(), "Fullscreen is not possible without a window manager: the window stays 450x800");
+  RunSeconds(Toast::kWarningSeconds);
+  EXPECT_EQ(Drawn(), "");
+
+  refused = {3, 1280, 720};
+  RunSeconds(0.5);
+  EXPECT_EQ(Drawn(), "Fullscreen is not possible without a window manager: the window stays 1280x720");
 }
 
 TEST_F(ToastTest, ASaveInMemoryOnlyWarnsAtStart) {

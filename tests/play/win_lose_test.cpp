@@ -206,6 +206,59 @@ TEST_F(WinLoseTest, WinScreenWaitsForItsDelay) {
   EXPECT_TRUE(winScreen->ActiveSelf());
 }
 
+// The empty board before the win screen: a press of any device brings the screen at once, with the
+// win saved and paid as it would be after the whole wait and the buttons still on their own delay;
+// the function keys and nothing pressed leave the wait as it is.
+struct RevealSkip {
+  const char* name;
+  InputEvent down;
+  bool skips;
+};
+InputEvent PadDown(PadButton button) {
+  InputEvent e{InputEventType::PadButtonDown};
+  e.padButton = button;
+  return e;
+}
+class WinRevealSkipTest : public WinLoseTest, public ::testing::WithParamInterface<RevealSkip> {};
+
+TEST_P(WinRevealSkipTest, APressBringsTheWinScreenAtOnceAndNothingElseChanges) {
+  const RevealSkip& c = GetParam();
+  GameValue::Current().GameTime = 4.0f;
+  controller->Win();
+  Run(0.5);
+  ASSERT_FALSE(winScreen->ActiveSelf());
+  if (c.down.type != InputEventType::PointerMove) world.QueueEvent(c.down);
+  Run(1.0 / 60);
+  EXPECT_EQ(winScreen->ActiveSelf(), c.skips);
+  if (!c.skips) {
+    Run(GameController::kWinRevealDelay - 0.5 - 3.0 / 60);
+    EXPECT_FALSE(winScreen->ActiveSelf()) << "the whole wait is kept";
+    Run(3.0 / 60);
+    ASSERT_TRUE(winScreen->ActiveSelf());
+  }
+  EXPECT_EQ(GameValue::Current().GameStar, 3);
+  EXPECT_EQ(PlayerPrefsX::GetVector3(store_keys::LevelRecord(1)).x, 3.0f) << "the win is saved when shown";
+  EXPECT_EQ(controller->bonusMoney, 150);
+  EXPECT_EQ(DataManager::Instance()->playerData.Money, 1150);
+  EXPECT_TRUE(controller->WinWaiting()) << "the buttons keep their own delay";
+  Run(GameController::kWinButtonsDelay - 3.0 / 60);
+  EXPECT_TRUE(controller->WinWaiting());
+  Run(4.0 / 60);
+  EXPECT_FALSE(controller->WinWaiting());
+  EXPECT_EQ(money->text, "1150");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, WinRevealSkipTest,
+    ::testing::Values(RevealSkip{"mouse", {InputEventType::PointerDown, {540, 960}}, true},
+                      RevealSkip{"space", {InputEventType::KeyDown, {}, Key::Space}, true},
+                      RevealSkip{"escape", {InputEventType::KeyDown, {}, Key::Escape}, true},
+                      RevealSkip{"controllerA", PadDown(PadButton::A), true},
+                      RevealSkip{"controllerStart", PadDown(PadButton::Start), true},
+                      RevealSkip{"screenshotKey", {InputEventType::KeyDown, {}, Key::F12}, false},
+                      RevealSkip{"nothing", {InputEventType::PointerMove}, false}),
+    [](const ::testing::TestParamInfo<RevealSkip>& info) { return std::string(info.param.name); });
+
 TEST_F(WinLoseTest, ReviveGivesThreeBouncesAndBeginOnce) {
   ReadyVideo();
   controller->round().canRevive = true;

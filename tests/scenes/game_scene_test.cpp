@@ -666,6 +666,30 @@ TEST(GameScene, RNAndEscActOnTheWinScreenAsSoonAsItIsShown) {
 }  // namespace
 
 namespace {
+// A key that skips the empty board before the win screen only brings the screen: Esc does not go on
+// to level select, R does not restart, and the buttons still come on their own delay.
+TEST(GameScene, AKeyDuringTheEmptyBoardBringsTheWinScreenAndDoesNothingMore) {
+  for (const Key key : {Key::Escape, Key::R, Key::Space}) {
+    SCOPED_TRACE(static_cast<int>(key));
+    SceneRun run(1);
+    GameController* c = run.ReadyToLaunch();
+    ASSERT_NE(c, nullptr);
+    c->Begin();
+    run.Frames(30);
+    c->Win();
+    run.Frames(20);
+    GameObject* winObject = c->GetComponent<WinShow>()->winObject.Get();
+    ASSERT_FALSE(winObject->ActiveInHierarchy());
+    run.PressKey(key);
+    EXPECT_TRUE(winObject->ActiveInHierarchy());
+    EXPECT_EQ(run.world.ActiveScene(), kGameScene);
+    EXPECT_FALSE(GameSession::Current().isRestart);
+    EXPECT_TRUE(c->WinWaiting()) << "the buttons are still to come";
+  }
+}
+}  // namespace
+
+namespace {
 TEST(GameScene, GameOverSaysWhyTheAttemptWasLost) {
   struct Case {
     std::int32_t bouncesLeft;

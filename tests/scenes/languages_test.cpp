@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -217,6 +218,17 @@ void Toasts(ScreenRun& run) {
   Application::SetUrlOpener({});
 }
 
+// The toast of a fullscreen the window could not take.
+void FullscreenToast(ScreenRun& run) {
+  Toast* toast = run.world.FindObjectOfType<Toast>();
+  ASSERT_NE(toast, nullptr);
+  auto count = std::make_shared<std::uint32_t>(0);
+  toast->fullscreenRefused = [count] { return Toast::FullscreenRefusals{*count, 450, 800}; };
+  run.Frames(1);
+  *count = 1;
+  run.Frames(1);
+}
+
 // Reads every text of `world` (hidden panels too: pause, results, credits are screens of their own) and
 // the labels drawn for this frame alone (toasts), checking each one's letters and box on the way.
 void ReadTexts(World& world, std::vector<Reading>& readings) {
@@ -357,6 +369,7 @@ TEST_F(Languages, EveryScreenInEveryLanguageIsTranslatedDrawableAndInsideItsBoxe
       {"settings", kSettingsScene, 0, {}},
       {"help", kHelpScene, 0, {}},
       {"toasts", kMenuScene, 0, Toasts},
+      {"fullscreen toast", kMenuScene, 0, FullscreenToast},
       {"game 1", kGameScene, 1, {}},
       {"keys", kGameScene, 2, Keys},
       {"game 13", kGameScene, 13, {}},

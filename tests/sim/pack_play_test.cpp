@@ -224,7 +224,7 @@ TEST_F(PackPlayTest, AFolderAndAZipAreListedPlayedAndScoredUnderTheirOwnKeys) {
     EXPECT_EQ(run.after.mainKeys, run.before.mainKeys) << "the game's own keys are untouched";
     EXPECT_EQ(won.bonus, 0) << "a pack's win pays no money";
     EXPECT_EQ(run.after.mainRecord, WinSave::kNoRecord);
-    EXPECT_EQ(run.levelLine, "LEVEL 1 (Pack " + pack.id + ")") << "the win panel names the pack";
+    EXPECT_EQ(run.levelLine, "LEVEL 1\nPack " + pack.id) << "the win panel names the pack";
 
     // The refused level is not played: the run says why.
     LogCapture log;
@@ -386,7 +386,7 @@ TEST_F(PackPlayTest, ALevelFilePlayedOnItsOwnWritesNothingToTheGamesKeys) {
   EXPECT_EQ(won.bonus, 0);
   EXPECT_EQ(run.after.mainRecord, WinSave::kNoRecord);
   EXPECT_EQ(won.maxLevel, 1) << "its progress, under the scratch key";
-  EXPECT_EQ(run.levelLine, "LEVEL 1 (level1.json)") << "the win panel names the file";
+  EXPECT_EQ(run.levelLine, "LEVEL 1\nlevel1.json") << "the win panel names the file";
 }
 
 // A level file's saved replay says it is of that file: watched or verified without the file it is
@@ -420,9 +420,17 @@ TEST_F(PackPlayTest, ALevelFilesReplayIsMarkedAndPlaysOnlyOnALevelFile) {
   EXPECT_EQ(unknown.line, "It is of the level file 'level1.json': start the game with --level-file and that file to watch it.");
   ReplayWatch::Viewer withFile;
   withFile.levelFile = level.string();
+  std::string panelLine;  // the win panel's "LEVEL N ..." line as the watch shows it
+  withFile.show = [&panelLine](World& world) {
+    if (const LabelLevel* line = world.FindObjectOfType<LabelLevel>(); line != nullptr && line->gameObject()->ActiveInHierarchy())
+      if (const Text* text = line->gameObject()->GetComponent<Text>()) panelLine = text->text;
+    return panelLine.empty() ? ReplayWatch::Input::None : ReplayWatch::Input::Skip;
+  };
   const ReplayWatch::Ending watched = ReplayWatch::Watch(s.saved, {}, withFile);
   EXPECT_TRUE(watched.line.empty()) << watched.line;
   EXPECT_TRUE(watched.verdict.match()) << watched.verdict.detail;
+  EXPECT_EQ(panelLine, "LEVEL 1\nlevel1.json");
+  withFile.show = nullptr;
   // An unmarked replay is of the game's own level, whatever level file the game was started with.
   const std::string mainReplay = (root_ / "main.zorblux-replay").string();
   nlohmann::json unmarked = nlohmann::json::parse(text);

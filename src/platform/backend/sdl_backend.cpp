@@ -312,6 +312,7 @@ void SdlBackend::CoverScreen(bool on) {
     Log::Warning("Fullscreen: without a window manager the window cannot cover the " + std::to_string(screen.w) +
                  "x" + std::to_string(screen.h) + " screen; it stays " + std::to_string(real->width) + "x" +
                  std::to_string(real->height));
+    coverRefused_ = {coverRefused_.count + 1, real->width, real->height};
     fullscreen_ = false;
     return;
   }

@@ -10,6 +10,7 @@
 // Back end: ZORBLUX_RENDERER=software or accelerated forces one. Otherwise the window takes SDL's
 // accelerated renderer only on a real GPU, and SDL's software renderer (without a framebuffer texture)
 // where OpenGL would itself be a software rasteriser: that costs a fraction of the memory and CPU.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,14 @@ class SdlBackend : public Backend {
   void ToggleFullscreen();
   void SetFullscreen(bool on);
   bool Fullscreen() const { return fullscreen_; }
+  /// How often fullscreen left the window smaller than the screen (no window manager, an X server
+  /// that keeps the window's size), and the size it kept the last time.
+  struct CoverRefusals {
+    std::uint32_t count = 0;
+    int width = 0;
+    int height = 0;
+  };
+  CoverRefusals CoverRefused() const { return coverRefused_; }
   /// Leaves fullscreen and sizes the window to `width` x `height` points.
   void SetWindowSize(int width, int height);
   /// How long the next frame may wait for input: 0 after a frame that drew (paced at the target
@@ -98,6 +107,7 @@ class SdlBackend : public Backend {
   uint64_t lastCounter_ = 0;
   bool fullscreen_ = false;
   bool covering_ = false;  // the window is made the screen's size by hand (no window manager)
+  CoverRefusals coverRefused_;
   struct {
     int x = 0, y = 0, w = 0, h = 0;
   } windowed_;  // where the window was before covering the screen
