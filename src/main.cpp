@@ -177,9 +177,11 @@ std::optional<std::string> RunGame(SdlBackend& backend, bool fps, std::int32_t l
   return dropped;
 }
 
-// Shows a replay file in the window at 60 frames a second; true when the player closed the window.
-bool WatchReplay(SdlBackend& backend, const std::string& path) {
+// Shows a replay file in the window at 60 frames a second (a level file's on `levelFile`, the one the game was
+// started with); true when the player closed the window.
+bool WatchReplay(SdlBackend& backend, const std::string& path, const std::string& levelFile) {
   ReplayWatch::Viewer viewer;
+  viewer.levelFile = levelFile;
   viewer.attach = [&backend](World& world) {
     Renderer& drawing = world.System<Renderer>();
     drawing.SetTarget(backend.Renderer());
@@ -260,7 +262,7 @@ int main(int argc, char** argv) {
   // (its stores in memory), and the game then starts afresh from its menu.
   std::optional<std::string> watch = replay;
   for (bool quit = false; !quit;) {
-    if (watch) quit = WatchReplay(backend, *watch);
+    if (watch) quit = WatchReplay(backend, *watch, choices.levelFile.value_or(""));
     if (!quit)
       watch = RunGame(backend, fps, std::exchange(level, 0), std::exchange(levelFile, std::string()), store,
                       choices.gamesService);

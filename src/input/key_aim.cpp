@@ -111,6 +111,8 @@ void KeyAim::Update() {
   if (!live) {
     aiming_ = aiming_ && in != nullptr && in->launch == InputState::Press;
     wasLive_ = false;
+    stickWasOut_ = false;
+    stickRecent_.clear();
     return;
   }
   const Vec2 ball = ballController->gameObject()->Position().xy();
@@ -135,13 +137,27 @@ void KeyAim::Update() {
   const Vec2 stick{w.GetPadAxis(PadAxis::LeftX), w.GetPadAxis(PadAxis::LeftY)};
   const float reach = std::min(1.0f, stick.Length());
   const bool stickOut = reach > kStickDeadZone;
+  // A stick let go springs back to rest through weaker pushes: the aim is the strongest push of the
+  // moment before, not the last and weakest.
+  const double now = w.Clock().unscaledTime;
+  const bool letGo = aiming_ && stickWasOut_ && !stickOut;
+  stickWasOut_ = stickOut;
+  if (letGo) {
+    const auto strongest = std::max_element(stickRecent_.begin(), stickRecent_.end(),
+                                            [](const StickSample& a, const StickSample& b) { return a.reach < b.reach; });
+    if (strongest != stickRecent_.end()) {
+      angle = strongest->angle;
+      power = strongest->power;
+    }
+    stickRecent_.clear();
+  }
   const float trigger = w.GetPadAxis(PadAxis::RightTrigger);
   const bool triggerIn = trigger > kTriggerInUse;
   const bool launchKey = w.GetKeyDown(Key::Enter) || w.GetKeyDown(Key::Space);
   // Enter on a control the player has focused is that control's.
   const bool launchIsOurs = launchKey && (aiming_ || !(focus.Shown() && focus.Focused() != nullptr));
   // The trigger alone starts nothing: held through a cancel, it would start the aim again at once.
-  if (!arrows && !stickOut && !(triggerIn && aiming_) && !launchIsOurs) return;
+  if (!arrows && !stickOut && !letGo && !(triggerIn && aiming_) && !launchIsOurs) return;
   focus.ClaimKeys();
 
   if (!aiming_) {
@@ -174,6 +190,8 @@ void KeyAim::Update() {
   if (stickOut) {
     angle = std::atan2(-stick.y, stick.x) * 180.0f / kPi;  // the stick's y grows downwards
     power = (reach - kStickDeadZone) / (1.0f - kStickDeadZone);
+    std::erase_if(stickRecent_, [now](const StickSample& p) { return p.at < now - kLetGoSeconds; });
+    stickRecent_.push_back({now, angle, power, reach});
   }
   if (triggerIn) power = trigger;
   angle = std::fmod(angle + 360.0f, 360.0f);

@@ -2,13 +2,16 @@
 // Aiming without the mouse: the arrow keys or a game controller drive the same aim as a drag, through
 // InputController's own press, drag and release, so the aim line, the power bar and the launch are
 // the pointer's. Left and Right turn the aim, Up and Down set its power; a controller's left stick
-// points it, and its reach, or the right trigger while pressed, sets the power. Space or Enter (A)
+// points it, and its reach, or the right trigger while pressed, sets the power; a stick let go keeps
+// the aim of its push, not the weaker ones it springs back through. Space or Enter (A)
 // launches; Esc (B) or a right click cancels an aim, the mouse's too, launching nothing. An aim the
 // keys started is theirs: the mouse's drags and release leave it alone. The first arrow, stick push or Space starts an aim from the last one's direction
 // and power. An aim reaching past the screen's edge is shortened along its line to the edge, where a
 // pointer's release would be (so it launches along the line, only slower). While the playfield takes the keys, the keyboard's focus leaves them alone; Enter still
 // presses a control the player has focused with Tab. Until an aim starts, a prompt line says the
 // controls of the device used last (nothing for the pointer, whose hint is the tutorial hand).
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/base/math.h"
 #include "platform/base/object_ref.h"
@@ -26,6 +29,7 @@ class KeyAim : public Component {
   static constexpr float kHoldDelay = 0.3f;      // seconds of game time a key is held before it repeats
   static constexpr float kStickDeadZone = 0.25f; // reach of the stick that counts as resting
   static constexpr float kTriggerInUse = 0.05f;  // a trigger pressed past this sets the power
+  static constexpr float kLetGoSeconds = 0.1f;   // a stick let go is back at rest within this
 
   Ref<InputController> input;  // the aim it drives; set with the scene
   Ref<Text> prompt;            // the controls of the device used last; optional
@@ -62,5 +66,11 @@ class KeyAim : public Component {
   float turnHeld_ = 0.0f;   // seconds Left or Right has been held
   float powerHeld_ = 0.0f;  // seconds Up or Down has been held
   uint64_t cancelFrame_ = ~uint64_t{0};
+  struct StickSample {
+    double at;  // unscaled seconds
+    float angle, power, reach;
+  };
+  std::vector<StickSample> stickRecent_;  // the stick's pushes of the last kLetGoSeconds
+  bool stickWasOut_ = false;
   int shownPrompt_ = -1;
 };

@@ -2,6 +2,7 @@
 // Where the level in play comes from: the game's own levels, a level pack, or one level file played on
 // its own (a designer's test). Each keeps its progress under its own keys in the protected store, so
 // the game's own keys never change.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ struct LevelSource {
   /// The level as a share text names it: "3" for the game's own, "3 (<title>)" for a pack's, and
   /// "3 (<file name>)" for a level file.
   std::string ShareName(std::int32_t n) const;
+  /// What a screen names the source by, beside "LEVEL N": the pack's title (its id when it has none)
+  /// or the level file's name, cut to at most `most` characters (a UTF-8 sequence is one) with "..."
+  /// at the cut; "" for the game's own levels.
+  std::string ShortName(std::size_t most) const;
   /// The pack's level after `n`; 0 when there is none, and always 0 for a level file. The game's own
   /// levels go on to n + 1.
   std::int32_t NextLevel(std::int32_t n) const;

@@ -1,6 +1,7 @@
 #include "screens/replay_keeper.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "levels/model_level.h"
 #include "platform/base/log.h"
@@ -85,6 +86,8 @@ std::optional<ReplayFile> ReplayKeeper::Of(const Round& round, const std::vector
   replay.game = AppPaths::Version();
   replay.level = values.LevelOrder;
   if (!source.pack.empty()) replay.pack = source.pack;
+  // Marked, so it is never taken for the game's level of that number.
+  if (!source.file.empty()) replay.levelFile = ReplayFile::LevelFileName(std::filesystem::path(source.file).filename().string());
   replay.levelSha256 = sha;
   replay.seed = round.seed;
   const std::vector<LaunchRecord>& launches = round.Launches();

@@ -114,6 +114,11 @@ ReplayVerify::Reason ReplayVerify::PrepareLevel(const ReplayFile& replay, const 
              "', and no pack was given to play it on";
     return Reason::Unreadable;
   }
+  // A level file's replay names no level of the game or of a pack, only that file.
+  if (replay.levelFile && levels.file.empty()) {
+    detail = "the replay is of the level file '" + *replay.levelFile + "', and no level file was given to play it on";
+    return Reason::Unreadable;
+  }
   const std::string path = LevelPath(replay, levels);
   std::string problem;
   const std::optional<std::string> bytes =

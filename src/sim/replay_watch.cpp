@@ -81,6 +81,11 @@ std::string ReplayWatch::RefusalLine(const ReplayVerify::Verdict& verdict) {
   if (replay && replay->pack && verdict.reason == ReplayVerify::Reason::Unreadable)
     return TrFormat("It is of level {0} of the pack '{1}', which is not installed: install the pack, then watch it again.",
                     {std::to_string(replay->level), *replay->pack});
+  if (replay && replay->levelFile && verdict.reason == ReplayVerify::Reason::HashDiffers)
+    return TrFormat("It was made on another version of the level file '{0}'.", {*replay->levelFile});
+  if (replay && replay->levelFile && verdict.reason == ReplayVerify::Reason::Unreadable)
+    return TrFormat("It is of the level file '{0}': start the game with --level-file and that file to watch it.",
+                    {*replay->levelFile});
   if (verdict.reason == ReplayVerify::Reason::HashDiffers)
     return TrFormat("It was made on another version of level {0}.", {std::to_string(verdict.replay ? verdict.replay->level : 0)});
   return "The file is damaged or is not a replay.";
@@ -90,7 +95,8 @@ std::vector<std::string> ReplayWatch::EndLines(const ReplayFile& replay, const R
   const ReplayFile::Claim& c = replay.claim;
   const bool agree = played.outcome == c.outcome && played.time == c.time && played.stars == c.stars;
   const std::string level = std::to_string(replay.level);
-  return {replay.pack ? TrFormat("REPLAY OF LEVEL {0} ({1})", {level, *replay.pack}) : TrFormat("REPLAY OF LEVEL {0}", {level}),
+  const std::optional<std::string>& from = replay.pack ? replay.pack : replay.levelFile;
+  return {from ? TrFormat("REPLAY OF LEVEL {0} ({1})", {level, *from}) : TrFormat("REPLAY OF LEVEL {0}", {level}),
           TrFormat("Claimed: {0}", {Result(c.outcome, c.time, c.stars)}),
           TrFormat("Played: {0}", {Result(played.outcome, played.time, played.stars)}),
           agree ? "It did what it claims." : "It did not do what it claims.", "Press any key"};
@@ -114,6 +120,11 @@ ReplayWatch::Ending ReplayWatch::Watch(const std::string& path, const ReplayVeri
         where.packRoot = pack.root;
         source = PackCatalog::SourceOf(&pack);
       }
+  }
+  // A level file's replay plays on the level file the game was started with, never on the game's level.
+  if (verdict.replay && verdict.replay->levelFile) {
+    if (where.file.empty() && where.directory.empty() && where.packRoot.empty()) where.file = viewer.levelFile;
+    source.file = where.file;  // the win panel names the file, as in play
   }
   if (!verdict.replay) {
     verdict.reason = ReplayVerify::Reason::Unreadable;

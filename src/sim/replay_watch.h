@@ -28,6 +28,9 @@ class ReplayWatch {
     std::function<Input(World&)> show;
     /// The language the watch is read in (a catalogue's code; empty: English).
     std::string language;
+    /// The level file a replay of a level file played on its own is played on (zorblux --level-file);
+    /// empty: such a replay is refused with a line saying how to watch it.
+    std::string levelFile;
   };
 
   struct Ending {

@@ -73,6 +73,10 @@ bool Text(const json& value, std::size_t maxLength, bool (*allowed)(char), const
 
 bool VersionChar(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-' || c == '+'; }
 bool PackChar(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '.' || c == '-' || c == '_'; }
+bool FileNameChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x20 && u != 0x7F && c != '/' && c != '\\';
+}
 bool HexChar(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 bool ReadLaunch(const json& value, const std::string& where, ReplayFile::Launch& launch, std::string& error) {
@@ -115,6 +119,10 @@ std::string ReplayFile::ToText() const {
   if (pack) {
     out += ",\"pack\":";
     String(out, *pack);
+  }
+  if (levelFile) {
+    out += ",\"file\":";
+    String(out, *levelFile);
   }
   out += ",\"sha256\":";
   String(out, levelSha256);
@@ -162,15 +170,24 @@ std::optional<ReplayFile> ReplayFile::Parse(std::string_view text, std::string& 
   if (!Text(d["game"], kMaxGameVersion, VersionChar, "game", r.game, error)) return std::nullopt;
 
   const json& level = d["level"];
+  // A pack's id or a level file's name, or neither (the game's own levels; every file written before
+  // level files were marked).
   const bool hasPack = level.is_object() && level.contains("pack");
-  if (hasPack ? !Keys(level, {"number", "pack", "sha256"}, "level", error)
-              : !Keys(level, {"number", "sha256"}, "level", error))
+  const bool hasFile = level.is_object() && level.contains("file");
+  if (hasPack && hasFile) return Fail(error, "level has both a pack and a file"), std::nullopt;
+  if (hasPack   ? !Keys(level, {"number", "pack", "sha256"}, "level", error)
+      : hasFile ? !Keys(level, {"number", "file", "sha256"}, "level", error)
+                : !Keys(level, {"number", "sha256"}, "level", error))
     return std::nullopt;
   if (!Integer(level["number"], 1, kMaxLevel, "level number", value, error)) return std::nullopt;
   r.level = static_cast<std::int32_t>(value);
   if (hasPack) {
     r.pack.emplace();
     if (!Text(level["pack"], kMaxPackId, PackChar, "level pack", *r.pack, error)) return std::nullopt;
+  }
+  if (hasFile) {
+    r.levelFile.emplace();
+    if (!Text(level["file"], kMaxLevelFileName, FileNameChar, "level file", *r.levelFile, error)) return std::nullopt;
   }
   if (!Text(level["sha256"], 64, HexChar, "level sha256", r.levelSha256, error)) return std::nullopt;
   if (r.levelSha256.size() != 64) return Fail(error, "level sha256 is not 64 hex digits"), std::nullopt;
@@ -190,6 +207,17 @@ std::optional<ReplayFile> ReplayFile::Parse(std::string_view text, std::string& 
   }
   if (!ReadClaim(d["claim"], r.claim, error)) return std::nullopt;
   return r;
+}
+
+std::string ReplayFile::LevelFileName(std::string_view name) {
+  std::string out;
+  for (char c : name) out += FileNameChar(c) ? c : '_';
+  if (out.size() > kMaxLevelFileName) {
+    std::size_t end = kMaxLevelFileName;
+    while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0u) == 0x80u) --end;
+    out.resize(end);
+  }
+  return out.empty() ? std::string("_") : out;
 }
 
 std::optional<std::string> ReplayFile::ReadBounded(const std::string& path, std::size_t maxBytes, std::string& error) {

@@ -49,6 +49,9 @@ struct ReplayFile {
   std::string game;               // the game's version that made it
   std::int32_t level = 0;         // the level's number
   std::optional<std::string> pack;  // the level pack's id; none for the shipped levels
+  // The name (no folder) of a level file played on its own (zorblux --level-file); none otherwise.
+  // Never with a pack: such a replay is only ever checked against a level file.
+  std::optional<std::string> levelFile;
   std::string levelSha256;        // of the level file's bytes, 64 lowercase hex digits
   std::uint64_t seed = 0;         // of the game's random source for the attempt
   bool restart = false;           // the level was entered by a restart (no loading overlay)
@@ -74,6 +77,11 @@ struct ReplayFile {
   /// True when `name` (a file name, no folder) is a temporary file Write makes beside a replay file:
   /// "." + the replay's name + "." + six letters or digits.
   static bool IsTemporaryName(std::string_view name);
+
+  /// `name` as a replay's level file may hold it: a control byte, '/' or '\\' becomes '_', and it is cut to
+  /// kMaxLevelFileName bytes (never inside a UTF-8 sequence).
+  static std::string LevelFileName(std::string_view name);
+  static constexpr std::size_t kMaxLevelFileName = 255;
 
   /// A file's bytes read bounded (regular files only, at most `maxBytes`); nothing with `error` set.
   static std::optional<std::string> ReadBounded(const std::string& path, std::size_t maxBytes, std::string& error);

@@ -1,7 +1,9 @@
 // A player without a mouse, on the headless backend: from the menu to level select, into level 1 and
-// back, with Tab, the arrows, Enter and Esc only. No pointer event is ever sent.
+// back, and to every setting and the help, with Tab, the arrows, Enter and Esc only. No pointer event
+// is ever sent.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "game_test_world.h"
@@ -13,6 +15,7 @@
 #include "play/game_controller.h"
 #include "round/game_value.h"
 #include "screens/btn_level.h"
+#include "storage/game_settings.h"
 #include "storage/player_prefs_x.h"
 #include "storage/scene_names.h"
 
@@ -98,6 +101,43 @@ TEST_F(KeyboardPlay, MenuToLevelOneAndBackWithoutTheMouse) {
   ASSERT_EQ(world.ActiveScene(), kLevelScene);
 
   // Esc goes home from level select.
+  Press(Key::Escape);
+  Frames(2);
+  EXPECT_EQ(world.ActiveScene(), kMenuScene);
+}
+
+TEST_F(KeyboardPlay, EverySettingAndTheHelpFromTheMenuWithoutTheMouse) {
+  ASSERT_TRUE(world.LoadSceneNow(kMenuScene));
+  Frames(150);
+  const auto named = [](const char* name) { return [name](const Selectable& s) { return s.gameObject()->Name() == name; }; };
+  ASSERT_TRUE(FocusWith(Key::Tab, named("BtnSettings"))) << "focused: " << FocusedName();
+  Press(Key::Enter);
+  ASSERT_TRUE(FocusWith(Key::Tab, named("BtnAllSettings"))) << "focused: " << FocusedName();
+  Press(Key::Enter);
+  Frames(2);
+  ASSERT_EQ(world.ActiveScene(), kSettingsScene);
+
+  std::set<std::string> reached;
+  for (int i = 0; i < 30; ++i) {
+    reached.insert(FocusedName());
+    Press(Key::Tab);
+  }
+  for (const char* control : {"BtnSound", "EffectsDown", "EffectsUp", "MusicVolumeDown", "MusicVolumeUp",
+                              "BtnFullscreen", "WindowDown", "WindowUp", "BtnReducedMotion", "BtnPathGuides",
+                              "LanguageDown", "LanguageUp", "BtnHelp", "BtnBack"})
+    EXPECT_EQ(reached.count(control), 1u) << control << " is out of the keys' reach";
+  // Enter works a row: the path guides switch.
+  ASSERT_TRUE(FocusWith(Key::Tab, named("BtnPathGuides")));
+  Press(Key::Enter);
+  EXPECT_FALSE(GameSettings::Load().pathGuides);
+
+  ASSERT_TRUE(FocusWith(Key::Tab, named("BtnHelp")));
+  Press(Key::Enter);
+  Frames(2);
+  ASSERT_EQ(world.ActiveScene(), kHelpScene);
+  Press(Key::Escape);
+  Frames(2);
+  EXPECT_EQ(world.ActiveScene(), kSettingsScene) << "the help goes back where it was opened";
   Press(Key::Escape);
   Frames(2);
   EXPECT_EQ(world.ActiveScene(), kMenuScene);

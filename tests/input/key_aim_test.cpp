@@ -251,6 +251,38 @@ TEST_F(KeyAimScene, AControllersStickAimsItsTriggerSetsThePowerAndALaunches) {
   EXPECT_NEAR(GameValue::Current().Ball->speed, 1.0f + 0.25f * 14.0f, 1e-3);
 }
 
+// A stick let go springs back through weaker pushes within a frame or two: the aim keeps the push the
+// player held, whether full or eased back to part of its reach on purpose.
+TEST_F(KeyAimScene, AStickLetGoKeepsTheAimOfItsPushNotOfItsSpringBack) {
+  struct Case {
+    const char* name;
+    float held;  // the reach held last, at 30 degrees
+    float power;
+  };
+  for (const Case c : {Case{"full push", 1.0f, 1.0f}, Case{"eased back", 0.625f, 0.5f}}) {
+    SCOPED_TRACE(c.name);
+    Send({InputEventType::PadAdded});
+    const float a = 30.0f * 3.14159265f / 180.0f;
+    auto push = [&](float reach, int frames) {
+      for (PadAxis axis : {PadAxis::LeftX, PadAxis::LeftY}) {
+        InputEvent e{InputEventType::PadAxisMoved};
+        e.padAxis = axis;
+        e.axisValue = axis == PadAxis::LeftX ? std::cos(a) * reach : -std::sin(a) * reach;
+        backend.Queue(e);
+      }
+      Frames(frames);
+    };
+    push(1.0f, 10);
+    push(c.held, 20);
+    push(0.4f, 1);  // springing back
+    push(0.0f, 1);
+    EXPECT_NEAR(aim->angle, 30.0f, 0.01f);
+    EXPECT_NEAR(aim->power, c.power, 1e-3f);
+    Pad(PadButton::B);  // cancel for the next case
+    Send({InputEventType::PadRemoved});
+  }
+}
+
 TEST_F(KeyAimScene, ThePromptShowsTheControlsOfTheDeviceUsedLast) {
   EXPECT_EQ(Prompt(), "") << "the pointer's hint is the tutorial hand";
   PressKey(Key::Tab);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "round/game_value.h"
 #include "screens/btn_hint.h"
 #include "screens/btn_save_replay.h"
+#include "screens/label_level.h"
 #include "screens/win_show.h"
 #include "sim/headless_play.h"
 #include "sim/memory_services.h"
@@ -149,6 +151,7 @@ class PackPlayTest : public ::testing::Test {
   struct Run {
     HeadlessPlay::Result result;
     Kept before, after;
+    std::string levelLine;  // the win panel's "LEVEL N ..." line
   };
 
   // The winning shot of play-levels/level1, played as level select starts level `level`.
@@ -165,8 +168,10 @@ class PackPlayTest : public ::testing::Test {
     options.seed = 3;
     // Watched: the whole game scene, whose win sequence saves.
     options.onWorld = [&](World&) { run.before = keep(); };
-    options.linger = [&](World&) {
+    options.linger = [&](World& world) {
       run.after = keep();
+      if (const LabelLevel* line = world.FindObjectOfType<LabelLevel>(true))
+        if (const Text* text = line->gameObject()->GetComponent<Text>()) run.levelLine = text->text;
       return false;
     };
     run.result = HeadlessPlay::Run(options);
@@ -219,6 +224,7 @@ TEST_F(PackPlayTest, AFolderAndAZipAreListedPlayedAndScoredUnderTheirOwnKeys) {
     EXPECT_EQ(run.after.mainKeys, run.before.mainKeys) << "the game's own keys are untouched";
     EXPECT_EQ(won.bonus, 0) << "a pack's win pays no money";
     EXPECT_EQ(run.after.mainRecord, WinSave::kNoRecord);
+    EXPECT_EQ(run.levelLine, "LEVEL 1\nPack " + pack.id) << "the win panel names the pack";
 
     // The refused level is not played: the run says why.
     LogCapture log;
@@ -239,6 +245,7 @@ struct Session {
   bool tutorialShown = false;
   std::string saved;  // the saved replay's path
   std::string winNote;  // the line under the win's bonus, when shown
+  std::string levelLine;  // the win panel's "LEVEL N" line
   int proofs = 0, reports = 0;  // sent to the games service
 };
 
@@ -273,6 +280,8 @@ Session PlayWithHint(const fs::path& dataDir, std::int32_t level, LevelSource so
     if (const WinShow* win = world.FindObjectOfType<WinShow>(true))
       if (const Text* note = win->lblNotKept.Get(); note != nullptr && note->gameObject()->ActiveInHierarchy())
         s.winNote = note->text;
+    if (const LabelLevel* line = world.FindObjectOfType<LabelLevel>(true))
+      if (const Text* text = line->gameObject()->GetComponent<Text>()) s.levelLine = text->text;
     s.mainAfter = GamesOwnKeys();
     return false;
   };
@@ -359,6 +368,7 @@ TEST_F(PackPlayTest, TheTutorialHandAndTheProofAreTheGamesOwnLevelOnes) {
   EXPECT_TRUE(s.tutorialShown);
   EXPECT_EQ(s.proofs, 1);
   EXPECT_EQ(s.winNote, "");
+  EXPECT_EQ(s.levelLine, "LEVEL 1") << "the game's own level is named as it always was";
   EXPECT_TRUE(ReplayShelf::HasBest(1));
   EXPECT_NE(s.mainAfter, s.mainBefore) << "its record and hint are the game's";
 }
@@ -376,6 +386,62 @@ TEST_F(PackPlayTest, ALevelFilePlayedOnItsOwnWritesNothingToTheGamesKeys) {
   EXPECT_EQ(won.bonus, 0);
   EXPECT_EQ(run.after.mainRecord, WinSave::kNoRecord);
   EXPECT_EQ(won.maxLevel, 1) << "its progress, under the scratch key";
+  EXPECT_EQ(run.levelLine, "LEVEL 1\nlevel1.json") << "the win panel names the file";
+}
+
+// A level file's saved replay says it is of that file: watched or verified without the file it is
+// refused with a line saying so (never "another version of level 1", the game's), and played on it.
+TEST_F(PackPlayTest, ALevelFilesReplayIsMarkedAndPlaysOnlyOnALevelFile) {
+  fs::create_directories(root_ / "work");
+  const fs::path level = root_ / "work" / "level1.json";
+  fs::copy_file(kPlayLevels / "level1.json", level);
+  LevelSource file;
+  file.file = level.string();
+  const Session s = PlayWithHint(root_ / "data", 1, file, {0.0f, -2.0f});
+  ASSERT_TRUE(s.result.ok) << s.result.error;
+  ASSERT_EQ(s.result.attempt.outcome, HeadlessPlay::Outcome::Win);
+  ASSERT_FALSE(s.saved.empty());
+  const std::string text = Read(s.saved);
+  std::string error;
+  const std::optional<ReplayFile> replay = ReplayFile::Parse(text, error);
+  ASSERT_TRUE(replay) << error;
+  EXPECT_EQ(replay->levelFile, "level1.json");
+  EXPECT_FALSE(replay->pack);
+
+  const ReplayVerify::Verdict alone = ReplayVerify::Verify(text, {});
+  EXPECT_EQ(alone.reason, ReplayVerify::Reason::Unreadable) << "never checked against the game's level 1";
+  EXPECT_NE(alone.detail.find("level file 'level1.json'"), std::string::npos) << alone.detail;
+  EXPECT_TRUE(ReplayVerify::Verify(text, {"", level.string()}).match());
+  const std::string sim = std::string("'") + ZORBLUX_SIM_PATH + "' verify '" + s.saved + "'";
+  EXPECT_EQ(std::system((sim + " --level-file '" + level.string() + "' > /dev/null").c_str()), 0);
+  EXPECT_EQ(WEXITSTATUS(std::system((sim + " > /dev/null 2>&1").c_str())), 2) << "no level file given: refused";
+
+  const ReplayWatch::Ending unknown = ReplayWatch::Watch(s.saved, {}, {});
+  EXPECT_EQ(unknown.line, "It is of the level file 'level1.json': start the game with --level-file and that file to watch it.");
+  ReplayWatch::Viewer withFile;
+  withFile.levelFile = level.string();
+  std::string panelLine;  // the win panel's "LEVEL N ..." line as the watch shows it
+  withFile.show = [&panelLine](World& world) {
+    if (const LabelLevel* line = world.FindObjectOfType<LabelLevel>(); line != nullptr && line->gameObject()->ActiveInHierarchy())
+      if (const Text* text = line->gameObject()->GetComponent<Text>()) panelLine = text->text;
+    return panelLine.empty() ? ReplayWatch::Input::None : ReplayWatch::Input::Skip;
+  };
+  const ReplayWatch::Ending watched = ReplayWatch::Watch(s.saved, {}, withFile);
+  EXPECT_TRUE(watched.line.empty()) << watched.line;
+  EXPECT_TRUE(watched.verdict.match()) << watched.verdict.detail;
+  EXPECT_EQ(panelLine, "LEVEL 1\nlevel1.json");
+  withFile.show = nullptr;
+  // An unmarked replay is of the game's own level, whatever level file the game was started with.
+  const std::string mainReplay = (root_ / "main.zorblux-replay").string();
+  nlohmann::json unmarked = nlohmann::json::parse(text);
+  unmarked["level"].erase("file");
+  std::ofstream(mainReplay) << unmarked.dump();
+  EXPECT_EQ(ReplayWatch::Watch(mainReplay, {}, withFile).line, "It was made on another version of level 1.");
+  // A file written before replays were marked still reads, and plays on the level file it is given.
+  EXPECT_TRUE(ReplayVerify::Verify(unmarked.dump(), {"", level.string()}).match());
+
+  std::ofstream(level, std::ios::app) << "\n";  // the file edited since
+  EXPECT_EQ(ReplayWatch::Watch(s.saved, {}, withFile).line, "It was made on another version of the level file 'level1.json'.");
 }
 
 }  // namespace

@@ -47,10 +47,12 @@ class ReplayFileTest : public ::testing::Test {
 TEST_F(ReplayFileTest, ReadsBackExactlyWhatWasWritten) {
   ReplayFile withPack = Sample();
   withPack.pack = "first-pack";
+  ReplayFile ofAFile = Sample();
+  ofAFile.levelFile = "my level \xc3\xa4.json";
   ReplayFile loss = Sample();
   loss.launches.resize(1);
   loss.claim = {ReplayFile::Outcome::Lose, 0.0166666675f, 0};
-  for (const ReplayFile& r : {Sample(), withPack, loss}) {
+  for (const ReplayFile& r : {Sample(), withPack, ofAFile, loss}) {
     std::string error;
     const auto text = ReplayFile::Parse(r.ToText(), error);
     ASSERT_TRUE(text) << error;
@@ -78,6 +80,10 @@ TEST_F(ReplayFileTest, RefusesAnythingElseWhole) {
       {"an upper-case hash", [](json& j) { j["level"]["sha256"] = std::string(64, 'A'); }},
       {"level 0", [](json& j) { j["level"]["number"] = 0; }},
       {"a pack id with a slash", [](json& j) { j["level"]["pack"] = "../up"; }},
+      {"a level file name with a folder", [](json& j) { j["level"]["file"] = "../level1.json"; }},
+      {"a level file name with a newline", [](json& j) { j["level"]["file"] = "level1\n.json"; }},
+      {"an empty level file name", [](json& j) { j["level"]["file"] = ""; }},
+      {"a pack and a level file", [](json& j) { j["level"]["pack"] = "p"; j["level"]["file"] = "level1.json"; }},
       {"a negative seed", [](json& j) { j["seed"] = -1; }},
       {"no launch", [](json& j) { j["launches"] = json::array(); }},
       {"three launches", [](json& j) { j["launches"].push_back(j["launches"][0]); }},
@@ -104,6 +110,29 @@ TEST_F(ReplayFileTest, RefusesAnythingElseWhole) {
   EXPECT_FALSE(ReplayFile::Parse("[[[[[[1]]]]]]", error));  // deeper than any replay
   EXPECT_FALSE(ReplayFile::Parse(std::string(ReplayFile::kMaxFileBytes + 1, ' '), error));
   EXPECT_FALSE(ReplayFile::Parse("{\"format\":1} // a comment", error));
+}
+
+// A level file's name is kept as a replay reads it back: whatever the disk allowed in it.
+TEST_F(ReplayFileTest, ALevelFilesNameIsKeptAsAReplayReadsIt) {
+  const struct {
+    std::string name, kept;
+  } cases[] = {
+      {"level1.json", "level1.json"},
+      {"a\tb\\c.json", "a_b_c.json"},
+      {"", "_"},
+      // Cut at the bound, and never inside a two-byte letter.
+      {std::string(254, 'x') + "\xc3\xa4.json", std::string(254, 'x')},
+  };
+  for (const auto& c : cases) {
+    const std::string kept = ReplayFile::LevelFileName(c.name);
+    EXPECT_EQ(kept, c.kept) << c.name;
+    ReplayFile r = Sample();
+    r.levelFile = kept;
+    std::string error;
+    const auto read = ReplayFile::Parse(r.ToText(), error);
+    ASSERT_TRUE(read) << c.name << ": " << error;
+    EXPECT_EQ(read->levelFile, kept);
+  }
 }
 
 TEST_F(ReplayFileTest, ReadsRegularFilesOfBoundedSizeOnly) {
