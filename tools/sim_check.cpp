@@ -50,15 +50,24 @@ struct Target {
   std::string file;  // empty: the shipped level
 };
 
+// A level file's document when it holds an array `key` (the lints below read what the editor wrote);
+// nothing for a file that is unreadable or not such a document, which the level's own read reports.
+std::optional<nlohmann::json> DocumentWith(const std::string& file, const char* key) {
+  std::string problem;
+  const std::optional<std::string> text = ModelLevel::ReadFileBounded(file, problem);
+  if (!text) return std::nullopt;
+  nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+  if (!doc.is_object() || !doc.contains(key) || !doc[key].is_array()) return std::nullopt;
+  return doc;
+}
+
 // The editor draws tile objects from the tileset file a map names, relative to the map: one it cannot
 // find shows as missing images there, though the game reads the kinds all the same.
 std::vector<std::string> PaletteProblems(const std::string& file) {
   std::vector<std::string> out;
-  std::string problem;
-  const std::optional<std::string> text = ModelLevel::ReadFileBounded(file, problem);
-  if (!text) return out;
-  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-  if (!doc.is_object() || !doc.contains("tilesets") || !doc["tilesets"].is_array()) return out;
+  const std::optional<nlohmann::json> read = DocumentWith(file, "tilesets");
+  if (!read) return out;
+  const nlohmann::json& doc = *read;
   const std::filesystem::path dir = std::filesystem::path(file).parent_path();
   for (const nlohmann::json& tileset : doc["tilesets"]) {
     if (!tileset.is_object() || !tileset.contains("source") || !tileset["source"].is_string()) continue;
@@ -87,11 +96,9 @@ std::string Shown(double v) {
 // path. A fraction becomes a part-pixel overhang or gap that no one sees in the editor.
 std::vector<std::string> PixelProblems(const std::string& file) {
   std::vector<std::string> out;
-  std::string problem;
-  const std::optional<std::string> text = ModelLevel::ReadFileBounded(file, problem);
-  if (!text) return out;
-  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-  if (!doc.is_object() || !doc.contains("layers") || !doc["layers"].is_array()) return out;
+  const std::optional<nlohmann::json> read = DocumentWith(file, "layers");
+  if (!read) return out;
+  const nlohmann::json& doc = *read;
   const auto whole = [](const nlohmann::json& o, const char* key) {
     return !o.contains(key) || !o[key].is_number() || std::floor(o[key].get<double>()) == o[key].get<double>();
   };

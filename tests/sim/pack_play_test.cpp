@@ -180,18 +180,26 @@ class PackPlayTest : public ::testing::Test {
 
   static std::string MainKeys() { return GamesOwnKeys(); }
 
+  // The pack `id` as a designer makes it for a friend: written under work/, then zipped by
+  // `zorblux-sim pack zip` into the data directory's packs/. The zip's path; "" when the tool failed.
+  std::string ZipPack(const std::string& id) const {
+    const fs::path work = root_ / "work" / id;
+    WritePack(work, id);
+    const std::string zip = (root_ / "data" / "packs" / (id + ".zip")).string();
+    const std::string command =
+        std::string("'") + ZORBLUX_SIM_PATH + "' pack zip '" + work.string() + "' --out '" + zip + "' > /dev/null";
+    if (std::system(command.c_str()) == 0) return zip;
+    ADD_FAILURE() << command;
+    return {};
+  }
+
   fs::path root_;
   std::string savedData_;
 };
 
 TEST_F(PackPlayTest, AFolderAndAZipAreListedPlayedAndScoredUnderTheirOwnKeys) {
   WritePack(root_ / "data" / "packs" / "folder-pack", "folder-pack");
-  // The .zip as a designer makes it for a friend.
-  WritePack(root_ / "work" / "zip-pack", "zip-pack");
-  const std::string zip = (root_ / "data" / "packs" / "zip-pack.zip").string();
-  const std::string command = std::string("'") + ZORBLUX_SIM_PATH + "' pack zip '" + (root_ / "work" / "zip-pack").string() +
-                              "' --out '" + zip + "' > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_FALSE(ZipPack("zip-pack").empty());
   // Something that is no pack is said and left out; the others are listed.
   fs::create_directories(root_ / "data" / "packs" / "not-a-pack");
 
@@ -291,11 +299,7 @@ Session PlayWithHint(const fs::path& dataDir, std::int32_t level, LevelSource so
 
 TEST_F(PackPlayTest, AHintAReplayAndABestRunOfAPackLevelLeaveTheGamesKeysAndPlayFromThePack) {
   WritePack(root_ / "data" / "packs" / "folder-pack", "folder-pack");
-  WritePack(root_ / "work" / "zip-pack", "zip-pack");
-  const std::string zip = (root_ / "data" / "packs" / "zip-pack.zip").string();
-  const std::string command = std::string("'") + ZORBLUX_SIM_PATH + "' pack zip '" + (root_ / "work" / "zip-pack").string() +
-                              "' --out '" + zip + "' > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_FALSE(ZipPack("zip-pack").empty());
   // The zip is the only copy: nothing at its mount point or beside it on the disk to be read instead.
   fs::remove_all(root_ / "work");
   std::vector<std::string> problems;
