@@ -268,6 +268,17 @@ class Xvfb {
     return true;
   }
   const std::string& Display() const { return display_; }
+  /// The environment of a program shown on this display: SDL's X11 driver, no sound device, and no
+  /// Wayland display for it to prefer.
+  std::vector<std::string> ClientEnvironment() const {
+    return Environment({"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, {"WAYLAND_DISPLAY"});
+  }
+  /// xdotool with `args` on this display, 5 s at most; its stdout, "" when it failed.
+  std::string Xdo(std::vector<std::string> args) const {
+    args.insert(args.begin(), "xdotool");
+    const Output r = Run(args, ClientEnvironment(), 5.0);
+    return r.status == 0 ? r.out : std::string();
+  }
   void Stop() { server_.Stop(2.0); }
 
  private:

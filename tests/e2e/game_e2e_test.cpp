@@ -111,17 +111,8 @@ class GameE2eTest : public ::testing::Test {
   double Left() const { return kRunSeconds - e2e::SecondsSince(start_); }
   double Budget(double seconds) const { return std::max(0.0, std::min(seconds, Left())); }
 
-  std::vector<std::string> XEnv() const {
-    return e2e::Environment({"DISPLAY=" + display_.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
-                            {"WAYLAND_DISPLAY"});
-  }
-
-  /// xdotool with `args`; its stdout.
-  std::string Xdo(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    const e2e::Output r = e2e::Run(args, XEnv(), 5.0);
-    return r.status == 0 ? r.out : std::string();
-  }
+  std::vector<std::string> XEnv() const { return display_.ClientEnvironment(); }
+  std::string Xdo(std::vector<std::string> args) const { return display_.Xdo(std::move(args)); }
 
   /// `zorblux-sim layout` of a scene at the canvas size; one JSON object per printed line.
   std::vector<json> Layout(const std::string& scene, const std::string& extra = "") {
