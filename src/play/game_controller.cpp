@@ -195,8 +195,15 @@ Routine GameController::WinRoutine() {
   // The empty board's wait, unless the player skips it (a press, a key, a controller button): the win
   // is decided, so only the waiting goes; the save and everything after it keep their order.
   const double revealDue = Time::GameTime() + static_cast<double>(kWinRevealDelay);
+  bool skipped = false;
   do co_await NextFrame{};
-  while (Time::GameTime() + kRevealSlack < revealDue && !(Time::TimeScale() > 0.0f && SkipAsked(world())));
+  while (Time::GameTime() + kRevealSlack < revealDue && !(skipped = Time::TimeScale() > 0.0f && SkipAsked(world())));
+  // Skipped within the last crystal's slow motion: that ends too, so the win screen and whatever the
+  // player opens from it run at the normal pace.
+  if (skipped && Time::TimeScale() < 1.0f) {
+    Time::SetTimeScale(1.0f);
+    Time::SetFixedDeltaTime(GameClock::kFixedStep);
+  }
 
   if (Collider2D* collider = m_Collider.Get()) collider->SetEnabled(false);
   const std::shared_ptr<const LevelData>& level = GameSession::Of(world()).currentLevel;

@@ -248,6 +248,19 @@ TEST_P(WinRevealSkipTest, APressBringsTheWinScreenAtOnceAndNothingElseChanges) {
   EXPECT_EQ(money->text, "1150");
 }
 
+// Skipped while the last crystal's slow motion still runs: the win screen comes at the normal pace.
+TEST_F(WinLoseTest, ASkipWithinTheSlowMotionEndsIt) {
+  GameValue::Current().GameTime = 4.0f;
+  controller->Win();
+  Time::SetTimeScale(0.05f);
+  Run(0.2);
+  world.QueueEvent({InputEventType::KeyDown, {}, Key::Space});
+  Run(1.0 / 60);
+  EXPECT_TRUE(winScreen->ActiveSelf());
+  EXPECT_EQ(world.Clock().timeScale, 1.0f);
+  EXPECT_EQ(world.Clock().fixedDeltaTime, GameClock::kFixedStep);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Devices, WinRevealSkipTest,
     ::testing::Values(RevealSkip{"mouse", {InputEventType::PointerDown, {540, 960}}, true},

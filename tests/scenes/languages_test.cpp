@@ -45,10 +45,8 @@
 #include "screens/btn_hint.h"
 #include "shop/shop_manager.h"
 #include "sim/headless_play.h"
-#include "sim/memory_services.h"
+#include "sim/recorded_attempt.h"
 #include "sim/replay_watch.h"
-#include "levels/model_level.h"
-#include "platform/store/crypto.h"
 #include "storage/data_manager.h"
 #include "storage/scene_names.h"
 
@@ -456,35 +454,21 @@ TEST_F(Languages, SwitchingWhileRunningChangesTheTextsAndABadCodeLeavesEnglish) 
 
 namespace {
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The replay watch runs in worlds of its own: it reads in the language the settings name, on its end
 // panel and on the line that refuses a file it cannot play.
 TEST_F(Languages, TheReplayWatchIsReadInTheLanguageOfTheSettings) {
   const std::string level = std::string(ZORBLUX_TEST_FIXTURES) + "/play-levels/level2.json";
-  std::string played;
+  const std::string played = (dir_ / "won.zorblux-replay").string();
   {
-    const MemoryServices services;
     HeadlessPlay::Options options;
-    options.model = ModelLevel::ReadLevelFile(level, 2);
-    ASSERT_TRUE(options.model);
     options.level = 2;
     options.release = {2.0f, -2.0f};
     options.revive = Vec2{0.25f, 2.0f};
-    const HeadlessPlay::Result run = HeadlessPlay::Run(options);
     std::string error;
-    const auto replay = ReplayVerify::FromPlay(run, 0, Crypto::Sha256Hex(Bytes(level)), error);
-    ASSERT_TRUE(replay) << error;
-    played = (dir_ / "won.zorblux-replay").string();
-    ASSERT_TRUE(replay->Write(played, error)) << error;
+    ASSERT_TRUE(recorded_attempt::Keep(options, level, played, error)) << error;
   }
   const std::string damaged = (dir_ / "damaged.zorblux-replay").string();
-  std::ofstream(damaged) << Bytes(played).substr(0, 50);
+  std::ofstream(damaged) << recorded_attempt::FileBytes(played).substr(0, 50);
   for (const std::string& file : {played, damaged}) {
     std::map<std::string, std::string> english;
     for (const std::string& code : codes_) {

@@ -9,13 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "levels/model_level.h"
-#include "platform/store/crypto.h"
-#include "sim/memory_services.h"
+#include "sim/recorded_attempt.h"
 #include "platform/core/world.h"
 
 namespace {
@@ -24,12 +22,6 @@ namespace fs = std::filesystem;
 
 const std::string kLevels = std::string(ZORBLUX_TEST_FIXTURES) + "/play-levels";
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct Attempt {
   const char* name;
@@ -55,19 +47,14 @@ std::string LevelFile(int level) { return kLevels + "/level" + std::to_string(le
 
 // The replay of an attempt played as zorblux-sim play plays it.
 ReplayFile Record(const Attempt& a) {
-  const MemoryServices services;
-  const std::string file = LevelFile(a.level);
   HeadlessPlay::Options options;
-  options.model = ModelLevel::ReadLevelFile(file, a.level);
-  EXPECT_NE(options.model, nullptr);
   options.level = a.level;
   options.release = a.release;
   options.waitFrames = a.waitFrames;
   options.revive = a.revive;
   options.seed = a.seed;
-  const HeadlessPlay::Result result = HeadlessPlay::Run(options);
   std::string error;
-  const std::optional<ReplayFile> replay = ReplayVerify::FromPlay(result, a.seed, Crypto::Sha256Hex(Bytes(file)), error);
+  const std::optional<ReplayFile> replay = recorded_attempt::Record(options, LevelFile(a.level), error);
   EXPECT_TRUE(replay) << a.name << ": " << error;
   return replay.value_or(ReplayFile{});
 }
@@ -120,7 +107,7 @@ TEST(ReplayVerifyTest, AnotherLevelOrAnUnreadableFileIsRefusedBeforePlay) {
   const fs::path dir = fs::path(::testing::TempDir()) / "replay_verify_levels";
   fs::create_directories(dir);
   const std::string changed = (dir / "level1.json").string();
-  std::ofstream(changed, std::ios::binary) << Bytes(LevelFile(1)) << "\n";  // one byte more, the same level
+  std::ofstream(changed, std::ios::binary) << recorded_attempt::FileBytes(LevelFile(1)) << "\n";  // one byte more, the same level
 
   const ReplayVerify::Verdict other = ReplayVerify::Verify(win.ToText(), {dir.string(), ""});
   EXPECT_EQ(other.reason, ReplayVerify::Reason::HashDiffers) << other.detail;

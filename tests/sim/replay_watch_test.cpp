@@ -7,21 +7,19 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "levels/model_level.h"
 #include "platform/base/log.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/render/render_surface.h"
 #include "platform/render/renderer.h"
 #include "platform/store/app_paths.h"
-#include "platform/store/crypto.h"
 #include "platform/store/prefs_store.h"
 #include "platform/ui/text.h"
-#include "sim/memory_services.h"
+#include "sim/headless_play.h"
+#include "sim/recorded_attempt.h"
 #include "storage/player_prefs_x.h"
 #include "storage/store_keys.h"
 
@@ -32,12 +30,7 @@ namespace fs = std::filesystem;
 const std::string kLevels = std::string(ZORBLUX_TEST_FIXTURES) + "/play-levels";
 const std::string kLevel2 = kLevels + "/level2.json";
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using recorded_attempt::FileBytes;
 
 // What a viewer saw: every text on the screen over the frames, the banner's frames, and the last picture.
 struct Seen {
@@ -65,19 +58,13 @@ class ReplayWatchTest : public ::testing::Test {
 
   // A revived win on level 2, kept as a file.
   std::string Keep() {
-    const MemoryServices services;
     HeadlessPlay::Options options;
-    options.model = ModelLevel::ReadLevelFile(kLevel2, 2);
-    EXPECT_TRUE(options.model);
     options.level = 2;
     options.release = {2.0f, -2.0f};
     options.revive = Vec2{0.25f, 2.0f};
-    const HeadlessPlay::Result run = HeadlessPlay::Run(options);
-    std::string error;
-    const auto replay = ReplayVerify::FromPlay(run, 0, Crypto::Sha256Hex(Bytes(kLevel2)), error);
-    EXPECT_TRUE(replay) << error;
     const std::string path = (dir_ / "revived.zorblux-replay").string();
-    EXPECT_TRUE(replay && replay->Write(path, error)) << error;
+    std::string error;
+    EXPECT_TRUE(recorded_attempt::Keep(options, kLevel2, path, error)) << error;
     return path;
   }
 
@@ -127,9 +114,9 @@ TEST_F(ReplayWatchTest, ARevivedWinPlaysUnderTheBannerAndEndsOnClaimAndPlay) {
 TEST_F(ReplayWatchTest, AnotherLevelOrADamagedFileShowsOneLineAndLogsIt) {
   const std::string path = Keep();
   const std::string changed = (dir_ / "level2.json").string();
-  std::ofstream(changed, std::ios::binary) << Bytes(kLevel2) << ' ';
+  std::ofstream(changed, std::ios::binary) << FileBytes(kLevel2) << ' ';
   const std::string damaged = (dir_ / "damaged.zorblux-replay").string();
-  std::ofstream(damaged) << Bytes(path).substr(0, 50);
+  std::ofstream(damaged) << FileBytes(path).substr(0, 50);
   struct Case {
     std::string file, level, line;
   };
@@ -161,7 +148,7 @@ TEST_F(ReplayWatchTest, WatchingLeavesThePlayersStoreAsItWas) {
   PlayerPrefsX::UseStore(nullptr);  // closed: the file is whole on the disk
   PlayerPrefsX::Reset();
   std::vector<std::pair<std::string, std::string>> before;
-  for (const auto& f : fs::directory_iterator(data)) before.emplace_back(f.path().string(), Bytes(f.path().string()));
+  for (const auto& f : fs::directory_iterator(data)) before.emplace_back(f.path().string(), FileBytes(f.path().string()));
 
   PlayerPrefsX::UseStore(PrefsStore::Open(data));  // the player's store is open while watching
   const std::string dataDir = AppPaths::DataDir();
@@ -173,7 +160,7 @@ TEST_F(ReplayWatchTest, WatchingLeavesThePlayersStoreAsItWas) {
   PlayerPrefsX::Reset();
 
   std::vector<std::pair<std::string, std::string>> after;
-  for (const auto& f : fs::directory_iterator(data)) after.emplace_back(f.path().string(), Bytes(f.path().string()));
+  for (const auto& f : fs::directory_iterator(data)) after.emplace_back(f.path().string(), FileBytes(f.path().string()));
   EXPECT_EQ(after, before);
 }
 
