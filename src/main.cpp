@@ -183,7 +183,8 @@ std::optional<std::string> RunGame(SdlBackend& backend, bool fps, std::int32_t l
 
 // Shows a replay file in the window at 60 frames a second (a level file's on `levelFile`, the one the game was
 // started with); true when the player closed the window.
-bool WatchReplay(SdlBackend& backend, const std::string& path, const std::string& levelFile) {
+bool WatchReplay(SdlBackend& backend, const std::string& path, const std::string& levelFile,
+                 const std::shared_ptr<PrefsStore>& store) {
   ReplayWatch::Viewer viewer;
   viewer.levelFile = levelFile;
   viewer.attach = [&backend](World& world) {
@@ -202,7 +203,7 @@ bool WatchReplay(SdlBackend& backend, const std::string& path, const std::string
     }
     return input;
   };
-  viewer.language = GameSettings::Load().language;  // read now: the watch's stores are its own
+  viewer.language = GameSettings::LoadFrom(store).language;  // read now: the watch's stores are its own
   Log::Debug("Watching the replay " + path);
   const ReplayWatch::Ending ending = ReplayWatch::Watch(path, {}, viewer);
   if (ending.quit) Application::RequestQuit();
@@ -266,7 +267,7 @@ int main(int argc, char** argv) {
   // (its stores in memory), and the game then starts afresh from its menu.
   std::optional<std::string> watch = replay;
   for (bool quit = false; !quit;) {
-    if (watch) quit = WatchReplay(backend, *watch, choices.levelFile.value_or(""));
+    if (watch) quit = WatchReplay(backend, *watch, choices.levelFile.value_or(""), store);
     if (!quit)
       watch = RunGame(backend, fps, std::exchange(level, 0), std::exchange(levelFile, std::string()), store,
                       choices.gamesService);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "storage/player_prefs_x.h"
 #include "storage/store_keys.h"
 
@@ -38,6 +39,12 @@ GameSettings GameSettings::Load() {
       !size.empty() && !ParseSize(size, s.windowWidth, s.windowHeight))
     Log::Warning("Setting window-size \"" + size + "\" is not a window size; using 450x800");
   return s;
+}
+
+GameSettings GameSettings::LoadFrom(std::shared_ptr<PrefsStore> store) {
+  World reader;  // the store is reached through a world; this one lives only for the read
+  PlayerPrefsX::UseStore(std::move(store));
+  return Load();
 }
 
 bool GameSettings::Save() const {

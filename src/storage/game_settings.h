@@ -3,7 +3,10 @@
 // which alone says whether there is sound): the two volumes, the window, reduced motion, the path
 // guides and the language. A value that is missing, fails its check or lies out of range reads as
 // its default.
+#include <memory>
 #include <string>
+
+class PrefsStore;
 
 struct GameSettings {
   static constexpr int kVolumeStep = 10;  // percent a press of - or + moves a volume
@@ -19,6 +22,8 @@ struct GameSettings {
 
   /// Everything from the store.
   static GameSettings Load();
+  /// Everything from `store`, with or without a world alive (a replay watched before the game starts).
+  static GameSettings LoadFrom(std::shared_ptr<PrefsStore> store);
   /// Everything into the store; false when a write failed (what was written before it stays).
   bool Save() const;
 
