@@ -84,15 +84,8 @@ class FullscreenWithoutAWindowManager : public ::testing::Test {
     fs::remove_all(scratch_, ec);
   }
 
-  std::vector<std::string> XEnv() const {
-    return e2e::Environment({"DISPLAY=" + display_.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
-                            {"WAYLAND_DISPLAY"});
-  }
-  std::string Xdo(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    const e2e::Output r = e2e::Run(args, XEnv(), 5.0);
-    return r.status == 0 ? r.out : std::string();
-  }
+  std::vector<std::string> XEnv() const { return display_.ClientEnvironment(); }
+  std::string Xdo(std::vector<std::string> args) const { return display_.Xdo(std::move(args)); }
   std::map<std::string, int> Geometry() {
     std::map<std::string, int> g;
     std::istringstream shell(Xdo({"getwindowgeometry", "--shell", window_}));
