@@ -34,6 +34,7 @@
 #include "paths/waypoint.h"
 #include "platform/render/line_renderer.h"
 #include "playfield/ball_controller.h"
+#include "playfield/path_guides.h"
 #include "sim/pointer_reach.h"
 #include "services/ad_manager.h"
 #include "services/fire_base_manager.h"
@@ -83,7 +84,6 @@ constexpr const char* kSynopsis =
 constexpr Color kGuide{1.0f, 0.9f, 0.2f, 0.9f};
 constexpr float kGuideWidth = 0.04f;  // world units
 constexpr int kGuideOrder = 1000;     // over everything in the world
-constexpr int kRingPoints = 64;
 
 InputEvent Pointer(InputEventType type, Vec2 screen) {
   InputEvent e;
@@ -141,7 +141,7 @@ class Session {
   struct Guide {
     Ref<Waypoint> path;
     WaypointData data;
-    std::vector<LineRenderer*> lines;
+    std::vector<Ref<LineRenderer>> lines;
   };
   std::vector<Guide> guides_;
 
@@ -183,12 +183,6 @@ LineRenderer* GuideLine(World& world, int points) {
   return line;
 }
 
-void Ring(LineRenderer& line, Vec2 centre, Vec2 radii) {
-  for (int i = 0; i < line.PositionCount(); ++i) {
-    const float a = 2.0f * mathf::kPi * static_cast<float>(i) / static_cast<float>(line.PositionCount() - 1);
-    line.SetPosition(i, Vec3(centre + Vec2{radii.x * std::cos(a), radii.y * std::sin(a)}, 0.0f));
-  }
-}
 }  // namespace
 
 void Session::AddGuides() {
@@ -197,41 +191,16 @@ void Session::AddGuides() {
     Waypoint* path = ref.Get();
     if (path == nullptr || !path->Data) continue;
     Guide guide{ref, *path->Data, {}};
-    if (guide.data.Type == "circle") {
-      guide.lines.push_back(GuideLine(world_, kRingPoints));  // the box's ellipse
-      for (std::size_t i = 0; i < path->gameObject()->Children().size(); ++i)
-        guide.lines.push_back(GuideLine(world_, kRingPoints));  // one orbit per carried object
-    } else {
-      guide.lines.push_back(GuideLine(world_, 2));
-    }
+    for (const int points : PathGuides::LinePoints(*path)) guide.lines.emplace_back(GuideLine(world_, points));
     guides_.push_back(std::move(guide));
   }
   UpdateGuides();
 }
 
-// Lines and fixed lines run between two points of their carrier's frame (the world when none);
-// a circle turns what it carries about its own position.
+// The guides follow the paths (and what carries them) as they move.
 void Session::UpdateGuides() {
-  for (Guide& guide : guides_) {
-    Waypoint* path = guide.path.Get();
-    if (path == nullptr) continue;
-    GameObject* object = path->gameObject();
-    if (guide.data.Type == "circle") {
-      const Vec2 centre = object->Position().xy();
-      Ring(*guide.lines[0], centre, guide.data.target * 0.5f);
-      const std::vector<GameObject*>& carried = object->Children();
-      for (std::size_t i = 1; i < guide.lines.size(); ++i) {
-        const float radius = i - 1 < carried.size() ? Vec2::Distance(carried[i - 1]->Position().xy(), centre) : 0.0f;
-        Ring(*guide.lines[i], centre, {radius, radius});
-      }
-    } else {
-      const GameObject* carrier = object->Parent();
-      const Vec2 from = carrier ? carrier->TransformPoint(guide.data.position) : guide.data.position;
-      const Vec2 to = carrier ? carrier->TransformPoint(guide.data.target) : guide.data.target;
-      guide.lines[0]->SetPosition(0, Vec3(from, 0.0f));
-      guide.lines[0]->SetPosition(1, Vec3(to, 0.0f));
-    }
-  }
+  for (Guide& guide : guides_)
+    if (const Waypoint* path = guide.path.Get()) PathGuides::Lay(*path, guide.data, guide.lines);
 }
 
 bool Session::RunUntilScene(const std::string& scene) {

@@ -38,39 +38,41 @@ void PathGuides::Make() {
     Waypoint* path = ref.Get();
     if (path == nullptr || !path->Data) continue;
     Guide guide{ref, *path->Data, {}};
-    if (guide.data.Type == "circle") {
-      guide.lines.push_back(line(kRingPoints));  // the box's ellipse
-      for (std::size_t i = 0; i < path->gameObject()->Children().size(); ++i) guide.lines.push_back(line(kRingPoints));
-    } else {
-      guide.lines.push_back(line(2));
-    }
+    for (const int points : LinePoints(*path)) guide.lines.push_back(line(points));
     guides_.push_back(std::move(guide));
   }
 }
 
+std::vector<int> PathGuides::LinePoints(const Waypoint& path) {
+  if (!path.Data || path.Data->Type != "circle") return {2};
+  return std::vector<int>(1 + path.gameObject()->Children().size(), kRingPoints);
+}
+
 // Lines run between two points of their carrier's frame (the world when none); a circle turns what
 // it carries about its own position.
-void PathGuides::Place() {
-  for (Guide& guide : guides_) {
-    Waypoint* path = guide.path.Get();
-    if (path == nullptr) continue;
-    GameObject* object = path->gameObject();
-    if (guide.data.Type == "circle") {
-      const Vec2 centre = object->Position().xy();
-      if (LineRenderer* box = guide.lines[0].Get()) Ring(*box, centre, guide.data.target * 0.5f);
-      const std::vector<GameObject*>& carried = object->Children();
-      for (std::size_t i = 1; i < guide.lines.size(); ++i) {
-        const float radius = i - 1 < carried.size() ? Vec2::Distance(carried[i - 1]->Position().xy(), centre) : 0.0f;
-        if (LineRenderer* orbit = guide.lines[i].Get()) Ring(*orbit, centre, {radius, radius});
-      }
-    } else if (LineRenderer* l = guide.lines[0].Get()) {
-      const GameObject* carrier = object->Parent();
-      const Vec2 from = carrier ? carrier->TransformPoint(guide.data.position) : guide.data.position;
-      const Vec2 to = carrier ? carrier->TransformPoint(guide.data.target) : guide.data.target;
-      l->SetPosition(0, Vec3(from, 0.0f));
-      l->SetPosition(1, Vec3(to, 0.0f));
+void PathGuides::Lay(const Waypoint& path, const WaypointData& data, const std::vector<Ref<LineRenderer>>& lines) {
+  if (lines.empty()) return;
+  const GameObject* object = path.gameObject();
+  if (data.Type == "circle") {
+    const Vec2 centre = object->Position().xy();
+    if (LineRenderer* box = lines[0].Get()) Ring(*box, centre, data.target * 0.5f);
+    const std::vector<GameObject*>& carried = object->Children();
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      const float radius = i - 1 < carried.size() ? Vec2::Distance(carried[i - 1]->Position().xy(), centre) : 0.0f;
+      if (LineRenderer* orbit = lines[i].Get()) Ring(*orbit, centre, {radius, radius});
     }
+  } else if (LineRenderer* l = lines[0].Get()) {
+    const GameObject* carrier = object->Parent();
+    const Vec2 from = carrier ? carrier->TransformPoint(data.position) : data.position;
+    const Vec2 to = carrier ? carrier->TransformPoint(data.target) : data.target;
+    l->SetPosition(0, Vec3(from, 0.0f));
+    l->SetPosition(1, Vec3(to, 0.0f));
   }
+}
+
+void PathGuides::Place() {
+  for (Guide& guide : guides_)
+    if (const Waypoint* path = guide.path.Get()) Lay(*path, guide.data, guide.lines);
 }
 
 void PathGuides::Update() {

@@ -25,6 +25,12 @@ class PathGuides : public Component {
   /// How many guide lines there are (made once the level's paths exist).
   int LineCount() const { return static_cast<int>(lineCount_); }
 
+  /// The points of each line a path's guide takes: a line's two ends; a circle's ellipse, then one
+  /// orbit a carried object.
+  static std::vector<int> LinePoints(const Waypoint& path);
+  /// Lays a path's guide lines (as LinePoints made them) on the path and what it carries, as they are now.
+  static void Lay(const Waypoint& path, const WaypointData& data, const std::vector<Ref<LineRenderer>>& lines);
+
  private:
   struct Guide {
     Ref<Waypoint> path;

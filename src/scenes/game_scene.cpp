@@ -513,6 +513,22 @@ PieceCard* MakePieceCard(World& world, GameObject* canvas) {
   return look;
 }
 
+// A shot-power bar and its full-power tick under `holder`, hidden until an aim shows them.
+AimGauge* AddPowerGauge(World& world, GameObject* holder, const char* barName, const char* capName, int barOrder,
+                        int capOrder) {
+  auto* gauge = holder->AddComponent<AimGauge>();
+  auto* bar = world.CreateGameObject(barName, holder)->AddComponent<LineRenderer>();
+  bar->width = 0.16f;
+  bar->sortingOrder = barOrder;
+  bar->SetEnabled(false);
+  auto* cap = world.CreateGameObject(capName, holder)->AddComponent<LineRenderer>();
+  cap->width = 0.07f;
+  cap->sortingOrder = capOrder;
+  cap->SetEnabled(false);
+  gauge->power = bar;
+  gauge->cap = cap;
+  return gauge;
+}
 }  // namespace
 
 Vec2 ArenaBorder() {
@@ -582,34 +598,13 @@ void BuildGameScene(World& world) {
   line->SetEnabled(false);  // shown from a press to its release
   input->lineRenderer = line;
   // Shot power along the line: a bar under the ball that reaches the cap's tick at full power.
-  auto* gauge = aim->AddComponent<AimGauge>();
-  auto* bar = world.CreateGameObject("AimPower", aim)->AddComponent<LineRenderer>();
-  bar->width = 0.16f;
-  bar->sortingOrder = 6;
-  bar->SetEnabled(false);
-  auto* tick = world.CreateGameObject("AimCap", aim)->AddComponent<LineRenderer>();
-  tick->width = 0.07f;
-  tick->sortingOrder = 7;
-  tick->SetEnabled(false);
-  gauge->power = bar;
-  gauge->cap = tick;
-  input->aimGauge = gauge;
+  input->aimGauge = AddPowerGauge(world, aim, "AimPower", "AimCap", 6, 7);
   // The hint: the proven shot as a ghost of the aim line and its power, until the player presses.
   auto* hint = control->AddComponent<HintLine>();
   hint->input = input;
   GameObject* ghostAim = world.CreateGameObject("HintAim", control);
-  auto* ghostGauge = ghostAim->AddComponent<AimGauge>();
-  auto* ghostBar = world.CreateGameObject("HintPower", ghostAim)->AddComponent<LineRenderer>();
-  ghostBar->width = 0.16f;
-  ghostBar->sortingOrder = 5;
-  ghostBar->startColor = ghostBar->endColor = {1, 1, 1, 0.4f};
-  ghostBar->SetEnabled(false);
-  auto* ghostTick = world.CreateGameObject("HintCap", ghostAim)->AddComponent<LineRenderer>();
-  ghostTick->width = 0.07f;
-  ghostTick->sortingOrder = 5;
-  ghostTick->SetEnabled(false);
-  ghostGauge->power = ghostBar;
-  ghostGauge->cap = ghostTick;
+  AimGauge* ghostGauge = AddPowerGauge(world, ghostAim, "HintPower", "HintCap", 5, 5);
+  ghostGauge->power->startColor = ghostGauge->power->endColor = {1, 1, 1, 0.4f};
   hint->gauge = ghostGauge;
   // The same aim by the arrow keys or a game controller.
   auto* keyAim = control->AddComponent<KeyAim>();

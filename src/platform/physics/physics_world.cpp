@@ -301,6 +301,31 @@ bool FirstTouch(const WorldShape& s, b2Vec2 o, b2Vec2 d, float radius, CircleHit
   hit.startsTouching = false;
   return true;
 }
+
+// Calls visit(collider, shape) for each live solid whose box meets `box`: not a sensor, not on `own`'s
+// body, and on a layer that `layer` (-1: any) touches. `found` is reused room for the tree's answer.
+template <class Visit>
+void ForEachSolidIn(const PhysicsWorld& physics, b2World& b2world, std::vector<b2Fixture*>& found, const b2AABB& box,
+                    const BodyState* own, int layer, Visit&& visit) {
+  struct Query : b2QueryCallback {
+    std::vector<b2Fixture*>& found;
+    explicit Query(std::vector<b2Fixture*>& f) : found(f) { found.clear(); }
+    bool ReportFixture(b2Fixture* fixture) override {
+      found.push_back(fixture);
+      return true;
+    }
+  } query(found);
+  b2world.QueryAABB(&query, box);
+  for (b2Fixture* fixture : found) {
+    if (fixture->IsSensor()) continue;
+    ColliderState* cs = StateOf(fixture);
+    if (cs == nullptr || cs->body == own || !Live(cs->collider)) continue;
+    if (layer >= 0 && !physics.LayersCollide(layer, cs->object->Layer())) continue;
+    WorldShape shape;
+    if (!ShapeOf(*fixture, shape)) continue;
+    visit(*cs, shape);
+  }
+}
 }  // namespace
 
 void PhysicsWorld::CircleCast(Vec2 from, float radius, Vec2 translation, const Collider2D* self,
@@ -311,31 +336,16 @@ void PhysicsWorld::CircleCast(Vec2 from, float radius, Vec2 translation, const C
   const BodyState* own = self != nullptr && self->state_ != nullptr ? self->state_->body : nullptr;
   const int layer = self != nullptr ? self->gameObject()->Layer() : -1;
   const b2Vec2 o(from.x, from.y), d(translation.x, translation.y);
-  struct Query : b2QueryCallback {
-    std::vector<b2Fixture*>& found;
-    explicit Query(std::vector<b2Fixture*>& f) : found(f) { found.clear(); }
-    bool ReportFixture(b2Fixture* fixture) override {
-      found.push_back(fixture);
-      return true;
-    }
-  } query(impl_->queried);
   const float margin = radius + 0.1f;
   b2AABB box;
   box.lowerBound.Set(std::fmin(o.x, o.x + d.x) - margin, std::fmin(o.y, o.y + d.y) - margin);
   box.upperBound.Set(std::fmax(o.x, o.x + d.x) + margin, std::fmax(o.y, o.y + d.y) + margin);
-  impl_->b2world.QueryAABB(&query, box);
-  for (b2Fixture* fixture : query.found) {
-    if (fixture->IsSensor()) continue;
-    ColliderState* cs = StateOf(fixture);
-    if (cs == nullptr || cs->body == own || !Live(cs->collider)) continue;
-    if (layer >= 0 && !LayersCollide(layer, cs->object->Layer())) continue;
-    WorldShape shape;
-    if (!ShapeOf(*fixture, shape)) continue;
+  ForEachSolidIn(*this, impl_->b2world, impl_->queried, box, own, layer, [&](ColliderState& cs, const WorldShape& shape) {
     CircleHit hit;
-    if (!FirstTouch(shape, o, d, radius, hit)) continue;
-    hit.collider = cs->collider;
+    if (!FirstTouch(shape, o, d, radius, hit)) return;
+    hit.collider = cs.collider;
     hits.push_back(hit);
-  }
+  });
   // Ties keep the order colliders were enabled in, so that the answer never depends on the tree.
   std::sort(hits.begin(), hits.end(), [](const CircleHit& a, const CircleHit& b) {
     if (a.fraction != b.fraction) return a.fraction < b.fraction;
@@ -349,36 +359,21 @@ void PhysicsWorld::OverlapCircle(Vec2 centre, float radius, const Collider2D* se
   impl_->Sync(false);
   const BodyState* own = self != nullptr && self->state_ != nullptr ? self->state_->body : nullptr;
   const int layer = self != nullptr ? self->gameObject()->Layer() : -1;
-  struct Query : b2QueryCallback {
-    std::vector<b2Fixture*>& found;
-    explicit Query(std::vector<b2Fixture*>& f) : found(f) { found.clear(); }
-    bool ReportFixture(b2Fixture* fixture) override {
-      found.push_back(fixture);
-      return true;
-    }
-  } query(impl_->queried);
   b2AABB box;
   box.lowerBound.Set(centre.x - radius - 0.1f, centre.y - radius - 0.1f);
   box.upperBound.Set(centre.x + radius + 0.1f, centre.y + radius + 0.1f);
-  impl_->b2world.QueryAABB(&query, box);
-  for (b2Fixture* fixture : query.found) {
-    if (fixture->IsSensor()) continue;
-    ColliderState* cs = StateOf(fixture);
-    if (cs == nullptr || cs->body == own || !Live(cs->collider)) continue;
-    if (layer >= 0 && !LayersCollide(layer, cs->object->Layer())) continue;
-    WorldShape shape;
-    if (!ShapeOf(*fixture, shape)) continue;
+  ForEachSolidIn(*this, impl_->b2world, impl_->queried, box, own, layer, [&](ColliderState& cs, const WorldShape& shape) {
     b2Vec2 n;
     const float dist = CoreDistance(shape, b2Vec2(centre.x, centre.y), n);
-    if (dist >= radius + shape.radius) continue;
+    if (dist >= radius + shape.radius) return;
     CircleHit hit;
-    hit.collider = cs->collider;
+    hit.collider = cs.collider;
     hit.normal = {n.x, n.y};
     const b2Vec2 p = b2Vec2(centre.x, centre.y) - dist * n;
     hit.point = {p.x, p.y};
     hit.startsTouching = true;
     hits.push_back(hit);
-  }
+  });
   std::sort(hits.begin(), hits.end(),
             [](const CircleHit& a, const CircleHit& b) { return a.collider->state_->serial < b.collider->state_->serial; });
 }
